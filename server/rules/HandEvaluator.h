@@ -1,0 +1,62 @@
+#pragma once
+// Win shapes and the fan table. A hand is the seat's concealed tiles plus its laid melds; tile ids
+// as in the model (set * 16 + number), ghosts stand for any tile of the seat's two playing suits.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace scmj::rules {
+
+// A meld laid down: its tile id and whether it is a kong (four tiles) or a pong (three).
+struct Meld {
+    int32_t id = 0;
+    bool kong = false;
+    bool concealed = false;
+};
+
+struct HandInput {
+    std::vector<int32_t> concealed;  // 14 - 3k tiles for a win check (the winning tile included)
+    std::vector<Meld> melds;
+    int32_t lackingSet = -1;  // 0-2; -1 when none
+    std::vector<int32_t> ghosts;
+};
+
+// What made a winning hand worth its fan. Situational facts come from the game.
+struct WinContext {
+    bool selfDrawn = false;
+    bool kongFlower = false;     // on a kong's replacement tile
+    bool afterKongDiscard = false;  // on the discard made right after the discarder's kong
+    bool robbedKong = false;
+    bool heavenly = false;
+    bool earthly = false;
+};
+
+struct FanResult {
+    bool win = false;
+    int32_t fan = 0;        // before the cap
+    int32_t patternFan = 0; // the largest pattern alone
+    int32_t roots = 0;
+    std::string pattern;    // the pattern's name ("清一色")
+    std::vector<std::string> combines;  // pattern then extras, in the players' words
+};
+
+// One tile a 13-tile hand waits for.
+struct WaitTile {
+    int32_t id = 0;
+    int32_t fan = 0;  // pattern and roots, no situational extras
+};
+
+class HandEvaluator {
+public:
+    // Is the hand (with the winning tile among `concealed`) a win, and what is it worth.
+    static FanResult Evaluate(const HandInput& hand, const WinContext& context = {});
+    static bool IsWin(const HandInput& hand);
+    // The tiles that complete a 13-tile hand (concealed 13 - 3k), with their fan.
+    static std::vector<WaitTile> Waits(const HandInput& hand);
+    // Tiles away from ready: -1 a win, 0 ready, ... (the two playing suits; lacking-suit tiles count
+    // as tiles to throw away).
+    static int32_t Shanten(const HandInput& hand);
+};
+
+}  // namespace scmj::rules
