@@ -1,0 +1,25 @@
+#include "engine/ui/Button.h"
+
+#include "engine/AudioBackend.h"
+#include "engine/ui/Package.h"
+#include "engine/ui/Root.h"
+
+namespace engine::ui {
+
+void Button::OnTap() {
+    if (!_sound.empty()) {
+        if (auto clip = Package::LoadSound(_sound)) {
+            float volume = Root::Instance().SoundVolume();
+            if (volume > 0) AudioBackend::Current().Play(clip, false, volume);
+        }
+    }
+    if (_mode == ButtonMode::Check) {
+        _selected = !_selected;
+        onChanged.Invoke(*this);
+    } else if (_mode == ButtonMode::Radio && !_selected) {
+        _selected = true;
+        onChanged.Invoke(*this);
+    }
+}
+
+}  // namespace engine::ui

@@ -1,0 +1,160 @@
+#include "engine/ui/Component.h"
+
+#include "engine/ui/Root.h"
+
+#include <algorithm>
+
+namespace engine::ui {
+
+Component::Component(std::string name) : _name(std::move(name)) {}
+
+Component::~Component() {
+    for (auto& child : _children) child->_parent = nullptr;
+}
+
+void Component::SetSize(float width, float height) {
+    if (width == _width && height == _height) return;
+    _width = width;
+    _height = height;
+    OnSizeChanged();
+}
+
+bool Component::Visible() const {
+    if (!_visible) return false;
+    if (!_gear || !_parent) return true;
+    const Controller* controller = _parent->GetController(_gear->controller);
+    if (!controller) return true;
+    return std::find(_gear->pages.begin(), _gear->pages.end(), controller->SelectedIndex()) !=
+           _gear->pages.end();
+}
+
+bool Component::VisibleInTree() const {
+    for (const Component* at = this; at; at = at->_parent) {
+        if (!at->Visible()) return false;
+    }
+    return true;
+}
+
+void Component::SetAlpha(float alpha) { _alpha = std::clamp(alpha, 0.0f, 1.0f); }
+
+Component& Component::AddChild(std::shared_ptr<Component> child) {
+    return AddChildAt(std::move(child), NumChildren());
+}
+
+Component& Component::AddChildAt(std::shared_ptr<Component> child, int index) {
+    Component& added = *child;
+    if (child->_parent == this) {
+        // Re-adding moves the child to the new index (on top, for AddChild).
+        auto keep = RemoveChild(*child);
+        index = std::min(index, NumChildren());
+    } else if (child->_parent) {
+        child->_parent->RemoveChild(*child);
+    }
+    index = std::clamp(index, 0, NumChildren());
+    child->_parent = this;
+    _children.insert(_children.begin() + index, std::move(child));
+    return added;
+}
+
+std::shared_ptr<Component> Component::RemoveChild(Component& child) {
+    auto found = std::find_if(_children.begin(), _children.end(),
+                              [&](const auto& c) { return c.get() == &child; });
+    if (found == _children.end()) return nullptr;
+    auto removed = *found;
+    _children.erase(found);
+    removed->_parent = nullptr;
+    return removed;
+}
+
+void Component::RemoveChildren() {
+    auto children = std::move(_children);
+    _children.clear();
+    for (auto& child : children) child->_parent = nullptr;
+}
+
+void Component::RemoveFromParent() {
+    if (_parent) _parent->RemoveChild(*this);
+}
+
+int Component::GetChildIndex(const Component& child) const {
+    for (int i = 0; i < NumChildren(); ++i) {
+        if (_children[static_cast<size_t>(i)].get() == &child) return i;
+    }
+    return -1;
+}
+
+Component* Component::GetChildAt(int index) const {
+    if (index < 0 || index >= NumChildren()) return nullptr;
+    return _children[static_cast<size_t>(index)].get();
+}
+
+Component* Component::GetChild(const std::string& name) const {
+    for (const auto& child : _children) {
+        if (child->_name == name) return child.get();
+    }
+    return nullptr;
+}
+
+Component* Component::GetChildByPath(const std::string& path) const {
+    const Component* at = this;
+    size_t start = 0;
+    while (at && start <= path.size()) {
+        size_t end = path.find_first_of("/.", start);
+        if (end == std::string::npos) end = path.size();
+        at = at->GetChild(path.substr(start, end - start));
+        start = end + 1;
+        if (end == path.size()) break;
+    }
+    return const_cast<Component*>(at);
+}
+
+Controller* Component::GetController(const std::string& name) const {
+    for (const auto& controller : _controllers) {
+        if (controller->Name() == name) return controller.get();
+    }
+    return nullptr;
+}
+
+Controller& Component::AddController(std::string name, std::vector<std::string> pages) {
+    _controllers.push_back(std::make_unique<Controller>(std::move(name), std::move(pages), this));
+    return *_controllers.back();
+}
+
+void Component::SetVisibilityGear(std::optional<VisibilityGear> gear) { _gear = std::move(gear); }
+
+void Component::Click() {
+    if (!VisibleInTree() || !_touchable) return;
+    if (Root* root = GetRoot(); root && root->IsTapBlocked(*this)) return;
+    // Hold the whole chain: a handler may hide a window or empty a list, which would otherwise free
+    // the elements this dispatch still walks through.
+    std::vector<Component*> chain;
+    std::vector<std::shared_ptr<Component>> holders;
+    for (Component* at = this; at; at = at->_parent) {
+        chain.push_back(at);
+        if (auto held = at->weak_from_this().lock()) holders.push_back(std::move(held));
+    }
+    OnTap();
+    onClick.Invoke(*this);
+    for (size_t i = 1; i < chain.size(); ++i) {
+        // A tap reaches a list only while its item is still one of the list's children.
+        if (chain[i - 1]->_parent != chain[i]) break;
+        chain[i]->OnItemTapped(*chain[i - 1]);
+    }
+}
+
+Root* Component::GetRoot() {
+    Component* at = this;
+    while (at->_parent) at = at->_parent;
+    return dynamic_cast<Root*>(at);
+}
+
+Rect Component::GlobalRect() const {
+    Rect rect{_x - _pivotX * _width, _y - _pivotY * _height, _width, _height};
+    for (const Component* at = _parent; at; at = at->_parent) {
+        rect.x += at->_x - at->_pivotX * at->_width;
+        rect.y += at->_y - at->_pivotY * at->_height;
+    }
+    return rect;
+}
+
+}  // namespace engine::ui

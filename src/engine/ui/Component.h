@@ -1,0 +1,160 @@
+#pragma once
+// A node of the retained UI tree: a named rectangle with children, page switches and a click
+// event. Parents own their children; a component handed out as shared_ptr outlives its removal
+// from the tree. Everything works without a window: tests find components by name or path and
+// press them; the application draws the same tree.
+#include "engine/ui/Controller.h"
+#include "engine/ui/Event.h"
+
+#include <any>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine::ui {
+
+class Root;
+
+struct Rect {
+    float x = 0;
+    float y = 0;
+    float width = 0;
+    float height = 0;
+};
+
+struct Color {
+    float r = 1;
+    float g = 1;
+    float b = 1;
+    float a = 1;
+};
+
+// Shown only while the parent's page switch `controller` is on one of `pages`.
+struct VisibilityGear {
+    std::string controller;
+    std::vector<int> pages;
+};
+
+class Component : public std::enable_shared_from_this<Component> {
+public:
+    explicit Component(std::string name = {});
+    virtual ~Component();
+    Component(const Component&) = delete;
+    Component& operator=(const Component&) = delete;
+
+    // The element kind as written in UI packages ("component", "button", ...), for logs and tools.
+    virtual std::string Kind() const { return "component"; }
+
+    const std::string& Name() const { return _name; }
+    void SetName(std::string name) { _name = std::move(name); }
+
+    float X() const { return _x; }
+    float Y() const { return _y; }
+    void SetX(float x) { _x = x; }
+    void SetY(float y) { _y = y; }
+    void SetPosition(float x, float y) { _x = x; _y = y; }
+    float Width() const { return _width; }
+    float Height() const { return _height; }
+    void SetWidth(float width) { SetSize(width, _height); }
+    void SetHeight(float height) { SetSize(_width, height); }
+    virtual void SetSize(float width, float height);
+    // The position names the point at (pivotX × width, pivotY × height) of the element; (0, 0), the
+    // top-left corner, unless set. (0.5, 0) places an element by its horizontal centre.
+    float PivotX() const { return _pivotX; }
+    float PivotY() const { return _pivotY; }
+    void SetPivot(float pivotX, float pivotY) { _pivotX = pivotX; _pivotY = pivotY; }
+
+    // Its own flag, and the page of its visibility gear when it has one.
+    bool Visible() const;
+    void SetVisible(bool visible) { _visible = visible; }
+    // Visible itself and every ancestor visible.
+    bool VisibleInTree() const;
+    float Alpha() const { return _alpha; }
+    void SetAlpha(float alpha);
+    bool Touchable() const { return _touchable; }
+    void SetTouchable(bool touchable) { _touchable = touchable; }
+    // While shown, catches every tap meant for what lies below its layer of the root (a modal
+    // window, the touch blocker of the loading overlay).
+    virtual bool BlocksTapsBelow() const { return _blocksTapsBelow; }
+    void SetBlocksTapsBelow(bool blocks) { _blocksTapsBelow = blocks; }
+
+    // Whatever the caller attaches (a row index, a record).
+    std::any data;
+
+    Component* Parent() const { return _parent; }
+    const std::vector<std::shared_ptr<Component>>& Children() const { return _children; }
+    int NumChildren() const { return static_cast<int>(_children.size()); }
+    // Appends (drawn on top); a child of another parent moves here.
+    Component& AddChild(std::shared_ptr<Component> child);
+    Component& AddChildAt(std::shared_ptr<Component> child, int index);
+    // Removes and returns the child; null when it is not a child of this component.
+    std::shared_ptr<Component> RemoveChild(Component& child);
+    void RemoveChildren();
+    // Removes this component from its parent, if any.
+    void RemoveFromParent();
+    int GetChildIndex(const Component& child) const;
+    Component* GetChildAt(int index) const;
+
+    // The first direct child of that name.
+    Component* GetChild(const std::string& name) const;
+    // A path of names separated by '/' (or '.'), "main/option/pong".
+    Component* GetChildByPath(const std::string& path) const;
+    template <typename T>
+    T* GetChild(const std::string& name) const {
+        return dynamic_cast<T*>(GetChild(name));
+    }
+    template <typename T>
+    T* GetChildByPath(const std::string& path) const {
+        return dynamic_cast<T*>(GetChildByPath(path));
+    }
+    template <typename T>
+    T* As() {
+        return dynamic_cast<T*>(this);
+    }
+
+    Controller* GetController(const std::string& name) const;
+    Controller& AddController(std::string name, std::vector<std::string> pages);
+    const std::vector<std::unique_ptr<Controller>>& Controllers() const { return _controllers; }
+
+    void SetVisibilityGear(std::optional<VisibilityGear> gear);
+    const std::optional<VisibilityGear>& GetVisibilityGear() const { return _gear; }
+
+    // Raised by Click, which is what a tap on the element does.
+    Event<Component&> onClick;
+    // A tap: raises onClick here, then lets every list above it see the tap on its item.
+    // Nothing happens on an element that is hidden, not touchable or covered by a blocking layer.
+    void Click();
+
+    // The UI root this component is shown under, if any.
+    Root* GetRoot();
+
+    // Position and size in the root's coordinates (positions added up the parent chain).
+    Rect GlobalRect() const;
+
+protected:
+    // Called on the component that receives a tap, before onClick (buttons switch their state).
+    virtual void OnTap() {}
+    // Called on a list when a tap reached one of its items.
+    virtual void OnItemTapped(Component&) {}
+    virtual void OnSizeChanged() {}
+
+private:
+    std::string _name;
+    float _x = 0;
+    float _y = 0;
+    float _width = 0;
+    float _height = 0;
+    float _pivotX = 0;
+    float _pivotY = 0;
+    bool _visible = true;
+    bool _touchable = true;
+    bool _blocksTapsBelow = false;
+    float _alpha = 1;
+    Component* _parent = nullptr;
+    std::vector<std::shared_ptr<Component>> _children;
+    std::vector<std::unique_ptr<Controller>> _controllers;
+    std::optional<VisibilityGear> _gear;
+};
+
+}  // namespace engine::ui

@@ -1,0 +1,174 @@
+#include "engine/ui/List.h"
+
+#include "engine/Log.h"
+#include "engine/ui/Package.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine::ui {
+
+std::shared_ptr<Component> List::MakeItem(const std::string& url) {
+    const std::string& from = url.empty() ? defaultItem : url;
+    auto& pooled = _pool[from];
+    std::shared_ptr<Component> item;
+    if (!pooled.empty()) {
+        item = std::move(pooled.front());
+        pooled.erase(pooled.begin());
+    } else {
+        item = Package::CreateObjectFromUrl(from);
+        if (!item) {
+            Log::Error("list {} cannot make an item from \"{}\"", Name(), from);
+            return nullptr;
+        }
+        _origin[item.get()] = from;
+    }
+    if (_rowHeight == 0) _rowHeight = item->Height() + lineGap;
+    return item;
+}
+
+Component* List::AddItemFromPool(const std::string& url) {
+    auto item = MakeItem(url);
+    if (!item) return nullptr;
+    Component* added = &AddChild(std::move(item));
+    Layout();
+    return added;
+}
+
+void List::RemoveChildrenToPool() {
+    auto children = Children();
+    RemoveChildren();
+    for (auto& child : children) {
+        auto origin = _origin.find(child.get());
+        if (origin != _origin.end()) _pool[origin->second].push_back(std::move(child));
+    }
+}
+
+void List::SetVirtual() {
+    _virtual = true;
+    _numItems = 0;
+    RemoveChildrenToPool();
+}
+
+int List::NumItems() const { return _virtual ? _numItems : NumChildren(); }
+
+void List::SetNumItems(int count) {
+    count = std::max(count, 0);
+    if (_virtual) {
+        _numItems = count;
+        if (_rowHeight == 0 && _numItems > 0) {
+            // A template item tells the row height before the first render.
+            if (auto probe = MakeItem({})) _pool[defaultItem].push_back(std::move(probe));
+        }
+        SetScrollY(_scrollY);
+        return;
+    }
+    while (NumChildren() > count) {
+        auto removed = RemoveChild(*GetChildAt(NumChildren() - 1));
+        auto origin = _origin.find(removed.get());
+        if (origin != _origin.end()) _pool[origin->second].push_back(std::move(removed));
+    }
+    while (NumChildren() < count) {
+        auto item = MakeItem({});
+        if (!item) break;
+        AddChild(std::move(item));
+    }
+    Layout();
+    if (itemRenderer) {
+        for (int i = 0; i < NumChildren(); ++i) itemRenderer(i, *GetChildAt(i));
+    }
+}
+
+void List::RefreshVirtualList() {
+    if (_virtual) {
+        RenderVirtual();
+    } else if (itemRenderer) {
+        for (int i = 0; i < NumChildren(); ++i) itemRenderer(i, *GetChildAt(i));
+    }
+}
+
+int List::RowsInView() const {
+    if (_rowHeight <= 0 || Height() <= 0) return _numItems;
+    return std::min(_numItems, static_cast<int>(std::ceil(Height() / _rowHeight)) + 1);
+}
+
+void List::RenderVirtual() {
+    int rows = RowsInView();
+    _firstRow = _rowHeight > 0 ? static_cast<int>(std::floor(_scrollY / _rowHeight)) : 0;
+    _firstRow = std::clamp(_firstRow, 0, std::max(0, _numItems - rows));
+    while (NumChildren() > rows) {
+        auto removed = RemoveChild(*GetChildAt(NumChildren() - 1));
+        _pool[_origin[removed.get()]].push_back(std::move(removed));
+    }
+    while (NumChildren() < rows) {
+        auto item = MakeItem({});
+        if (!item) break;
+        AddChild(std::move(item));
+    }
+    for (int i = 0; i < NumChildren(); ++i) {
+        Component& item = *GetChildAt(i);
+        item.SetPosition(0, (_firstRow + i) * _rowHeight - _scrollY);
+        if (itemRenderer) itemRenderer(_firstRow + i, item);
+    }
+}
+
+void List::Layout() {
+    if (_virtual || layout == ListLayout::Free) return;
+    float at = 0;
+    for (const auto& child : Children()) {
+        if (!child->Visible()) continue;
+        if (layout == ListLayout::Row) {
+            child->SetPosition(at, child->Y());
+            at += child->Width() + lineGap;
+        } else {
+            child->SetPosition(child->X(), at - _scrollY);
+            at += child->Height() + lineGap;
+        }
+    }
+}
+
+int List::ChildIndexToItemIndex(int childIndex) const {
+    if (childIndex < 0 || childIndex >= NumChildren()) return -1;
+    return _virtual ? _firstRow + childIndex : childIndex;
+}
+
+int List::ItemIndexToChildIndex(int itemIndex) const {
+    int child = _virtual ? itemIndex - _firstRow : itemIndex;
+    return child >= 0 && child < NumChildren() ? child : -1;
+}
+
+int List::ItemIndexOf(const Component& item) const { return ChildIndexToItemIndex(GetChildIndex(item)); }
+
+void List::SetScrollY(float y) {
+    float content = 0;
+    if (_virtual) {
+        content = _numItems * _rowHeight;
+    } else {
+        for (const auto& child : Children()) content += child->Height() + lineGap;
+    }
+    float limit = std::max(0.0f, content - Height());
+    _scrollY = std::clamp(y, 0.0f, limit);
+    if (_virtual) {
+        RenderVirtual();
+    } else {
+        Layout();
+    }
+}
+
+void List::ScrollToView(int itemIndex) {
+    if (_virtual) {
+        SetScrollY(itemIndex * _rowHeight);
+    } else if (Component* child = GetChildAt(itemIndex)) {
+        SetScrollY(child->Y() + _scrollY);
+    }
+}
+
+void List::OnItemTapped(Component& item) {
+    if (GetChildIndex(item) >= 0) onClickItem.Invoke(item);
+}
+
+void List::OnSizeChanged() {
+    if (_virtual) RenderVirtual();
+}
+
+}  // namespace engine::ui

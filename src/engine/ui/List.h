@@ -1,0 +1,78 @@
+#pragma once
+// A vertical list of items. Items are children made from the list's item template (or written in
+// the package); an item renderer fills row i. A virtual list keeps only the rows in view as
+// children and renders them again as it scrolls; ChildIndexToItemIndex maps a child to its row.
+// A tap anywhere inside an item raises onClickItem with that item.
+#include "engine/ui/Component.h"
+
+#include <functional>
+#include <map>
+
+namespace engine::ui {
+
+// How a list places its items: one under the other, side by side, or where the package put them.
+enum class ListLayout { Column, Row, Free };
+
+class List : public Component {
+public:
+    using Component::Component;
+    std::string Kind() const override { return "list"; }
+
+    // The "ui://Package/item" URL of new items.
+    std::string defaultItem;
+    ListLayout layout = ListLayout::Column;
+    // Space between two rows (between two items side by side in a row layout).
+    float lineGap = 0;
+    std::function<void(int index, Component& item)> itemRenderer;
+
+    // A new item from the template (reusing a removed one when there is one), appended.
+    Component* AddItemFromPool(const std::string& url = {});
+    // Removes every item, keeping template items for reuse.
+    void RemoveChildrenToPool();
+
+    // Makes the list virtual; its row count then comes from SetNumItems only.
+    void SetVirtual();
+    bool IsVirtual() const { return _virtual; }
+    int NumItems() const;
+    // Creates or removes items to the count and renders each; a virtual list renders the rows in
+    // view. Items the template cannot make are left out (logged).
+    void SetNumItems(int count);
+    // Renders every row again.
+    void RefreshVirtualList();
+
+    int ChildIndexToItemIndex(int childIndex) const;
+    int ItemIndexToChildIndex(int itemIndex) const;
+    // The row of an item child; -1 for a component that is not one.
+    int ItemIndexOf(const Component& item) const;
+
+    float ScrollY() const { return _scrollY; }
+    // Scrolls (clamped to the content); a virtual list renders the rows now in view.
+    void SetScrollY(float y);
+    // Scrolls so that the row is the first one in view.
+    void ScrollToView(int itemIndex);
+    // Height of one row (the template's height plus the gap); 0 before any item was made.
+    float RowHeight() const { return _rowHeight; }
+
+    Event<Component&> onClickItem;
+
+protected:
+    void OnItemTapped(Component& item) override;
+    void OnSizeChanged() override;
+
+private:
+    std::shared_ptr<Component> MakeItem(const std::string& url);
+    void Layout();
+    void RenderVirtual();
+    int RowsInView() const;
+
+    bool _virtual = false;
+    int _numItems = 0;
+    int _firstRow = 0;
+    float _scrollY = 0;
+    float _rowHeight = 0;
+    std::map<std::string, std::vector<std::shared_ptr<Component>>> _pool;
+    // The template URL each pooled item came from.
+    std::map<const Component*, std::string> _origin;
+};
+
+}  // namespace engine::ui

@@ -1,0 +1,35 @@
+#pragma once
+// Shows a picture addressed by a "ui://Package/item" URL (an image item of a loaded package) or
+// by a resource path. An unknown URL shows nothing and is reported as not loaded.
+#include "engine/Resources.h"
+#include "engine/ui/Component.h"
+
+namespace engine::ui {
+
+class Loader : public Component {
+public:
+    using Component::Component;
+    std::string Kind() const override { return "loader"; }
+
+    const std::string& Url() const { return _url; }
+    void SetUrl(std::string url);
+    // The URL names an existing image.
+    bool Loaded() const { return _loaded; }
+    // The picture file of the image, when the item has one.
+    const std::shared_ptr<Picture>& GetPicture() const { return _picture; }
+    Color color;
+
+private:
+    std::string _url;
+    bool _loaded = false;
+    std::shared_ptr<Picture> _picture;
+};
+
+// A fixed picture of the package (an "image" element); the same addressing as a loader.
+class Image : public Loader {
+public:
+    using Loader::Loader;
+    std::string Kind() const override { return "image"; }
+};
+
+}  // namespace engine::ui

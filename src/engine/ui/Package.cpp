@@ -1,0 +1,314 @@
+#include "engine/ui/Package.h"
+
+#include "engine/Log.h"
+#include "engine/Resources.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/List.h"
+#include "engine/ui/Loader.h"
+#include "engine/ui/RichText.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/TextInput.h"
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+
+namespace engine::ui {
+
+namespace {
+
+using Json = nlohmann::json;
+
+std::map<std::string, std::unique_ptr<Package>>& Loaded() {
+    static std::map<std::string, std::unique_ptr<Package>> packages;
+    return packages;
+}
+
+// Items nest items; a cycle in a package would otherwise recurse without end.
+constexpr int MaxDepth = 32;
+
+bool IsPlainName(const std::string& name) {
+    return !name.empty() && name.find_first_of("/\\") == std::string::npos && name != "." && name != "..";
+}
+
+Color ReadColor(const Json& value) {
+    if (!value.is_array() || value.size() < 3 || value.size() > 4) {
+        throw std::runtime_error("a colour is [r, g, b] or [r, g, b, a]");
+    }
+    Color color{value[0].get<float>(), value[1].get<float>(), value[2].get<float>(), 1};
+    if (value.size() == 4) color.a = value[3].get<float>();
+    return color;
+}
+
+template <typename T>
+void Read(const Json& spec, const char* key, T& into) {
+    if (auto found = spec.find(key); found != spec.end()) into = found->get<T>();
+}
+
+std::shared_ptr<Component> Build(const Package& package, const Json& spec, int depth);
+
+std::shared_ptr<Component> Make(const std::string& type) {
+    if (type == "component" || type == "group" || type == "graph") return std::make_shared<Component>();
+    if (type == "text") return std::make_shared<Text>();
+    if (type == "richtext") return std::make_shared<RichText>();
+    if (type == "button") return std::make_shared<Button>();
+    if (type == "input") return std::make_shared<TextInput>();
+    if (type == "slider") return std::make_shared<Slider>();
+    if (type == "loader") return std::make_shared<Loader>();
+    if (type == "image") return std::make_shared<Image>();
+    if (type == "list") return std::make_shared<List>();
+    throw std::runtime_error("unknown element type \"" + type + "\"");
+}
+
+// The spec of an instance: the named item's definition with the instance's own fields on top.
+// `owner` becomes the package whose items the definition's own children name.
+Json Resolve(const Package& package, const Json& spec, int depth, const Package*& owner) {
+    owner = &package;
+    std::optional<std::string> url;
+    if (auto item = spec.find("item"); item != spec.end()) url = Package::Url(package.Name(), item->get<std::string>());
+    if (auto found = spec.find("from"); found != spec.end()) url = found->get<std::string>();
+    if (!url) return spec;
+    if (depth >= MaxDepth) throw std::runtime_error("items nest too deeply (a cycle?) at " + *url);
+    const PackageItem* item = Package::GetItemByUrl(*url);
+    if (!item) throw std::runtime_error("no item " + *url);
+    Json merged = Resolve(*Package::GetByName(item->package), *item->definition, depth + 1, owner);
+    for (const auto& [key, value] : spec.items()) {
+        if (key != "item" && key != "from") merged[key] = value;
+    }
+    merged.erase("item");
+    merged.erase("from");
+    return merged;
+}
+
+void ApplyCommon(Component& element, const Json& spec, const Package& package, int depth) {
+    std::string name;
+    Read(spec, "name", name);
+    element.SetName(name);
+    float x = 0, y = 0, width = 0, height = 0, alpha = 1;
+    bool visible = true, touchable = true, blocks = false;
+    Read(spec, "x", x);
+    Read(spec, "y", y);
+    Read(spec, "width", width);
+    Read(spec, "height", height);
+    Read(spec, "alpha", alpha);
+    Read(spec, "visible", visible);
+    Read(spec, "touchable", touchable);
+    Read(spec, "blocksTapsBelow", blocks);
+    element.SetPosition(x, y);
+    element.SetSize(width, height);
+    element.SetAlpha(alpha);
+    element.SetVisible(visible);
+    element.SetTouchable(touchable);
+    element.SetBlocksTapsBelow(blocks);
+    if (auto pivot = spec.find("pivot"); pivot != spec.end()) {
+        element.SetPivot(pivot->at(0).get<float>(), pivot->at(1).get<float>());
+    }
+    if (auto gear = spec.find("visibleOn"); gear != spec.end()) {
+        element.SetVisibilityGear(
+            VisibilityGear{gear->at("controller").get<std::string>(), gear->at("pages").get<std::vector<int>>()});
+    }
+    if (auto controllers = spec.find("controllers"); controllers != spec.end()) {
+        for (const auto& definition : *controllers) {
+            auto& controller = element.AddController(definition.at("name").get<std::string>(),
+                                                     definition.at("pages").get<std::vector<std::string>>());
+            if (auto selected = definition.find("selected"); selected != definition.end()) {
+                controller.SetSelectedIndex(selected->get<int>());
+            }
+        }
+    }
+    if (auto children = spec.find("children"); children != spec.end()) {
+        for (const auto& child : *children) element.AddChild(Build(package, child, depth + 1));
+    }
+}
+
+std::shared_ptr<Component> Build(const Package& package, const Json& raw, int depth) {
+    if (depth >= MaxDepth) throw std::runtime_error("elements nest too deeply");
+    if (!raw.is_object()) throw std::runtime_error("an element is a JSON object");
+    const Package* ownerPackage = &package;
+    Json spec = Resolve(package, raw, depth, ownerPackage);
+    const Package& owner = *ownerPackage;
+    std::string type = "component";
+    Read(spec, "type", type);
+    auto element = Make(type);
+    ApplyCommon(*element, spec, owner, depth);
+
+    if (auto* text = dynamic_cast<Text*>(element.get())) {
+        std::string value;
+        Read(spec, "text", value);
+        if (auto* input = dynamic_cast<TextInput*>(text)) {
+            Read(spec, "prompt", input->promptText);
+            Read(spec, "maxLength", input->maxLength);
+            Read(spec, "password", input->password);
+        }
+        if (auto color = spec.find("color"); color != spec.end()) text->color = ReadColor(*color);
+        Read(spec, "fontSize", text->fontSize);
+        if (auto* rich = dynamic_cast<RichText*>(text)) {
+            if (auto color = spec.find("linkColor"); color != spec.end()) rich->linkColor = ReadColor(*color);
+        }
+        text->SetText(std::move(value));
+    } else if (auto* button = dynamic_cast<Button*>(element.get())) {
+        std::string title, icon, sound, mode = "common";
+        bool selected = false;
+        Read(spec, "title", title);
+        Read(spec, "icon", icon);
+        Read(spec, "sound", sound);
+        Read(spec, "mode", mode);
+        Read(spec, "selected", selected);
+        if (mode == "check") {
+            button->SetMode(ButtonMode::Check);
+        } else if (mode == "radio") {
+            button->SetMode(ButtonMode::Radio);
+        } else if (mode != "common") {
+            throw std::runtime_error("unknown button mode \"" + mode + "\"");
+        }
+        button->SetTitle(std::move(title));
+        button->SetIcon(std::move(icon));
+        button->SetSound(std::move(sound));
+        button->SetSelected(selected);
+    } else if (auto* slider = dynamic_cast<Slider*>(element.get())) {
+        double min = 0, max = 100, value = 0;
+        Read(spec, "min", min);
+        Read(spec, "max", max);
+        Read(spec, "value", value);
+        Read(spec, "wholeNumbers", slider->wholeNumbers);
+        slider->SetMax(max);
+        slider->SetMin(min);
+        slider->SetValue(value);
+    } else if (auto* loader = dynamic_cast<Loader*>(element.get())) {
+        std::string url;
+        Read(spec, "url", url);
+        if (auto color = spec.find("color"); color != spec.end()) loader->color = ReadColor(*color);
+        loader->SetUrl(std::move(url));
+    } else if (auto* list = dynamic_cast<List*>(element.get())) {
+        Read(spec, "defaultItem", list->defaultItem);
+        Read(spec, "lineGap", list->lineGap);
+        std::string layout = "column";
+        Read(spec, "layout", layout);
+        if (layout == "row") {
+            list->layout = ListLayout::Row;
+        } else if (layout == "free") {
+            list->layout = ListLayout::Free;
+        } else if (layout != "column") {
+            throw std::runtime_error("unknown list layout \"" + layout + "\"");
+        }
+        if (auto items = spec.find("items"); items != spec.end()) {
+            for (const auto& item : *items) list->AddChild(Build(owner, item, depth + 1));
+        }
+        int count = 0;
+        Read(spec, "itemCount", count);
+        for (int i = 0; i < count; ++i) {
+            if (!list->AddItemFromPool()) throw std::runtime_error("list item template " + list->defaultItem + " failed");
+        }
+        list->SetScrollY(0);
+    }
+    return element;
+}
+
+}  // namespace
+
+Package* Package::AddPackage(const std::string& name) {
+    auto& loaded = Loaded();
+    if (auto found = loaded.find(name); found != loaded.end()) return found->second.get();
+    if (!IsPlainName(name)) {
+        Log::Error("UI package name \"{}\" refused", name);
+        return nullptr;
+    }
+    auto file = Resources::Root() / "ui" / (name + ".json");
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        Log::Error("UI package {} not found at {}", name, file.string());
+        return nullptr;
+    }
+    auto package = std::make_unique<Package>();
+    package->_name = name;
+    try {
+        Json document = Json::parse(in);
+        for (const auto& [itemName, definition] : document.at("items").items()) {
+            PackageItem item;
+            item.package = name;
+            item.name = itemName;
+            item.type = definition.value("type", std::string("component"));
+            if (auto found = definition.find("file"); found != definition.end()) item.file = found->get<std::string>();
+            item.definition = std::make_shared<const Json>(definition);
+            package->_items.emplace(itemName, std::move(item));
+        }
+    } catch (const std::exception& error) {
+        Log::Error("UI package {} at {} is broken: {}", name, file.string(), error.what());
+        return nullptr;
+    }
+    Package* added = package.get();
+    loaded.emplace(name, std::move(package));
+    return added;
+}
+
+Package* Package::GetByName(const std::string& name) {
+    auto& loaded = Loaded();
+    auto found = loaded.find(name);
+    return found == loaded.end() ? nullptr : found->second.get();
+}
+
+void Package::RemoveAllPackages() { Loaded().clear(); }
+
+const PackageItem* Package::GetItem(const std::string& item) const {
+    auto found = _items.find(item);
+    return found == _items.end() ? nullptr : &found->second;
+}
+
+std::shared_ptr<Component> Package::CreateItem(const std::string& item) const {
+    const PackageItem* found = GetItem(item);
+    if (!found) {
+        Log::Error("UI package {} has no item {}", _name, item);
+        return nullptr;
+    }
+    if (found->type == "image" || found->type == "sound") {
+        Log::Error("UI item {} of {} is a file, not an element", item, _name);
+        return nullptr;
+    }
+    try {
+        Json spec = {{"item", item}};
+        auto element = Build(*this, spec, 0);
+        // An instance is named after its item until its parent names it.
+        element->SetName(found->definition->value("name", item));
+        return element;
+    } catch (const std::exception& error) {
+        Log::Error("UI item {} of {} cannot be made: {}", item, _name, error.what());
+        return nullptr;
+    }
+}
+
+std::shared_ptr<Component> Package::CreateObject(const std::string& package, const std::string& item) {
+    Package* found = AddPackage(package);
+    return found ? found->CreateItem(item) : nullptr;
+}
+
+bool Package::IsUrl(const std::string& text) { return text.rfind("ui://", 0) == 0; }
+
+std::string Package::Url(const std::string& package, const std::string& item) {
+    return "ui://" + package + "/" + item;
+}
+
+const PackageItem* Package::GetItemByUrl(const std::string& url) {
+    if (!IsUrl(url)) return nullptr;
+    auto rest = url.substr(5);
+    auto slash = rest.find('/');
+    if (slash == std::string::npos) return nullptr;
+    Package* package = AddPackage(rest.substr(0, slash));
+    return package ? package->GetItem(rest.substr(slash + 1)) : nullptr;
+}
+
+std::shared_ptr<Component> Package::CreateObjectFromUrl(const std::string& url) {
+    const PackageItem* item = GetItemByUrl(url);
+    if (!item) {
+        Log::Error("no UI item at \"{}\"", url);
+        return nullptr;
+    }
+    return GetByName(item->package)->CreateItem(item->name);
+}
+
+std::shared_ptr<AudioClip> Package::LoadSound(const std::string& url) {
+    const PackageItem* item = GetItemByUrl(url);
+    if (!item || item->type != "sound" || !item->file) return nullptr;
+    return Resources::LoadAudioClip(*item->file);
+}
+
+}  // namespace engine::ui

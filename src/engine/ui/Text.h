@@ -1,0 +1,21 @@
+#pragma once
+// A text field: plain text drawn in one colour.
+#include "engine/ui/Component.h"
+
+namespace engine::ui {
+
+class Text : public Component {
+public:
+    using Component::Component;
+    std::string Kind() const override { return "text"; }
+
+    const std::string& GetText() const { return _text; }
+    virtual void SetText(std::string text) { _text = std::move(text); }
+    Color color;
+    float fontSize = 24;
+
+private:
+    std::string _text;
+};
+
+}  // namespace engine::ui

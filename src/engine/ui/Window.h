@@ -1,0 +1,38 @@
+#pragma once
+// A dialog window shown on the UI root's top layer. Its content is a component of a package;
+// OnInit runs once, before the first show. The root holds a shown window, so a window handed to
+// Show stays alive until hidden, even if its opener keeps no reference.
+#include "engine/ui/Component.h"
+
+namespace engine::ui {
+
+class Window : public Component {
+public:
+    using Component::Component;
+    std::string Kind() const override { return "window"; }
+
+    void SetContentPane(std::shared_ptr<Component> content);
+    Component* ContentPane() const { return _content.get(); }
+
+    void Show();
+    void Hide();
+    bool IsShowing() const;
+    // A modal window keeps touches from reaching what lies below it.
+    bool modal = false;
+    bool BlocksTapsBelow() const override { return modal || Component::BlocksTapsBelow(); }
+    // Covers the whole root (and its content with it).
+    void MakeFullScreen();
+    // Centres the window on the root.
+    void CenterOn();
+
+protected:
+    virtual void OnInit() {}
+    virtual void OnShown() {}
+    virtual void OnHide() {}
+
+private:
+    std::shared_ptr<Component> _content;
+    bool _initialised = false;
+};
+
+}  // namespace engine::ui

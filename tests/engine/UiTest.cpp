@@ -1,0 +1,371 @@
+#include "engine/Log.h"
+#include "engine/Resources.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/List.h"
+#include "engine/ui/Loader.h"
+#include "engine/ui/Package.h"
+#include "engine/ui/RichText.h"
+#include "engine/ui/Root.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/TextInput.h"
+#include "engine/ui/Window.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+using namespace engine;
+using namespace engine::ui;
+using scmj::testing::TempFolder;
+
+namespace {
+
+// A package shaped like the game HUD: a view "main" with an option list of buttons, a page
+// switch, a virtual list of rows, inputs and sliders.
+const char* TestPackage = R"({
+  "name": "Test",
+  "items": {
+    "Hud": {"type": "component", "width": 1920, "height": 1080,
+      "controllers": [{"name": "c1", "pages": ["play", "a", "b", "c", "settle"]}],
+      "children": [
+        {"name": "main", "width": 1920, "height": 1080, "children": [
+          {"type": "list", "name": "option", "layout": "row", "lineGap": 10, "items": [
+            {"type": "button", "name": "show", "mode": "check", "width": 100, "height": 50},
+            {"type": "button", "name": "pong", "title": "碰", "width": 100, "height": 50},
+            {"type": "button", "name": "pass", "width": 100, "height": 50}]},
+          {"type": "text", "name": "settleOnly", "visibleOn": {"controller": "c1", "pages": [4]}}]},
+        {"type": "list", "name": "rows", "defaultItem": "ui://Test/Row", "height": 250},
+        {"type": "input", "name": "phone", "maxLength": 4},
+        {"type": "slider", "name": "volume", "max": 200, "value": 50},
+        {"type": "loader", "name": "badge", "url": "ui://Test/img_badge"},
+        {"name": "shared", "item": "Row", "y": 7}]},
+    "Row": {"type": "component", "width": 300, "height": 100, "children": [
+      {"type": "text", "name": "title"},
+      {"type": "button", "name": "button"}]},
+    "Loop": {"children": [{"name": "again", "item": "Loop"}]},
+    "Foreign": {"children": [{"name": "tip", "from": "ui://Other/Tip"}]},
+    "img_badge": {"type": "image"}
+  }
+})";
+
+const char* OtherPackage = R"({
+  "items": {
+    "Tip": {"type": "component", "width": 5, "children": [{"name": "inner", "item": "Inner"}]},
+    "Inner": {"type": "text", "text": "from Other"}
+  }
+})";
+
+class UiFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::filesystem::create_directories(assets / "ui");
+        std::ofstream(assets / "ui/Test.json") << TestPackage;
+        std::ofstream(assets / "ui/Other.json") << OtherPackage;
+        std::ofstream(assets / "ui/Broken.json") << "{\"items\": {\"x\": ";
+        Resources::SetRoot(assets.Path());
+        Package::RemoveAllPackages();
+        Root::Reset();
+    }
+    void TearDown() override {
+        Root::Reset();
+        Package::RemoveAllPackages();
+        Resources::SetRoot(std::filesystem::path(SCMJ_TEST_ASSETS));
+    }
+
+    std::vector<std::string> errors;
+    Log::Capture capture{[this](spdlog::level::level_enum level, const std::string& line) {
+        if (level >= spdlog::level::err) errors.push_back(line);
+    }};
+    TempFolder assets;
+};
+
+}  // namespace
+
+TEST_F(UiFixture, AButtonFoundByPathIsPressedAndItsListSeesTheItemClick) {
+    auto hud = Package::CreateObject("Test", "Hud");
+    ASSERT_NE(hud, nullptr);
+    auto* pong = hud->GetChildByPath<Button>("main/option/pong");
+    ASSERT_NE(pong, nullptr);
+    EXPECT_EQ(pong->Title(), "碰");
+    EXPECT_EQ(hud->GetChildByPath("main.option.pong"), pong);
+    EXPECT_EQ(hud->GetChildByPath("main/option/chow"), nullptr);
+    EXPECT_EQ(hud->GetChildByPath("main/missing/pong"), nullptr);
+
+    std::vector<std::string> events;
+    pong->onClick.Add([&](Component& c) { events.push_back("click " + c.Name()); });
+    auto* option = hud->GetChildByPath<List>("main/option");
+    option->onClickItem.Add([&](Component& item) { events.push_back("item " + item.Name()); });
+    pong->Click();
+    EXPECT_EQ(events, (std::vector<std::string>{"click pong", "item pong"}));
+
+    // Row layout places the buttons side by side.
+    EXPECT_EQ(pong->X(), 110);
+    EXPECT_EQ(hud->GetChildByPath("main/option/pass")->X(), 220);
+
+    events.clear();
+    pong->SetVisible(false);
+    pong->Click();
+    option->SetVisible(false);
+    hud->GetChildByPath("main/option/pass")->Click();
+    EXPECT_TRUE(events.empty());
+}
+
+TEST_F(UiFixture, ACheckButtonFlipsItsSelectedStateOnEveryPress) {
+    auto hud = Package::CreateObject("Test", "Hud");
+    auto* show = hud->GetChildByPath<Button>("main/option/show");
+    ASSERT_NE(show, nullptr);
+    std::vector<bool> seen;
+    show->onClick.Add([&](Component&) { seen.push_back(show->Selected()); });
+    show->Click();
+    show->Click();
+    show->SetSelected(true);  // from code: no event
+    show->Click();
+    EXPECT_EQ(seen, (std::vector<bool>{true, false, false}));
+}
+
+TEST_F(UiFixture, TypingIntoAnInputRaisesChangesAndKeepsToItsLimit) {
+    auto hud = Package::CreateObject("Test", "Hud");
+    auto* phone = hud->GetChild<TextInput>("phone");
+    ASSERT_NE(phone, nullptr);
+    std::vector<std::string> changes;
+    phone->onChanged.Add([&](TextInput& input) { changes.push_back(input.GetText()); });
+    phone->Type("13");
+    phone->Type("8手机号");  // four characters at most, counted as characters, not bytes
+    phone->Type("9");
+    phone->Backspace();
+    phone->SetText("from code");
+    phone->Enter("");
+    EXPECT_EQ(changes, (std::vector<std::string>{"13", "138手", "138", ""}));
+}
+
+TEST_F(UiFixture, MovingASliderRaisesTheNewValueButSettingItFromCodeDoesNot) {
+    auto hud = Package::CreateObject("Test", "Hud");
+    auto* volume = hud->GetChild<Slider>("volume");
+    ASSERT_NE(volume, nullptr);
+    EXPECT_EQ(volume->Max(), 200);
+    EXPECT_EQ(volume->Value(), 50);
+    std::vector<double> values;
+    volume->onChanged.Add([&](Slider& s) { values.push_back(s.Value()); });
+    volume->SetValue(80);
+    volume->DragToFraction(0.5);
+    volume->Drag(500);
+    volume->Drag(250);  // already at the end: no change
+    volume->Drag(-3);
+    EXPECT_EQ(values, (std::vector<double>{100, 200, 0}));
+}
+
+TEST_F(UiFixture, APageSwitchShowsTheElementsOfItsPage) {
+    auto hud = Package::CreateObject("Test", "Hud");
+    auto* c1 = hud->GetController("c1");
+    ASSERT_NE(c1, nullptr);
+    auto* settleOnly = hud->GetChildByPath("main/settleOnly");
+    // The gear names a page switch of the element's parent "main", which has none: always shown.
+    EXPECT_TRUE(settleOnly->Visible());
+    hud->GetChild("main")->AddController("c1", {"play", "a", "b", "c", "settle"});
+    EXPECT_FALSE(settleOnly->Visible());
+    int changes = 0;
+    auto* inner = hud->GetChild("main")->GetController("c1");
+    inner->onChanged.Add([&](Controller&) { ++changes; });
+    inner->SetSelectedPage("settle");
+    EXPECT_TRUE(settleOnly->Visible());
+    inner->SetSelectedIndex(4);
+    EXPECT_EQ(changes, 1);
+    EXPECT_THROW(inner->SetSelectedIndex(5), std::out_of_range);
+    EXPECT_THROW(inner->SetSelectedPage("nope"), std::out_of_range);
+    EXPECT_EQ(inner->SelectedIndex(), 4);
+}
+
+TEST_F(UiFixture, AVirtualListRendersTheRowsInViewAndMapsTapsToRows) {
+    auto hud = Package::CreateObject("Test", "Hud");
+    auto* rows = hud->GetChild<List>("rows");
+    ASSERT_NE(rows, nullptr);
+    rows->SetVirtual();
+    std::vector<int> rendered;
+    rows->itemRenderer = [&](int index, Component& item) {
+        rendered.push_back(index);
+        item.GetChild<Text>("title")->SetText("row " + std::to_string(index));
+    };
+    std::vector<int> tapped;
+    rows->onClickItem.Add([&](Component& item) { tapped.push_back(rows->ItemIndexOf(item)); });
+    rows->SetNumItems(10);
+    EXPECT_EQ(rows->NumItems(), 10);
+    EXPECT_EQ(rows->NumChildren(), 4);  // 250 high, rows of 100: three and a part in view
+    EXPECT_EQ(rendered, (std::vector<int>{0, 1, 2, 3}));
+
+    rows->SetScrollY(350);
+    auto* second = rows->GetChildAt(1);
+    EXPECT_EQ(second->GetChild<Text>("title")->GetText(), "row 4");
+    second->GetChild("button")->Click();  // a tap on a part of the row is a tap on the row
+    rows->SetScrollY(10000);  // clamped to the last rows
+    EXPECT_EQ(rows->ChildIndexToItemIndex(rows->NumChildren() - 1), 9);
+    rows->SetNumItems(2);
+    EXPECT_EQ(rows->NumChildren(), 2);
+    EXPECT_EQ(rows->ScrollY(), 0);
+    rows->GetChildAt(0)->Click();
+    EXPECT_EQ(tapped, (std::vector<int>{4, 0}));
+}
+
+TEST_F(UiFixture, APlainListMakesItemsFromItsTemplateAndReusesThem) {
+    auto hud = Package::CreateObject("Test", "Hud");
+    auto* rows = hud->GetChild<List>("rows");
+    std::vector<int> rendered;
+    rows->itemRenderer = [&](int index, Component&) { rendered.push_back(index); };
+    rows->SetNumItems(3);
+    EXPECT_EQ(rows->NumChildren(), 3);
+    EXPECT_EQ(rows->GetChildAt(2)->Y(), 200);
+    Component* first = rows->GetChildAt(0);
+    rows->RemoveChildrenToPool();
+    EXPECT_EQ(rows->NumChildren(), 0);
+    EXPECT_EQ(rows->AddItemFromPool(), first);
+    EXPECT_EQ(rendered, (std::vector<int>{0, 1, 2}));
+}
+
+TEST_F(UiFixture, ItemsNestAcrossPackagesAndInstancesOverrideTheirItem) {
+    auto hud = Package::CreateObject("Test", "Hud");
+    auto* shared = hud->GetChild("shared");
+    ASSERT_NE(shared, nullptr);
+    EXPECT_EQ(shared->Y(), 7);
+    EXPECT_EQ(shared->Width(), 300);
+    EXPECT_NE(shared->GetChild("title"), nullptr);
+
+    auto foreign = Package::CreateObject("Test", "Foreign");
+    ASSERT_NE(foreign, nullptr);
+    auto* inner = foreign->GetChildByPath<Text>("tip/inner");
+    ASSERT_NE(inner, nullptr);
+    EXPECT_EQ(inner->GetText(), "from Other");
+    EXPECT_EQ(foreign->GetChild("tip")->Width(), 5);
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(UiFixture, MissingOrBrokenPackagesAndItemsGiveNothingAndAnError) {
+    struct Case {
+        const char* package;
+        const char* item;
+    };
+    for (const Case& c : {Case{"Absent", "Hud"}, Case{"Broken", "x"}, Case{"Test", "NoSuchItem"}, Case{"Test", "Loop"},
+                          Case{"Test", "img_badge"}, Case{"../ui/Test", "Hud"}}) {
+        errors.clear();
+        EXPECT_EQ(Package::CreateObject(c.package, c.item), nullptr) << c.package << "/" << c.item;
+        EXPECT_FALSE(errors.empty()) << c.package << "/" << c.item;
+    }
+    EXPECT_EQ(Package::AddPackage("Test"), Package::AddPackage("Test"));  // loaded once
+}
+
+TEST_F(UiFixture, LoadersResolveUiUrls) {
+    auto hud = Package::CreateObject("Test", "Hud");
+    auto* badge = hud->GetChild<Loader>("badge");
+    ASSERT_NE(badge, nullptr);
+    EXPECT_TRUE(badge->Loaded());
+    badge->SetUrl("ui://Test/img_missing");
+    EXPECT_FALSE(badge->Loaded());
+    badge->SetUrl("ui://Test/Row");  // a component is not a picture
+    EXPECT_FALSE(badge->Loaded());
+    badge->SetUrl("ui://Nowhere/img");
+    EXPECT_FALSE(badge->Loaded());
+}
+
+TEST(RichText, LinksAndInlineImagesAreReadFromTheMarkup) {
+    auto text = std::make_shared<RichText>("privacyTf");
+    text->SetText(R"(阅读并同意<a href="https://example.invalid/terms">《用户服务协议》</a>和)"
+                  R"(<A HREF='privacy'>《隐私&amp;政策》</a><img src="ui://Basic/img_icon_diamond" width="19" height="16"/>)"
+                  R"(<font size=16>复活</font> 1 &lt; 2 <b>)");
+    auto links = text->Links();
+    ASSERT_EQ(links.size(), 2u);
+    EXPECT_EQ(links[0].href, "https://example.invalid/terms");
+    EXPECT_EQ(links[0].label, "《用户服务协议》");
+    EXPECT_EQ(links[1].href, "privacy");
+    EXPECT_EQ(links[1].label, "《隐私&政策》");
+    auto images = text->Images();
+    ASSERT_EQ(images.size(), 1u);
+    EXPECT_EQ(images[0].src, "ui://Basic/img_icon_diamond");
+    EXPECT_EQ(images[0].width, 19);
+    EXPECT_EQ(images[0].height, 16);
+    EXPECT_EQ(text->PlainText(), "阅读并同意《用户服务协议》和《隐私&政策》复活 1 < 2 ");
+
+    std::vector<std::string> clicked;
+    text->onClickLink.Add([&](const std::string& href) { clicked.push_back(href); });
+    EXPECT_TRUE(text->ClickLink("privacy"));
+    EXPECT_FALSE(text->ClickLink("elsewhere"));
+    EXPECT_EQ(clicked, (std::vector<std::string>{"privacy"}));
+}
+
+namespace {
+
+class ClosingDialog : public Window {
+public:
+    int inits = 0;
+    int hides = 0;
+
+protected:
+    void OnInit() override {
+        ++inits;
+        auto content = Package::CreateObject("Test", "Row");
+        SetContentPane(content);
+        ContentPane()->GetChild("button")->onClick.Add([this](Component&) { Hide(); });
+    }
+    void OnHide() override { ++hides; }
+};
+
+}  // namespace
+
+TEST_F(UiFixture, AWindowHiddenByItsOwnButtonIsReleasedSafely) {
+    std::weak_ptr<ClosingDialog> watch;
+    {
+        auto dialog = std::make_shared<ClosingDialog>();
+        watch = dialog;
+        dialog->Show();
+        dialog->Show();
+        EXPECT_EQ(dialog->inits, 1);
+        EXPECT_EQ(Root::Instance().NumChildren(), 1);
+    }
+    ASSERT_FALSE(watch.expired());  // the root holds a shown window
+    auto* button = watch.lock()->ContentPane()->GetChild("button");
+    button->Click();
+    EXPECT_TRUE(watch.expired());
+    EXPECT_EQ(Root::Instance().NumChildren(), 0);
+}
+
+TEST_F(UiFixture, AModalWindowOrABlockingLayerCatchesTapsMeantForLayersBelow) {
+    auto hud = Package::CreateObject("Test", "Hud");
+    Root::Instance().AddChild(hud);
+    int presses = 0;
+    auto* pong = hud->GetChildByPath("main/option/pong");
+    pong->onClick.Add([&](Component&) { ++presses; });
+
+    auto dialog = std::make_shared<ClosingDialog>();
+    dialog->modal = true;
+    dialog->Show();
+    pong->Click();
+    EXPECT_EQ(presses, 0);
+    dialog->ContentPane()->GetChild("button")->Click();  // the dialog itself takes taps
+    EXPECT_FALSE(dialog->IsShowing());
+    pong->Click();
+    EXPECT_EQ(presses, 1);
+
+    auto overlay = std::make_shared<Component>("overlay");
+    auto blocker = std::make_shared<Component>("blocker");
+    blocker->SetBlocksTapsBelow(true);
+    overlay->AddChild(blocker);
+    Root::Instance().AddChild(overlay);
+    pong->Click();
+    blocker->SetVisible(false);
+    pong->Click();
+    EXPECT_EQ(presses, 2);
+}
+
+TEST_F(UiFixture, TheRootCentresComponentsAndKeepsTheSoundVolumeInRange) {
+    auto row = Package::CreateObject("Test", "Row");
+    Root::Instance().AddChild(row);
+    Root::Instance().Center(*row);
+    EXPECT_EQ(row->X(), (1920 - 300) / 2);
+    EXPECT_EQ(row->Y(), (1080 - 100) / 2);
+    row->SetPivot(0.5f, 0.5f);
+    Root::Instance().Center(*row);
+    EXPECT_EQ(row->X(), 960);
+    EXPECT_EQ(row->GlobalRect().x, 810);
+    Root::Instance().SetSoundVolume(1.5f);
+    EXPECT_EQ(Root::Instance().SoundVolume(), 1.0f);
+    Root::Instance().SetSoundVolume(0.3f);
+    EXPECT_EQ(Root::Instance().SoundVolume(), 0.3f);
+}
