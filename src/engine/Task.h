@@ -1,0 +1,189 @@
+#pragma once
+// engine::Task<T>: a move-only, eagerly started coroutine owning its frame. `co_await task` yields
+// its value or re-raises its error. A task object dropped before the work ended hands the frame to
+// the scope it was started in, which owns it until it ends or the scope closes; an error escaping
+// such a task is logged. The loop's only suspension point is NextFrame (engine/NextFrame.h).
+#include "engine/TaskErrors.h"
+#include "engine/detail/PromiseBase.h"
+
+#include <coroutine>
+#include <exception>
+#include <optional>
+#include <type_traits>
+#include <utility>
+
+namespace engine {
+
+template <typename T>
+class Task;
+
+namespace detail {
+// Marks the awaiting coroutine suspended and remembers it, for the final transfer and for cancellation.
+template <typename P>
+void SuspendAwaiting(std::coroutine_handle<P> awaiting, PromiseBase& awaited) {
+    awaited.continuation = awaiting;
+    if constexpr (std::is_base_of_v<PromiseBase, P>) {
+        awaiting.promise().running = false;
+        awaited.awaiter = &awaiting.promise();
+    }
+}
+
+}  // namespace detail
+
+// The part of a task object the machinery needs without knowing T.
+class TaskBase {
+public:
+    bool IsValid() const { return _promise != nullptr || _cancelled; }
+    // Ended: completed with a value, with an error, or cancelled with its scope.
+    bool IsDone() const { return _cancelled || (_promise != nullptr && _promise->done); }
+    bool IsCancelled() const { return _cancelled; }
+    bool IsFaulted() const { return _promise != nullptr && _promise->done && _promise->exception; }
+
+protected:
+    TaskBase() = default;
+    explicit TaskBase(detail::PromiseBase& promise) : _promise(&promise) { promise.owner = this; }
+    TaskBase(TaskBase&& other) noexcept { MoveFrom(other); }
+    TaskBase& operator=(TaskBase&& other) noexcept {
+        if (this != &other) {
+            Release();
+            MoveFrom(other);
+        }
+        return *this;
+    }
+    ~TaskBase() { Release(); }
+
+    detail::PromiseBase& Promise() const { return *_promise; }
+    // Drops the frame: destroyed when ended (an unobserved error is logged), else adopted.
+    void Release();
+    void MoveFrom(TaskBase& other) noexcept;
+    void ThrowIfCancelledOrEmpty() const;
+
+    detail::PromiseBase* _promise = nullptr;
+    bool _cancelled = false;
+    bool _observed = false;
+    bool _taken = false;
+
+    friend struct detail::PromiseBase;
+
+public:
+    // Awaits the end of the task (value, error or cancellation) without taking its result.
+    struct EndedAwaiter {
+        TaskBase* task;
+        bool await_ready() const {
+            if (task->IsDone()) return true;
+            if (task->_promise == nullptr) throw TaskMisuse("an empty task was awaited");
+            if (task->_promise->continuation) throw TaskMisuse("a task was awaited by two coroutines at once");
+            return false;
+        }
+        template <typename P>
+        void await_suspend(std::coroutine_handle<P> awaiting) {
+            detail::SuspendAwaiting(awaiting, *task->_promise);
+        }
+        void await_resume() const noexcept {}
+    };
+    EndedAwaiter Ended() { return EndedAwaiter{this}; }
+};
+
+namespace detail {
+
+// Hands control straight to the awaiting coroutine, or destroys an adopted frame.
+struct FinalAwaiter {
+    bool await_ready() const noexcept { return false; }
+    template <typename P>
+    std::coroutine_handle<> await_suspend(std::coroutine_handle<P> handle) noexcept {
+        return Transfer(handle.promise());
+    }
+    static std::coroutine_handle<> Transfer(PromiseBase& promise) noexcept;
+    void await_resume() const noexcept {}
+};
+
+template <typename T>
+struct TaskPromise;
+
+template <typename T>
+struct TaskPromiseResult : PromiseBase {
+    std::optional<T> value;
+    template <typename U>
+    void return_value(U&& result) {
+        value.emplace(std::forward<U>(result));
+    }
+};
+
+template <>
+struct TaskPromiseResult<void> : PromiseBase {
+    void return_void() {}
+};
+
+template <typename T>
+struct TaskPromise : TaskPromiseResult<T> {
+    Task<T> get_return_object();
+    std::suspend_never initial_suspend() noexcept { return {}; }
+    FinalAwaiter final_suspend() noexcept { return {}; }
+    void unhandled_exception() noexcept { this->exception = std::current_exception(); }
+};
+
+}  // namespace detail
+
+template <typename T = void>
+class Task : public TaskBase {
+public:
+    using promise_type = detail::TaskPromise<T>;
+
+    Task() = default;
+    Task(Task&&) noexcept = default;
+    Task& operator=(Task&&) noexcept = default;
+
+    // The value of an ended task, or its error raised again. Reading before the end is misuse.
+    decltype(auto) Get() {
+        ThrowIfCancelledOrEmpty();
+        if (!TypedPromise().done) throw TaskMisuse("the task's result was read before the task ended");
+        return TakeResult();
+    }
+
+    auto operator co_await() & noexcept { return Awaiter{this}; }
+    auto operator co_await() && noexcept { return Awaiter{this}; }
+
+private:
+    friend struct detail::TaskPromise<T>;
+    explicit Task(promise_type& promise) : TaskBase(promise) {}
+
+    promise_type& TypedPromise() const { return static_cast<promise_type&>(*_promise); }
+
+    decltype(auto) TakeResult() {
+        _observed = true;
+        auto& promise = TypedPromise();
+        if (promise.exception) std::rethrow_exception(promise.exception);
+        if constexpr (!std::is_void_v<T>) {
+            if (_taken) throw TaskMisuse("the task's value was already taken");
+            _taken = true;
+            return T(std::move(*promise.value));
+        }
+    }
+
+    struct Awaiter {
+        Task* task;
+        bool await_ready() const {
+            if (task->_cancelled) return true;
+            if (task->_promise == nullptr) throw TaskMisuse("an empty task was awaited");
+            if (task->Promise().continuation)
+                throw TaskMisuse("a task was awaited by two coroutines at once");
+            return task->Promise().done;
+        }
+        template <typename P>
+        void await_suspend(std::coroutine_handle<P> awaiting) {
+            detail::SuspendAwaiting(awaiting, task->Promise());
+        }
+        decltype(auto) await_resume() {
+            if (task->_cancelled) throw TaskCancelled();
+            return task->TakeResult();
+        }
+    };
+};
+
+template <typename T>
+Task<T> detail::TaskPromise<T>::get_return_object() {
+    this->self = std::coroutine_handle<TaskPromise>::from_promise(*this);
+    return Task<T>(*this);
+}
+
+}  // namespace engine
