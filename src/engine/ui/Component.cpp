@@ -16,7 +16,21 @@ void Component::SetSize(float width, float height) {
     if (width == _width && height == _height) return;
     _width = width;
     _height = height;
+    for (auto& child : _children) {
+        if (child->_fillsParent) {
+            child->SetPosition(0, 0);
+            child->SetSize(width, height);
+        }
+    }
     OnSizeChanged();
+}
+
+void Component::SetFillsParent(bool fills) {
+    _fillsParent = fills;
+    if (fills && _parent) {
+        SetPosition(0, 0);
+        SetSize(_parent->_width, _parent->_height);
+    }
 }
 
 bool Component::Visible() const {
@@ -53,6 +67,7 @@ Component& Component::AddChildAt(std::shared_ptr<Component> child, int index) {
     index = std::clamp(index, 0, NumChildren());
     child->_parent = this;
     _children.insert(_children.begin() + index, std::move(child));
+    if (added._fillsParent) added.SetFillsParent(true);
     return added;
 }
 

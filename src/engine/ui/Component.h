@@ -59,6 +59,9 @@ public:
     void SetWidth(float width) { SetSize(width, _height); }
     void SetHeight(float height) { SetSize(_width, height); }
     virtual void SetSize(float width, float height);
+    // Takes its parent's full size, now and whenever the parent is resized.
+    bool FillsParent() const { return _fillsParent; }
+    void SetFillsParent(bool fills);
     // The position names the point at (pivotX × width, pivotY × height) of the element; (0, 0), the
     // top-left corner, unless set. (0.5, 0) places an element by its horizontal centre.
     float PivotX() const { return _pivotX; }
@@ -150,6 +153,7 @@ private:
     bool _visible = true;
     bool _touchable = true;
     bool _blocksTapsBelow = false;
+    bool _fillsParent = false;
     float _alpha = 1;
     Component* _parent = nullptr;
     std::vector<std::shared_ptr<Component>> _children;

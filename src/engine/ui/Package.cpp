@@ -85,7 +85,7 @@ void ApplyCommon(Component& element, const Json& spec, const Package& package, i
     Read(spec, "name", name);
     element.SetName(name);
     float x = 0, y = 0, width = 0, height = 0, alpha = 1;
-    bool visible = true, touchable = true, blocks = false;
+    bool visible = true, touchable = true, blocks = false, fills = false;
     Read(spec, "x", x);
     Read(spec, "y", y);
     Read(spec, "width", width);
@@ -94,12 +94,14 @@ void ApplyCommon(Component& element, const Json& spec, const Package& package, i
     Read(spec, "visible", visible);
     Read(spec, "touchable", touchable);
     Read(spec, "blocksTapsBelow", blocks);
+    Read(spec, "fillsParent", fills);
     element.SetPosition(x, y);
     element.SetSize(width, height);
     element.SetAlpha(alpha);
     element.SetVisible(visible);
     element.SetTouchable(touchable);
     element.SetBlocksTapsBelow(blocks);
+    element.SetFillsParent(fills);
     if (auto pivot = spec.find("pivot"); pivot != spec.end()) {
         element.SetPivot(pivot->at(0).get<float>(), pivot->at(1).get<float>());
     }
