@@ -235,7 +235,7 @@ void Node::UpdateWorld() const {
         _worldRotation = _localRotation;
     } else {
         _world = _parent->LocalToWorldMatrix() * local;
-        _worldRotation = glm::normalize(_parent->Rotation() * _localRotation);
+        _worldRotation = _parent->Rotation() * _localRotation;
     }
     _worldDirty = false;
     _inverseDirty = true;
@@ -247,7 +247,9 @@ void Node::SetLocalPosition(glm::vec3 position) {
 }
 
 void Node::SetLocalRotation(glm::quat rotation) {
-    _localRotation = glm::normalize(rotation);
+    // Unit rotations are kept bit for bit, so a rotation set is the rotation read back.
+    const float lengthSquared = glm::dot(rotation, rotation);
+    _localRotation = std::abs(lengthSquared - 1.0f) > 1e-6f ? glm::normalize(rotation) : rotation;
     MarkDirty();
 }
 
