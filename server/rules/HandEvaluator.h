@@ -25,6 +25,8 @@ struct HandInput {
 // What made a winning hand worth its fan. Situational facts come from the game.
 struct WinContext {
     bool selfDrawn = false;
+    // Self-draw adds one fan (the season's default); otherwise the game adds one base score itself.
+    bool selfDrawAddsFan = true;
     bool kongFlower = false;     // on a kong's replacement tile
     bool afterKongDiscard = false;  // on the discard made right after the discarder's kong
     bool robbedKong = false;

@@ -1,29 +1,39 @@
 #pragma once
 // What one seat knows, condensed for the bot: its own concealed tiles, its melds, how many copies
-// of each tile it can see anywhere, and the options it is offered.
+// of each tile it can see anywhere, and the options it is offered. Tile kinds are numbered
+// set * 9 + number - 1 (0-26).
 #include <array>
 #include <cstdint>
 #include <vector>
 
 #include "model/MajGame.h"
-#include "model/MajOption.h"
+#include "model/MajOperation.h"
 
 namespace scmj::rules {
+
+// One offered option as the bot reads it: the operation and the tile ids it concerns.
+struct SeatOption {
+    MajOperation op = MajOperation::None;
+    int32_t count = 0;
+    std::array<int32_t, 4> ids{};
+};
 
 struct SeatView {
     MajTablePosition seat = MajTablePosition::Center;
     // Lacking suit as a set value 0-2, or -1 when not chosen yet.
     int32_t lackingSet = -1;
-    // Concealed tiles of the seat (ghosts included), by tile id.
-    std::vector<MajBlock> hand;
-    // Number of melds (pongs and kongs) laid down.
+    // Concealed tiles by kind, ghosts counted apart.
+    std::array<uint8_t, 27> hand{};
+    int32_t ghostsInHand = 0;
+    // Melds laid down (pongs and kongs; flower kongs are not melds).
     int32_t meldCount = 0;
-    // Copies of each tile id (index id & 0x3f) the seat can see: its own tiles and everything open.
-    std::array<uint8_t, 64> visible{};
+    std::array<uint8_t, 4> meldKinds{};
+    std::array<bool, 4> meldKongs{};
+    // Copies of each kind the seat can see: its own tiles and every open tile.
+    std::array<uint8_t, 27> visible{};
     std::vector<int32_t> ghosts;
-    // Tiles left in the wall.
     int32_t wallCount = 0;
-    std::vector<MajOption> options;
+    std::vector<SeatOption> options;
 
     // Builds the view from the seat's own (masked) snapshot.
     static SeatView FromSnapshot(const MajGame& snapshot);

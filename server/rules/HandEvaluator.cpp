@@ -1,0 +1,473 @@
+#include "rules/HandEvaluator.h"
+
+#include <algorithm>
+
+#include "rules/detail/HandCounts.h"
+#include "rules/detail/TileIndex.h"
+
+namespace scmj::rules {
+namespace detail {
+namespace {
+
+// The lowest tile of a suit is in a triplet or starts a sequence.
+bool SuitMelds(uint8_t* c) {
+    int i = 0;
+    while (i < 9 && c[i] == 0) ++i;
+    if (i == 9) return true;
+    if (c[i] >= 3) {
+        c[i] -= 3;
+        const bool ok = SuitMelds(c);
+        c[i] += 3;
+        if (ok) return true;
+    }
+    if (i <= 6 && c[i + 1] > 0 && c[i + 2] > 0) {
+        --c[i];
+        --c[i + 1];
+        --c[i + 2];
+        const bool ok = SuitMelds(c);
+        ++c[i];
+        ++c[i + 1];
+        ++c[i + 2];
+        if (ok) return true;
+    }
+    return false;
+}
+
+bool SuitMeldsPair(uint8_t* c) {
+    for (int i = 0; i < 9; ++i) {
+        if (c[i] < 2) continue;
+        c[i] -= 2;
+        const bool ok = SuitMelds(c);
+        c[i] += 2;
+        if (ok) return true;
+    }
+    return false;
+}
+
+// Every meld and the pair of the suit hold a 1 or a 9: 2s and 3s only in 1-2-3, 7s and 8s only in
+// 7-8-9, no 4-6. Adds the suit's pairs to `pairs`.
+bool SuitTerminal(const uint8_t* c, int& pairs) {
+    if (c[3] || c[4] || c[5]) return false;
+    if (c[1] != c[2] || c[6] != c[7]) return false;
+    if (c[0] < c[1] || c[8] < c[7]) return false;
+    const int r1 = c[0] - c[1];
+    const int r9 = c[8] - c[7];
+    for (int r : {r1, r9}) {
+        if (r == 2) ++pairs;
+        else if (r != 0 && r != 3) return false;
+    }
+    return true;
+}
+
+bool NoGhostWin(const HandCounts& hand) {
+    if (hand.lackingSet >= 0) {
+        for (int k = 0; k < 9; ++k)
+            if (hand.concealed[hand.lackingSet * 9 + k]) return false;
+    }
+    int total = 0;
+    for (uint8_t n : hand.concealed) total += n;
+    if (total + hand.meldCount * 3 != 14) return false;
+    std::array<uint8_t, 27> c = hand.concealed;
+    // Seven pairs: no melds, every count even.
+    if (hand.meldCount == 0) {
+        bool pairs = true;
+        for (uint8_t n : c)
+            if (n & 1) {
+                pairs = false;
+                break;
+            }
+        if (pairs) return true;
+    }
+    int pairSuit = -1;
+    for (int s = 0; s < 3; ++s) {
+        int n = 0;
+        for (int k = 0; k < 9; ++k) n += c[s * 9 + k];
+        const int rest = n % 3;
+        if (rest == 1) return false;
+        if (rest == 2) {
+            if (pairSuit >= 0) return false;
+            pairSuit = s;
+        }
+    }
+    if (pairSuit < 0) return false;
+    for (int s = 0; s < 3; ++s) {
+        uint8_t* suit = c.data() + s * 9;
+        if (s == pairSuit ? !SuitMeldsPair(suit) : !SuitMelds(suit)) return false;
+    }
+    return true;
+}
+
+struct Pattern {
+    int fan;
+    const char* name;
+};
+
+FanResult NoGhostEvaluate(const HandCounts& hand, const WinContext& context) {
+    FanResult result;
+    if (!NoGhostWin(hand)) return result;
+    result.win = true;
+    if (context.heavenly || context.earthly) {
+        result.fan = result.patternFan = 6;
+        result.pattern = context.heavenly ? "天胡" : "地胡";
+        result.combines.push_back(result.pattern);
+        return result;
+    }
+    std::array<uint8_t, 27> total = hand.concealed;
+    for (int m = 0; m < hand.meldCount; ++m) total[hand.meldKinds[m]] += hand.meldKongs[m] ? 4 : 3;
+    int suits = 0;
+    for (int s = 0; s < 3; ++s)
+        for (int k = 0; k < 9; ++k)
+            if (total[s * 9 + k]) {
+                ++suits;
+                break;
+            }
+    const bool flush = suits == 1;
+
+    bool sevenPairs = hand.meldCount == 0;
+    int dragons = 0;
+    if (sevenPairs) {
+        for (uint8_t n : hand.concealed) {
+            if (n & 1) sevenPairs = false;
+            if (n == 4) ++dragons;
+        }
+    }
+    std::array<uint8_t, 27> c = hand.concealed;
+    bool standard = true;
+    {
+        int pairSuit = -1;
+        for (int s = 0; s < 3 && standard; ++s) {
+            int n = 0;
+            for (int k = 0; k < 9; ++k) n += c[s * 9 + k];
+            if (n % 3 == 1) standard = false;
+            else if (n % 3 == 2) {
+                if (pairSuit >= 0) standard = false;
+                pairSuit = s;
+            }
+        }
+        if (pairSuit < 0) standard = false;
+        for (int s = 0; s < 3 && standard; ++s) {
+            uint8_t* suit = c.data() + s * 9;
+            if (s == pairSuit ? !SuitMeldsPair(suit) : !SuitMelds(suit)) standard = false;
+        }
+    }
+    bool allPongs = false, terminals = false, pongs258 = false;
+    if (standard) {
+        int twos = 0;
+        allPongs = true;
+        for (uint8_t n : hand.concealed) {
+            if (n == 2) ++twos;
+            else if (n != 0 && n != 3) allPongs = false;
+        }
+        allPongs = allPongs && twos == 1;
+        int pairs = 0;
+        terminals = true;
+        for (int s = 0; s < 3 && terminals; ++s) terminals = SuitTerminal(hand.concealed.data() + s * 9, pairs);
+        terminals = terminals && pairs == 1;
+        for (int m = 0; m < hand.meldCount && terminals; ++m) {
+            const int number = NumberOfKind(hand.meldKinds[m]);
+            terminals = number == 1 || number == 9;
+        }
+        if (allPongs) {
+            pongs258 = true;
+            for (int k = 0; k < 27; ++k) {
+                const int number = NumberOfKind(k);
+                if (total[k] && number != 2 && number != 5 && number != 8) pongs258 = false;
+            }
+        }
+    }
+    Pattern best{0, ""};
+    const auto consider = [&best](bool applies, int fan, const char* name) {
+        if (applies && fan > best.fan) best = {fan, name};
+    };
+    consider(standard, 1, "平胡");
+    consider(allPongs, 2, "对对胡");
+    consider(flush, 3, "清一色");
+    consider(terminals, 3, "带幺九");
+    consider(sevenPairs, 3, "七对");
+    consider(flush && allPongs, 4, "清对");
+    consider(pongs258, 4, "将对");
+    consider(sevenPairs && dragons > 0, 5, "龙七对");
+    consider(flush && sevenPairs, 5, "清七对");
+    consider(flush && terminals, 5, "清幺九");
+    consider(flush && sevenPairs && dragons > 0, 6, "清龙七对");
+
+    int roots = 0;
+    for (uint8_t n : total)
+        if (n == 4) ++roots;
+    const std::string_view name = best.name;
+    if (name == "龙七对" || name == "清龙七对") --roots;
+    result.pattern = best.name;
+    result.patternFan = best.fan;
+    result.roots = roots;
+    result.fan = best.fan + roots;
+    result.combines.push_back(result.pattern);
+    for (int r = 0; r < roots; ++r) result.combines.emplace_back("根");
+    if (context.kongFlower) {
+        ++result.fan;
+        result.combines.emplace_back("杠上花");
+    }
+    if (context.afterKongDiscard) {
+        ++result.fan;
+        result.combines.emplace_back("杠上炮");
+    }
+    if (context.robbedKong) {
+        ++result.fan;
+        result.combines.emplace_back("抢杠胡");
+    }
+    if (context.selfDrawn) {
+        if (context.selfDrawAddsFan) ++result.fan;
+        result.combines.emplace_back("自摸");
+    }
+    return result;
+}
+
+// Kinds a ghost may stand for: the playing suits, at most four copies in all.
+int SubstituteKinds(const HandCounts& hand, std::array<uint8_t, 27>& kinds) {
+    int n = 0;
+    for (int k = 0; k < 27; ++k) {
+        if (SetOfKind(k) == hand.lackingSet) continue;
+        kinds[n++] = static_cast<uint8_t>(k);
+    }
+    return n;
+}
+
+template <typename Visit>
+bool ForEachSubstitution(HandCounts& work, const std::array<uint8_t, 27>& kinds, int kindCount,
+                         int from, int left, Visit& visit) {
+    if (left == 0) return visit(work);
+    for (int i = from; i < kindCount; ++i) {
+        const int k = kinds[i];
+        if (work.concealed[k] >= 4) continue;
+        ++work.concealed[k];
+        const bool stop = ForEachSubstitution(work, kinds, kindCount, i, left - 1, visit);
+        --work.concealed[k];
+        if (stop) return true;
+    }
+    return false;
+}
+
+// Calls visit with every hand the ghosts can stand for (as multisets), until visit returns true.
+template <typename Visit>
+void Substitute(const HandCounts& hand, Visit visit) {
+    HandCounts work = hand;
+    work.ghosts = 0;
+    std::array<uint8_t, 27> kinds{};
+    const int kindCount = SubstituteKinds(hand, kinds);
+    ForEachSubstitution(work, kinds, kindCount, 0, hand.ghosts, visit);
+}
+
+// ---- Shanten: per suit, the most partial sets for each count of melds, with and without a pair.
+
+struct SuitBlocks {
+    // best[p][m]: most partials (pairs or two-tile runs) next to m melds; p = 1 with a pair kept.
+    int8_t best[2][5];
+};
+
+void SuitBlocksSearch(uint8_t* c, int i, int m, int t, int p, SuitBlocks& out) {
+    while (i < 9 && c[i] == 0) ++i;
+    if (i == 9) {
+        const int mm = std::min(m, 4);
+        if (t > out.best[p][mm]) out.best[p][mm] = static_cast<int8_t>(t);
+        return;
+    }
+    if (c[i] >= 3) {
+        c[i] -= 3;
+        SuitBlocksSearch(c, i, m + 1, t, p, out);
+        c[i] += 3;
+    }
+    if (i <= 6 && c[i + 1] && c[i + 2]) {
+        --c[i], --c[i + 1], --c[i + 2];
+        SuitBlocksSearch(c, i, m + 1, t, p, out);
+        ++c[i], ++c[i + 1], ++c[i + 2];
+    }
+    if (c[i] >= 2) {
+        c[i] -= 2;
+        if (p == 0) SuitBlocksSearch(c, i, m, t, 1, out);
+        SuitBlocksSearch(c, i, m, t + 1, p, out);
+        c[i] += 2;
+    }
+    if (i <= 7 && c[i + 1]) {
+        --c[i], --c[i + 1];
+        SuitBlocksSearch(c, i, m, t + 1, p, out);
+        ++c[i], ++c[i + 1];
+    }
+    if (i <= 6 && c[i + 2]) {
+        --c[i], --c[i + 2];
+        SuitBlocksSearch(c, i, m, t + 1, p, out);
+        ++c[i], ++c[i + 2];
+    }
+    // The lowest tile left alone.
+    --c[i];
+    SuitBlocksSearch(c, i, m, t, p, out);
+    ++c[i];
+}
+
+// Suit shapes repeat endlessly in play, so each thread keeps a small direct-mapped memo.
+struct SuitBlocksCache {
+    static constexpr uint32_t kSize = 1u << 15;
+    std::array<uint32_t, kSize> keys;
+    std::array<SuitBlocks, kSize> values;
+    SuitBlocksCache() { keys.fill(UINT32_MAX); }
+};
+
+const SuitBlocks& SuitBlocksOf(const uint8_t* suit) {
+    thread_local SuitBlocksCache cache;
+    uint32_t key = 0;
+    for (int k = 8; k >= 0; --k) key = key * 5 + suit[k];
+    const uint32_t slot = (key * 2654435761u) >> 17;
+    if (cache.keys[slot] == key) return cache.values[slot];
+    SuitBlocks& blocks = cache.values[slot];
+    for (auto& row : blocks.best)
+        for (auto& cell : row) cell = -1;
+    uint8_t c[9];
+    std::copy(suit, suit + 9, c);
+    SuitBlocksSearch(c, 0, 0, 0, 0, blocks);
+    cache.keys[slot] = key;
+    return blocks;
+}
+
+}  // namespace
+
+int32_t HandCounts::ConcealedTotal() const {
+    int32_t total = ghosts;
+    for (uint8_t n : concealed) total += n;
+    return total;
+}
+
+HandCounts HandCounts::From(const HandInput& hand) {
+    HandCounts counts;
+    counts.lackingSet = hand.lackingSet;
+    for (int32_t id : hand.concealed) {
+        if (std::find(hand.ghosts.begin(), hand.ghosts.end(), id) != hand.ghosts.end()) {
+            ++counts.ghosts;
+            continue;
+        }
+        if (!IsSuitId(id)) continue;
+        ++counts.concealed[KindOf(id)];
+    }
+    for (const Meld& meld : hand.melds) {
+        if (counts.meldCount >= 4 || !IsSuitId(meld.id)) continue;
+        counts.meldKinds[counts.meldCount] = static_cast<uint8_t>(KindOf(meld.id));
+        counts.meldKongs[counts.meldCount] = meld.kong;
+        ++counts.meldCount;
+    }
+    return counts;
+}
+
+bool IsWinCounts(const HandCounts& hand) {
+    if (hand.ghosts == 0) return NoGhostWin(hand);
+    bool win = false;
+    Substitute(hand, [&win](const HandCounts& work) { return win = NoGhostWin(work); });
+    return win;
+}
+
+FanResult EvaluateCounts(const HandCounts& hand, const WinContext& context) {
+    if (hand.ghosts == 0) return NoGhostEvaluate(hand, context);
+    FanResult best;
+    Substitute(hand, [&](const HandCounts& work) {
+        if (!NoGhostWin(work)) return false;
+        FanResult result = NoGhostEvaluate(work, context);
+        if (!best.win || result.fan > best.fan) best = std::move(result);
+        return false;
+    });
+    return best;
+}
+
+void WaitsCounts(const HandCounts& hand, std::vector<WaitTile>& out) {
+    out.clear();
+    if (hand.ConcealedTotal() + hand.meldCount * 3 != 13) return;
+    std::array<uint8_t, 27> total = hand.concealed;
+    for (int m = 0; m < hand.meldCount; ++m) total[hand.meldKinds[m]] += hand.meldKongs[m] ? 4 : 3;
+    HandCounts work = hand;
+    for (int k = 0; k < 27; ++k) {
+        const int set = SetOfKind(k);
+        if (set == hand.lackingSet || total[k] >= 4) continue;
+        if (hand.ghosts == 0) {
+            // Without ghosts a winning tile touches a held tile of its suit (within two).
+            const int number = k % 9;
+            bool near = false;
+            for (int d = -2; d <= 2 && !near; ++d) {
+                const int n = number + d;
+                if (n >= 0 && n < 9 && hand.concealed[set * 9 + n]) near = true;
+            }
+            if (!near) continue;
+        }
+        ++work.concealed[k];
+        if (IsWinCounts(work)) {
+            const FanResult fan = EvaluateCounts(work, WinContext{});
+            out.push_back(WaitTile{IdOf(k), fan.fan});
+        }
+        --work.concealed[k];
+    }
+}
+
+int32_t ShantenCounts(const HandCounts& hand) {
+    // Seven pairs: four of a kind counts as two pairs.
+    int32_t best = 99;
+    std::array<uint8_t, 27> c = hand.concealed;
+    if (hand.lackingSet >= 0)
+        for (int k = 0; k < 9; ++k) c[hand.lackingSet * 9 + k] = 0;
+    if (hand.meldCount == 0) {
+        int pairs = 0;
+        for (uint8_t n : c) pairs += n / 2;
+        best = 6 - std::min(pairs, 7);
+    }
+    const int blocks = 4 - hand.meldCount;
+    // Combine the suits: state (pair taken, melds) -> most partials.
+    int8_t acc[2][5];
+    for (auto& row : acc)
+        for (auto& cell : row) cell = -1;
+    acc[0][0] = 0;
+    for (int s = 0; s < 3; ++s) {
+        if (s == hand.lackingSet) continue;
+        const SuitBlocks& suit = SuitBlocksOf(c.data() + s * 9);
+        int8_t next[2][5];
+        for (auto& row : next)
+            for (auto& cell : row) cell = -1;
+        for (int p = 0; p < 2; ++p)
+            for (int m = 0; m < 5; ++m) {
+                if (acc[p][m] < 0) continue;
+                for (int q = 0; q + p < 2; ++q)
+                    for (int n = 0; n < 5; ++n) {
+                        if (suit.best[q][n] < 0) continue;
+                        const int mm = std::min(m + n, 4);
+                        const int tt = acc[p][m] + suit.best[q][n];
+                        if (tt > next[p + q][mm]) next[p + q][mm] = static_cast<int8_t>(std::min(tt, 14));
+                    }
+            }
+        std::copy(&next[0][0], &next[0][0] + 10, &acc[0][0]);
+    }
+    int value = 0;
+    for (int p = 0; p < 2; ++p)
+        for (int m = 0; m < 5; ++m) {
+            if (acc[p][m] < 0) continue;
+            const int melds = std::min(m, blocks);
+            const int partials = std::min<int>(acc[p][m], blocks - melds);
+            value = std::max(value, 2 * melds + partials + p);
+        }
+    best = std::min(best, 2 * blocks - value);
+    best -= hand.ghosts;
+    return std::max(best, -1);
+}
+
+}  // namespace detail
+
+FanResult HandEvaluator::Evaluate(const HandInput& hand, const WinContext& context) {
+    return detail::EvaluateCounts(detail::HandCounts::From(hand), context);
+}
+
+bool HandEvaluator::IsWin(const HandInput& hand) {
+    return detail::IsWinCounts(detail::HandCounts::From(hand));
+}
+
+std::vector<WaitTile> HandEvaluator::Waits(const HandInput& hand) {
+    std::vector<WaitTile> out;
+    detail::WaitsCounts(detail::HandCounts::From(hand), out);
+    return out;
+}
+
+int32_t HandEvaluator::Shanten(const HandInput& hand) {
+    return detail::ShantenCounts(detail::HandCounts::From(hand));
+}
+
+}  // namespace scmj::rules

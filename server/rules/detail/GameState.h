@@ -1,0 +1,181 @@
+#pragma once
+// The referee's whole state of one hand and its rules; Game is the public face of it.
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "model/MJSeatState.h"
+#include "model/MajBlock.h"
+#include "model/MajGame.h"
+#include "model/MajOperation.h"
+#include "rules/GameRecords.h"
+#include "rules/HandEvaluator.h"
+#include "rules/SeasonRules.h"
+#include "rules/SeatView.h"
+#include "rules/detail/HandCounts.h"
+
+namespace scmj::rules::detail {
+
+// An option as the engine keeps it: the operation and the tile instances (indices) it concerns.
+// A Lacking option for a suit the seat does not hold carries no tile, only the suit.
+struct Offer {
+    MajOperation op = MajOperation::None;
+    int8_t count = 0;
+    int8_t lackSet = -1;
+    std::array<int16_t, 4> tiles{};
+};
+
+enum class Stage { Exchange, Lacking, Draw, Act, Claim, RobKong, Over };
+
+struct MeldRecord {
+    int32_t kind = 0;
+    bool kong = false;
+    bool concealed = false;
+    bool fromDiscard = false;
+    int8_t count = 0;
+    std::array<int16_t, 4> tiles{};
+};
+
+// Kong money a seat collected, kept so that it can be handed on (call transfer) or refunded.
+struct KongMoney {
+    int32_t payer = 0;
+    int64_t amount = 0;
+    bool settled = false;  // transferred or refunded already
+};
+
+struct Debt {
+    int32_t receiver = 0;
+    int64_t amount = 0;
+};
+
+struct SeatData {
+    MJSeatState::State state = MJSeatState::State::Normal;
+    int32_t lackingSet = -1;
+    bool visible = false;
+    bool charging = false;
+    std::vector<int16_t> hand;
+    std::vector<MeldRecord> melds;
+    std::vector<int16_t> flowers;
+    int64_t balance = 0;
+    std::vector<Debt> debts;
+    std::vector<KongMoney> kongMoney;
+    // Kong money of the latest kong, for a call transfer on the discard that follows it.
+    int32_t lastKongMoneyFrom = -1;
+    std::vector<WaitTile> waits;
+    bool waitsValid = false;
+    // A passed win: no win on a discard of that kind until the seat's next draw, unless worth more.
+    int32_t passedKind = -1;
+    int32_t passedFan = 0;
+    int32_t draws = 0;
+    int16_t lastDrawn = -1;
+    // Statistics for the result.
+    int32_t wins = 0;
+    int64_t gain = 0;
+    int64_t loss = 0;
+    int32_t bestFan = 0;
+    std::vector<std::string> bestCombos;
+    std::string bestPattern;
+    int32_t addedKongs = 0;
+    int32_t concealedKongs = 0;
+    int32_t discardKongs = 0;
+};
+
+class GameState {
+public:
+    GameState(const SeasonRules& rules, uint64_t seed, MajTablePosition dealer,
+              const std::array<int64_t, 4>& balances);
+
+    MajGame Snapshot(MajTablePosition seat, bool masked) const;
+    std::vector<MajOption> OptionsFor(int32_t seat) const;
+    SubmitResult Submit(int32_t seat, const MajOption& option, bool showBlock);
+    SubmitResult AutoPlay(int32_t seat);
+    std::vector<PendingSeat> Pending() const;
+    SubmitResult Revive(int32_t seat, int64_t amount);
+    SubmitResult GiveUp(int32_t seat);
+    std::vector<FundChange> TakeFundChanges();
+    std::optional<GameResult> Result() const;
+
+    void BuildView(int32_t seat, SeatView& view) const;
+
+    SeasonRules rules;
+    uint64_t seed = 0;
+    int32_t turn = 1;
+    int32_t dealer = 0;
+    int32_t dice1 = 1, dice2 = 1;
+    std::vector<MajBlock> tiles;  // 108 real tiles by index, then mirror copies
+    std::array<int16_t, 108> wallOrder{};
+    int32_t drawPos = 0;
+    std::array<SeatData, 4> seats;
+
+    Stage stage = Stage::Exchange;
+    int32_t current = 0;          // seat on turn
+    int32_t decisionTurn = 1;     // first turn of the pending decision
+    int32_t decisionSeconds = 0;
+    std::array<std::vector<Offer>, 4> offers;
+    std::array<bool, 4> awaiting{};
+    std::array<Offer, 4> answers{};
+    bool afterKong = false;        // the seat on turn drew (or draws) a kong's replacement
+    bool discardAfterKong = false; // the discard in claim was made right after the discarder's kong
+    int16_t claimTile = -1;
+    bool anyClaim = false;
+    int32_t dealerDiscards = 0;
+    int32_t robMeld = 0;           // the pong a robbed kong was being added to
+    // Next dealer: the first winner, or the discarder when the first win had several winners.
+    int32_t firstWinner = -1;
+    bool firstWinMultiple = false;
+
+    // What the latest commit carries.
+    int32_t timeout = 0;
+    std::optional<Trade> trade;
+    std::vector<std::string> effects;
+    std::vector<FundChange> fundChanges;
+
+private:
+    int32_t WallLeft() const { return 108 - drawPos; }
+    bool Active(int32_t seat) const;
+    int32_t ActiveCount() const;
+    int32_t NextActive(int32_t seat) const;
+    bool IsGhost(int32_t id) const;
+    bool Charging() const;
+    HandCounts CountsOf(int32_t seat) const;
+    void RefreshWaits(int32_t seat);
+    bool LastFour() const { return WallLeft() < 4; }
+
+    void Move(int16_t tile, int32_t owner, MajState state);
+    void Commit();
+    void Apply(int32_t seat, const Offer& chosen);
+    void StartDecision(Stage next, int32_t seconds);
+    void OfferAct(int32_t seat, bool afterPong);
+    void OfferLacking();
+    void OfferExchange();
+    void AdvanceToDraw(int32_t fromSeat);
+    void EndOfWall();
+    void Finish();
+    void ResumeAfterCharging();
+
+    void ResolveExchange();
+    void ResolveLacking();
+    void ResolveAct(int32_t seat, const Offer& offer);
+    void ResolveClaim();
+    void ResolveRob();
+    void CompleteAddedKong(int32_t seat, int16_t tile, int32_t meld);
+    void OpenClaims(int32_t discarder, int16_t tile);
+
+    FanResult WinFan(int32_t seat, int32_t kind, const WinContext& context) const;
+    int64_t WinValue(const FanResult& fan, bool selfDrawn, bool special) const;
+    int64_t Transfer(int32_t payer, int32_t receiver, int64_t amount, MajBills& bills,
+                     bool allowCharging, bool scaled);
+    void AddBills(MajBills bills);
+    void RecordWin(int32_t seat, const FanResult& fan);
+    void KongPayment(int32_t seat, int64_t each, const char* name, int32_t onlyPayer);
+    void TouchHand(int32_t seat);
+    std::vector<int32_t> VisibleCounts(int32_t seat) const;
+
+    SubmitResult Refuse(std::string reason) const;
+    SubmitResult Accept() const;
+};
+
+}  // namespace scmj::rules::detail

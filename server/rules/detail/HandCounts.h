@@ -1,0 +1,29 @@
+#pragma once
+// The evaluator's working form of a hand: counts per tile kind, ghosts apart, laid melds.
+#include <array>
+#include <cstdint>
+
+#include "rules/HandEvaluator.h"
+
+namespace scmj::rules::detail {
+
+struct HandCounts {
+    std::array<uint8_t, 27> concealed{};  // by kind, ghosts excluded
+    int32_t ghosts = 0;
+    int32_t lackingSet = -1;
+    int32_t meldCount = 0;
+    std::array<uint8_t, 4> meldKinds{};
+    std::array<bool, 4> meldKongs{};
+
+    int32_t ConcealedTotal() const;
+    static HandCounts From(const HandInput& hand);
+};
+
+// Fast paths used by the game and the bot; the public HandEvaluator wraps them.
+bool IsWinCounts(const HandCounts& hand);
+FanResult EvaluateCounts(const HandCounts& hand, const WinContext& context);
+// Waits of a hand holding 13 - 3k concealed tiles, appended to `out` (cleared first).
+void WaitsCounts(const HandCounts& hand, std::vector<WaitTile>& out);
+int32_t ShantenCounts(const HandCounts& hand);
+
+}  // namespace scmj::rules::detail
