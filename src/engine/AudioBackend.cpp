@@ -1,5 +1,6 @@
 #include "engine/AudioBackend.h"
 
+#include "engine/FrameLoop.h"
 #include "engine/SilentAudioBackend.h"
 
 #include <chrono>
@@ -8,9 +9,12 @@ namespace engine {
 
 namespace {
 
+// Frame time of this thread's loop, so tests that step the loop also step the sounds; real time
+// where no loop runs.
 std::shared_ptr<AudioBackend> MakeDefault() {
     auto start = std::chrono::steady_clock::now();
     return std::make_shared<SilentAudioBackend>([start] {
+        if (FrameLoop* loop = FrameLoop::Current()) return loop->Time();
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     });
 }

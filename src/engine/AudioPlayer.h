@@ -1,7 +1,9 @@
 #pragma once
-// Plays one clip at a time through the current audio backend: clip, loop, volume, play, stop,
-// is-playing, and the distance settings of a positioned sound. Destroying the player stops it.
+// A component that plays one clip at a time through the current audio backend: clip, loop,
+// volume, play, stop, is-playing, and the distance settings of a positioned sound. Disabling or
+// destroying the player (or its node) stops it.
 #include "engine/AudioBackend.h"
+#include "engine/Component.h"
 
 #include <memory>
 #include <utility>
@@ -12,10 +14,10 @@ namespace engine {
 // How a positioned sound fades with distance between the minimum and maximum distance.
 enum class AudioRolloff { Logarithmic, Linear, Custom };
 
-class AudioPlayer {
+class AudioPlayer : public Component {
 public:
     AudioPlayer() = default;
-    ~AudioPlayer();
+    ~AudioPlayer() override;
     AudioPlayer(const AudioPlayer&) = delete;
     AudioPlayer& operator=(const AudioPlayer&) = delete;
 
@@ -41,6 +43,10 @@ public:
     std::vector<std::pair<float, float>> rolloffCurve;
     // Gain at a distance from the listener under these settings.
     float GainAt(float distance) const;
+
+protected:
+    void OnDisable() override { Stop(); }
+    void OnDestroy() override { Stop(); }
 
 private:
     std::shared_ptr<AudioClip> _clip;

@@ -1,4 +1,6 @@
 #include "engine/AudioPlayer.h"
+#include "engine/FrameLoop.h"
+#include "engine/Node.h"
 #include "engine/Resources.h"
 #include "engine/SilentAudioBackend.h"
 #include "support/TempFolder.h"
@@ -133,4 +135,38 @@ TEST(AudioPlayer, RolloffCurvesGiveTheGainAtADistance) {
         player.rolloff = c.rolloff;
         EXPECT_NEAR(player.GainAt(c.distance), c.gain, 1e-5) << static_cast<int>(c.rolloff) << " at " << c.distance;
     }
+}
+
+TEST(AudioPlayer, OnANodeItFollowsFrameTimeAndStopsWhenTheNodeIsDestroyed) {
+    TempFolder assets;
+    Resources::SetRoot(assets.Path());
+    scmj::testing::WriteToneWav(assets / "Audio/short.wav", 0.5);
+    FrameLoop loop;
+    auto previous = AudioBackend::Install(nullptr);  // the default: silent, on the loop's clock
+    auto root = Node::CreateRoot("root");
+    Node& host = root->CreateChild("host");
+    auto& once = host.AddComponent<AudioPlayer>();
+    once.SetClip(Resources::LoadAudioClip("Audio/short"));
+    once.Play();
+    for (int i = 0; i < 29; ++i) loop.Step(1.0f / 60);
+    EXPECT_TRUE(once.IsPlaying());
+    for (int i = 0; i < 2; ++i) loop.Step(1.0f / 60);
+    EXPECT_FALSE(once.IsPlaying());
+
+    Node& other = root->CreateChild("other");
+    auto& looping = other.AddComponent<AudioPlayer>();
+    looping.SetClip(Resources::LoadAudioClip("Audio/short"));
+    looping.SetLoop(true);
+    looping.Play();
+    auto* silent = dynamic_cast<SilentAudioBackend*>(&AudioBackend::Current());
+    ASSERT_NE(silent, nullptr);
+    EXPECT_EQ(silent->SoundingCount(), 1u);
+    other.SetActive(false);
+    EXPECT_EQ(silent->SoundingCount(), 0u);
+    other.SetActive(true);
+    looping.Play();
+    other.DestroyImmediate();
+    EXPECT_EQ(silent->SoundingCount(), 0u);
+    AudioBackend::Install(previous);
+    Resources::SetRoot(std::filesystem::path(SCMJ_TEST_ASSETS));
 }

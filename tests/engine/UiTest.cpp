@@ -1,8 +1,12 @@
+#include "engine/FrameLoop.h"
 #include "engine/Log.h"
+#include "engine/Node.h"
 #include "engine/Resources.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/List.h"
 #include "engine/ui/Loader.h"
+#include "engine/ui/Panel.h"
+#include "engine/ui/Tween.h"
 #include "engine/ui/Package.h"
 #include "engine/ui/RichText.h"
 #include "engine/ui/Root.h"
@@ -15,7 +19,8 @@
 
 #include <fstream>
 
-using namespace engine;
+using engine::Log;
+using engine::Resources;
 using namespace engine::ui;
 using scmj::testing::TempFolder;
 
@@ -368,4 +373,37 @@ TEST_F(UiFixture, TheRootCentresComponentsAndKeepsTheSoundVolumeInRange) {
     EXPECT_EQ(Root::Instance().SoundVolume(), 1.0f);
     Root::Instance().SetSoundVolume(0.3f);
     EXPECT_EQ(Root::Instance().SoundVolume(), 0.3f);
+}
+
+TEST_F(UiFixture, AFadeStepsTheAlphaOnFrameTime) {
+    engine::FrameLoop loop;
+    auto row = Package::CreateObject("Test", "Row");
+    engine::Task<void> fade = FadeTo(row, 0.0f, 0.3f);
+    EXPECT_EQ(row->Alpha(), 1.0f);
+    for (int i = 0; i < 9; ++i) loop.Step(1.0f / 60);
+    EXPECT_NEAR(row->Alpha(), 0.5f, 1e-4);
+    EXPECT_FALSE(fade.IsDone());
+    for (int i = 0; i < 9; ++i) loop.Step(1.0f / 60);
+    EXPECT_TRUE(fade.IsDone());
+    EXPECT_EQ(row->Alpha(), 0.0f);
+    engine::Task<void> instant = FadeTo(row, 0.8f, 0);
+    EXPECT_TRUE(instant.IsDone());
+    EXPECT_EQ(row->Alpha(), 0.8f);
+}
+
+TEST_F(UiFixture, APanelShowsItsItemWhileItsNodeIsActive) {
+    engine::FrameLoop loop;
+    auto root = engine::Node::CreateRoot("scene");
+    engine::Node& node = root->CreateChild("hud");
+    auto& panel = node.AddComponent<Panel>("Test", "Hud");
+    ASSERT_NE(panel.Ui().GetChildByPath("main/option/pong"), nullptr);
+    EXPECT_EQ(panel.Ui().Parent(), &Root::Instance());
+    auto keep = panel.UiPointer();
+    node.SetActive(false);
+    EXPECT_EQ(keep->Parent(), nullptr);
+    node.SetActive(true);
+    EXPECT_EQ(keep->Parent(), &Root::Instance());
+    node.DestroyImmediate();
+    EXPECT_EQ(keep->Parent(), nullptr);
+    EXPECT_EQ(Root::Instance().NumChildren(), 0);
 }

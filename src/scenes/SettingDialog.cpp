@@ -1,0 +1,72 @@
+#include "scenes/SettingDialog.h"
+
+#include "audio/SourceManager.h"
+#include "engine/Log.h"
+#include "engine/Preferences.h"
+#include "engine/ui/Package.h"
+#include "engine/ui/Root.h"
+#include "net/LocalKey.h"
+
+namespace scmj {
+
+using engine::ui::Slider;
+
+SettingDialog::SettingDialog() : Window("SettingDialog") { modal = true; }
+
+void SettingDialog::OnInit() {
+    auto content = engine::ui::Package::CreateObject("Hall", "Setting");
+    if (!content) {
+        content = std::make_shared<engine::ui::Component>("Setting");
+    }
+    SetContentPane(content);
+    MakeFullScreen();
+
+    auto& preferences = engine::Preferences::Default();
+    if (auto stored = preferences.GetFloat(LocalKey::EFFECT)) effectV = *stored;
+    if (auto stored = preferences.GetFloat(LocalKey::MUSIC)) musicV = *stored;
+    engine::Log::Trace("setting dialog volumes: effect {} music {}", effectV, musicV);
+
+    es = ContentPane()->GetChild<Slider>("soundSlider");
+    ms = ContentPane()->GetChild<Slider>("musicSlider");
+    closeBtn = ContentPane()->GetChild<engine::ui::Button>("btnBack");
+    if (es) {
+        es->SetValue(es->Max() * effectV);
+        es->onChanged.Set([this](Slider& slider) { OnSliderChanged(slider); });
+    }
+    if (ms) {
+        ms->SetValue(ms->Max() * musicV);
+        ms->onChanged.Set([this](Slider& slider) { OnSliderChanged(slider); });
+    }
+    if (closeBtn) {
+        closeBtn->onClick.Set([this](engine::ui::Component&) { Hide(); });
+    }
+    if (!es || !ms || !closeBtn) engine::Log::Error("Setting lacks soundSlider, musicSlider or btnBack");
+}
+
+void SettingDialog::OnSliderChanged(Slider& slider) {
+    float volume = slider.Max() > 0 ? static_cast<float>(slider.Value() / slider.Max()) : 0.0f;
+    engine::Log::Trace("setting slider {} changed to {}", slider.Name(), volume);
+    auto* sources = SourceManager::Ins;
+    auto& preferences = engine::Preferences::Default();
+    if (&slider == es) {
+        effectV = volume;
+        if (sources) {
+            sources->ConfigEffectVolume(volume);
+        } else {
+            // No scene plays sound right now; the choice is still kept for the next one.
+            preferences.SetFloat(LocalKey::EFFECT, volume);
+            preferences.Save();
+        }
+        engine::ui::Root::Instance().SetSoundVolume(volume);
+    } else if (&slider == ms) {
+        musicV = volume;
+        if (sources) {
+            sources->ConfigMusicVolume(volume);
+        } else {
+            preferences.SetFloat(LocalKey::MUSIC, volume);
+            preferences.Save();
+        }
+    }
+}
+
+}  // namespace scmj
