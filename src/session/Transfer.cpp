@@ -1,0 +1,10 @@
+#include "session/Transfer.h"
+
+namespace scmj {
+
+Transfer& Transfer::instance() {
+    static Transfer transfer;
+    return transfer;
+}
+
+}  // namespace scmj
