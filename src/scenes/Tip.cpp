@@ -1,8 +1,8 @@
 #include "scenes/Tip.h"
 
+#include "engine/Async.h"
 #include "engine/FrameLoop.h"
 #include "engine/Log.h"
-#include "engine/NextFrame.h"
 #include "engine/Task.h"
 #include "engine/ui/Controller.h"
 #include "engine/ui/Loader.h"
@@ -23,16 +23,8 @@ std::shared_ptr<Component> Tip::loadingTips;
 
 namespace {
 
-engine::Task<void> WaitFrameTime(float seconds) {
-    float waited = 0;
-    while (waited < seconds) {
-        co_await engine::NextFrame();
-        waited += engine::FrameLoop::Instance().DeltaTime();
-    }
-}
-
 engine::Task<void> HideAfter(float seconds, std::shared_ptr<Component> component) {
-    co_await WaitFrameTime(seconds);
+    co_await Utils::Async::Delay(seconds);
     co_await engine::ui::FadeTo(component, 0.0f, 0.3f);
     component->RemoveFromParent();
 }

@@ -1,5 +1,6 @@
 #include "scenes/Tip.h"
 #include "engine/FrameLoop.h"
+#include "engine/Scope.h"
 #include "engine/Resources.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Controller.h"
@@ -132,4 +133,18 @@ TEST_F(TipFixture, ABlockingOverlayKeepsTapsFromTheSceneBelow) {
     Tip::HideLoading();
     button->Click();
     EXPECT_EQ(presses, 2);
+}
+
+TEST_F(TipFixture, AToastOutlivesTheSceneThatShowedIt) {
+    std::shared_ptr<engine::ui::Component> toast;
+    {
+        engine::Scope scene("scene");
+        engine::Scope::Use current(scene);
+        toast = Tip::ShowText(std::string("对局进行中，不可退出"));
+        Seconds(1.0f);
+        scene.Close();
+    }
+    EXPECT_TRUE(Shown(*toast));
+    Seconds(1.5f);
+    EXPECT_FALSE(Shown(*toast));
 }

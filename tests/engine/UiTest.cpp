@@ -1,5 +1,7 @@
 #include "engine/FrameLoop.h"
 #include "engine/Log.h"
+#include "engine/SilentAudioBackend.h"
+#include "support/WavFile.h"
 #include "engine/Node.h"
 #include "engine/Resources.h"
 #include "engine/ui/Button.h"
@@ -50,7 +52,9 @@ const char* TestPackage = R"({
       {"type": "button", "name": "button"}]},
     "Loop": {"children": [{"name": "again", "item": "Loop"}]},
     "Foreign": {"children": [{"name": "tip", "from": "ui://Other/Tip"}]},
-    "img_badge": {"type": "image"}
+    "img_badge": {"type": "image"},
+    "click": {"type": "sound", "file": "Audio/click"},
+    "Clicker": {"type": "button", "sound": "ui://Test/click", "width": 10, "height": 10}
   }
 })";
 
@@ -406,4 +410,22 @@ TEST_F(UiFixture, APanelShowsItsItemWhileItsNodeIsActive) {
     node.DestroyImmediate();
     EXPECT_EQ(keep->Parent(), nullptr);
     EXPECT_EQ(Root::Instance().NumChildren(), 0);
+}
+
+TEST_F(UiFixture, AButtonWithASoundPlaysItAtTheUiSoundVolume) {
+    scmj::testing::WriteToneWav(assets / "Audio/click.wav", 0.1);
+    double now = 0;
+    auto backend = std::make_shared<engine::SilentAudioBackend>([&] { return now; });
+    auto previous = engine::AudioBackend::Install(backend);
+    auto clicker = Package::CreateObject("Test", "Clicker");
+    ASSERT_NE(clicker, nullptr);
+    Root::Instance().SetSoundVolume(0.4f);
+    clicker->Click();
+    EXPECT_EQ(backend->SoundingCount(), 1u);
+    EXPECT_EQ(backend->VolumeOf(1), 0.4f);
+    now = 1;
+    Root::Instance().SetSoundVolume(0);
+    clicker->Click();
+    EXPECT_EQ(backend->SoundingCount(), 0u);
+    engine::AudioBackend::Install(previous);
 }

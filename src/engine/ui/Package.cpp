@@ -41,11 +41,11 @@ Color ReadColor(const Json& value) {
 }
 
 template <typename T>
-void Read(const Json& spec, const char* key, T& into) {
-    if (auto found = spec.find(key); found != spec.end()) into = found->get<T>();
+void Read(const Json& fields, const char* key, T& into) {
+    if (auto found = fields.find(key); found != fields.end()) into = found->get<T>();
 }
 
-std::shared_ptr<Component> Build(const Package& package, const Json& spec, int depth);
+std::shared_ptr<Component> Build(const Package& package, const Json& fields, int depth);
 
 std::shared_ptr<Component> Make(const std::string& type) {
     if (type == "component" || type == "group" || type == "graph") return std::make_shared<Component>();
@@ -60,19 +60,19 @@ std::shared_ptr<Component> Make(const std::string& type) {
     throw std::runtime_error("unknown element type \"" + type + "\"");
 }
 
-// The spec of an instance: the named item's definition with the instance's own fields on top.
+// The fields of an instance: the named item's definition with the instance's own fields on top.
 // `owner` becomes the package whose items the definition's own children name.
-Json Resolve(const Package& package, const Json& spec, int depth, const Package*& owner) {
+Json Resolve(const Package& package, const Json& fields, int depth, const Package*& owner) {
     owner = &package;
     std::optional<std::string> url;
-    if (auto item = spec.find("item"); item != spec.end()) url = Package::Url(package.Name(), item->get<std::string>());
-    if (auto found = spec.find("from"); found != spec.end()) url = found->get<std::string>();
-    if (!url) return spec;
+    if (auto item = fields.find("item"); item != fields.end()) url = Package::Url(package.Name(), item->get<std::string>());
+    if (auto found = fields.find("from"); found != fields.end()) url = found->get<std::string>();
+    if (!url) return fields;
     if (depth >= MaxDepth) throw std::runtime_error("items nest too deeply (a cycle?) at " + *url);
     const PackageItem* item = Package::GetItemByUrl(*url);
     if (!item) throw std::runtime_error("no item " + *url);
     Json merged = Resolve(*Package::GetByName(item->package), *item->definition, depth + 1, owner);
-    for (const auto& [key, value] : spec.items()) {
+    for (const auto& [key, value] : fields.items()) {
         if (key != "item" && key != "from") merged[key] = value;
     }
     merged.erase("item");
@@ -80,21 +80,21 @@ Json Resolve(const Package& package, const Json& spec, int depth, const Package*
     return merged;
 }
 
-void ApplyCommon(Component& element, const Json& spec, const Package& package, int depth) {
+void ApplyCommon(Component& element, const Json& fields, const Package& package, int depth) {
     std::string name;
-    Read(spec, "name", name);
+    Read(fields, "name", name);
     element.SetName(name);
     float x = 0, y = 0, width = 0, height = 0, alpha = 1;
     bool visible = true, touchable = true, blocks = false, fills = false;
-    Read(spec, "x", x);
-    Read(spec, "y", y);
-    Read(spec, "width", width);
-    Read(spec, "height", height);
-    Read(spec, "alpha", alpha);
-    Read(spec, "visible", visible);
-    Read(spec, "touchable", touchable);
-    Read(spec, "blocksTapsBelow", blocks);
-    Read(spec, "fillsParent", fills);
+    Read(fields, "x", x);
+    Read(fields, "y", y);
+    Read(fields, "width", width);
+    Read(fields, "height", height);
+    Read(fields, "alpha", alpha);
+    Read(fields, "visible", visible);
+    Read(fields, "touchable", touchable);
+    Read(fields, "blocksTapsBelow", blocks);
+    Read(fields, "fillsParent", fills);
     element.SetPosition(x, y);
     element.SetSize(width, height);
     element.SetAlpha(alpha);
@@ -102,14 +102,14 @@ void ApplyCommon(Component& element, const Json& spec, const Package& package, i
     element.SetTouchable(touchable);
     element.SetBlocksTapsBelow(blocks);
     element.SetFillsParent(fills);
-    if (auto pivot = spec.find("pivot"); pivot != spec.end()) {
+    if (auto pivot = fields.find("pivot"); pivot != fields.end()) {
         element.SetPivot(pivot->at(0).get<float>(), pivot->at(1).get<float>());
     }
-    if (auto gear = spec.find("visibleOn"); gear != spec.end()) {
+    if (auto gear = fields.find("visibleOn"); gear != fields.end()) {
         element.SetVisibilityGear(
             VisibilityGear{gear->at("controller").get<std::string>(), gear->at("pages").get<std::vector<int>>()});
     }
-    if (auto controllers = spec.find("controllers"); controllers != spec.end()) {
+    if (auto controllers = fields.find("controllers"); controllers != fields.end()) {
         for (const auto& definition : *controllers) {
             auto& controller = element.AddController(definition.at("name").get<std::string>(),
                                                      definition.at("pages").get<std::vector<std::string>>());
@@ -118,7 +118,7 @@ void ApplyCommon(Component& element, const Json& spec, const Package& package, i
             }
         }
     }
-    if (auto children = spec.find("children"); children != spec.end()) {
+    if (auto children = fields.find("children"); children != fields.end()) {
         for (const auto& child : *children) element.AddChild(Build(package, child, depth + 1));
     }
 }
@@ -127,35 +127,35 @@ std::shared_ptr<Component> Build(const Package& package, const Json& raw, int de
     if (depth >= MaxDepth) throw std::runtime_error("elements nest too deeply");
     if (!raw.is_object()) throw std::runtime_error("an element is a JSON object");
     const Package* ownerPackage = &package;
-    Json spec = Resolve(package, raw, depth, ownerPackage);
+    Json fields = Resolve(package, raw, depth, ownerPackage);
     const Package& owner = *ownerPackage;
     std::string type = "component";
-    Read(spec, "type", type);
+    Read(fields, "type", type);
     auto element = Make(type);
-    ApplyCommon(*element, spec, owner, depth);
+    ApplyCommon(*element, fields, owner, depth);
 
     if (auto* text = dynamic_cast<Text*>(element.get())) {
         std::string value;
-        Read(spec, "text", value);
+        Read(fields, "text", value);
         if (auto* input = dynamic_cast<TextInput*>(text)) {
-            Read(spec, "prompt", input->promptText);
-            Read(spec, "maxLength", input->maxLength);
-            Read(spec, "password", input->password);
+            Read(fields, "prompt", input->promptText);
+            Read(fields, "maxLength", input->maxLength);
+            Read(fields, "password", input->password);
         }
-        if (auto color = spec.find("color"); color != spec.end()) text->color = ReadColor(*color);
-        Read(spec, "fontSize", text->fontSize);
+        if (auto color = fields.find("color"); color != fields.end()) text->color = ReadColor(*color);
+        Read(fields, "fontSize", text->fontSize);
         if (auto* rich = dynamic_cast<RichText*>(text)) {
-            if (auto color = spec.find("linkColor"); color != spec.end()) rich->linkColor = ReadColor(*color);
+            if (auto color = fields.find("linkColor"); color != fields.end()) rich->linkColor = ReadColor(*color);
         }
         text->SetText(std::move(value));
     } else if (auto* button = dynamic_cast<Button*>(element.get())) {
         std::string title, icon, sound, mode = "common";
         bool selected = false;
-        Read(spec, "title", title);
-        Read(spec, "icon", icon);
-        Read(spec, "sound", sound);
-        Read(spec, "mode", mode);
-        Read(spec, "selected", selected);
+        Read(fields, "title", title);
+        Read(fields, "icon", icon);
+        Read(fields, "sound", sound);
+        Read(fields, "mode", mode);
+        Read(fields, "selected", selected);
         if (mode == "check") {
             button->SetMode(ButtonMode::Check);
         } else if (mode == "radio") {
@@ -169,23 +169,23 @@ std::shared_ptr<Component> Build(const Package& package, const Json& raw, int de
         button->SetSelected(selected);
     } else if (auto* slider = dynamic_cast<Slider*>(element.get())) {
         double min = 0, max = 100, value = 0;
-        Read(spec, "min", min);
-        Read(spec, "max", max);
-        Read(spec, "value", value);
-        Read(spec, "wholeNumbers", slider->wholeNumbers);
+        Read(fields, "min", min);
+        Read(fields, "max", max);
+        Read(fields, "value", value);
+        Read(fields, "wholeNumbers", slider->wholeNumbers);
         slider->SetMax(max);
         slider->SetMin(min);
         slider->SetValue(value);
     } else if (auto* loader = dynamic_cast<Loader*>(element.get())) {
         std::string url;
-        Read(spec, "url", url);
-        if (auto color = spec.find("color"); color != spec.end()) loader->color = ReadColor(*color);
+        Read(fields, "url", url);
+        if (auto color = fields.find("color"); color != fields.end()) loader->color = ReadColor(*color);
         loader->SetUrl(std::move(url));
     } else if (auto* list = dynamic_cast<List*>(element.get())) {
-        Read(spec, "defaultItem", list->defaultItem);
-        Read(spec, "lineGap", list->lineGap);
+        Read(fields, "defaultItem", list->defaultItem);
+        Read(fields, "lineGap", list->lineGap);
         std::string layout = "column";
-        Read(spec, "layout", layout);
+        Read(fields, "layout", layout);
         if (layout == "row") {
             list->layout = ListLayout::Row;
         } else if (layout == "free") {
@@ -193,11 +193,11 @@ std::shared_ptr<Component> Build(const Package& package, const Json& raw, int de
         } else if (layout != "column") {
             throw std::runtime_error("unknown list layout \"" + layout + "\"");
         }
-        if (auto items = spec.find("items"); items != spec.end()) {
+        if (auto items = fields.find("items"); items != fields.end()) {
             for (const auto& item : *items) list->AddChild(Build(owner, item, depth + 1));
         }
         int count = 0;
-        Read(spec, "itemCount", count);
+        Read(fields, "itemCount", count);
         for (int i = 0; i < count; ++i) {
             if (!list->AddItemFromPool()) throw std::runtime_error("list item template " + list->defaultItem + " failed");
         }
@@ -267,8 +267,8 @@ std::shared_ptr<Component> Package::CreateItem(const std::string& item) const {
         return nullptr;
     }
     try {
-        Json spec = {{"item", item}};
-        auto element = Build(*this, spec, 0);
+        Json fields = {{"item", item}};
+        auto element = Build(*this, fields, 0);
         // An instance is named after its item until its parent names it.
         element->SetName(found->definition->value("name", item));
         return element;

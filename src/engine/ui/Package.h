@@ -12,7 +12,13 @@
 //       "img_tips_error_bg": {"type": "image", "file": "ui/Basic/img_tips_error_bg.png"},
 //       "click": {"type": "sound", "file": "Audio/ui/click"}}}
 // A child with "item" (or "from": "ui://Other/item") is an instance of that item, its own fields
-// written over the item's. Element fields: see Package.cpp.
+// written over the item's. Fields of every element: name, x, y, width, height, alpha, visible,
+// touchable, pivot [x, y], fillsParent, blocksTapsBelow, visibleOn {controller, pages},
+// controllers, children. By type: text/richtext/input text, color, fontSize (linkColor; prompt,
+// maxLength, password); button title, icon, sound, mode (common, check, radio), selected; slider
+// min, max, value, wholeNumbers; loader/image url, color; list defaultItem, items, itemCount,
+// lineGap, layout (column, row, free). Types: component, group, graph, text, richtext, button,
+// input, slider, loader, image, list.
 #include "engine/AudioClip.h"
 #include "engine/ui/Component.h"
 
