@@ -111,6 +111,9 @@ TEST_F(UiFixture, AButtonFoundByPathIsPressedAndItsListSeesTheItemClick) {
     // Row layout places the buttons side by side.
     EXPECT_EQ(pong->X(), 110);
     EXPECT_EQ(hud->GetChildByPath("main/option/pass")->X(), 220);
+    hud->GetChildByPath("main/option/show")->SetVisible(false);
+    EXPECT_EQ(pong->X(), 0);
+    EXPECT_EQ(hud->GetChildByPath("main/option/pass")->X(), 110);
 
     events.clear();
     pong->SetVisible(false);

@@ -33,6 +33,12 @@ void Component::SetFillsParent(bool fills) {
     }
 }
 
+void Component::SetVisible(bool visible) {
+    if (visible == _visible) return;
+    _visible = visible;
+    if (_parent) _parent->OnChildVisibilityChanged();
+}
+
 bool Component::Visible() const {
     if (!_visible) return false;
     if (!_gear || !_parent) return true;
@@ -111,6 +117,7 @@ Component* Component::GetChild(const std::string& name) const {
 }
 
 Component* Component::GetChildByPath(const std::string& path) const {
+    if (path.empty()) return nullptr;
     const Component* at = this;
     size_t start = 0;
     while (at && start <= path.size()) {

@@ -70,7 +70,7 @@ public:
 
     // Its own flag, and the page of its visibility gear when it has one.
     bool Visible() const;
-    void SetVisible(bool visible) { _visible = visible; }
+    void SetVisible(bool visible);
     // Visible itself and every ancestor visible.
     bool VisibleInTree() const;
     float Alpha() const { return _alpha; }
@@ -141,6 +141,8 @@ protected:
     // Called on a list when a tap reached one of its items.
     virtual void OnItemTapped(Component&) {}
     virtual void OnSizeChanged() {}
+    // A child was shown or hidden (lists close the gap).
+    virtual void OnChildVisibilityChanged() {}
 
 private:
     std::string _name;

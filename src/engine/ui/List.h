@@ -2,7 +2,7 @@
 // A vertical list of items. Items are children made from the list's item template (or written in
 // the package); an item renderer fills row i. A virtual list keeps only the rows in view as
 // children and renders them again as it scrolls; ChildIndexToItemIndex maps a child to its row.
-// A tap anywhere inside an item raises onClickItem with that item.
+// A tap anywhere inside an item raises onClickItem with that item. Hidden items take no room.
 #include "engine/ui/Component.h"
 
 #include <functional>
@@ -58,6 +58,7 @@ public:
 protected:
     void OnItemTapped(Component& item) override;
     void OnSizeChanged() override;
+    void OnChildVisibilityChanged() override { Layout(); }
 
 private:
     std::shared_ptr<Component> MakeItem(const std::string& url);
