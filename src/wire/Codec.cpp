@@ -3,13 +3,15 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <cstring>
 #include <limits>
 #include <msgpack.hpp>
 #include <type_traits>
 
 #include "wire/detail/RecordFields.h"
 #include "wire/detail/RecordList.h"
-#include "wire/detail/Tape.h"
+#include "wire/detail/Reader.h"
 
 namespace scmj::wire {
 
@@ -38,13 +40,40 @@ namespace {
 
 // ---------------------------------------------------------------- encoding
 
-// Appends to a byte vector; the sink msgpack::packer writes into.
-struct ByteSink {
-    std::vector<uint8_t>& bytes;
+// The sink msgpack::packer writes into: a buffer of the current thread that keeps its capacity
+// from one encode to the next, so that an encode makes one allocation, its result.
+class ByteSink {
+public:
+    ByteSink() : _bytes(Scratch()), _next(_bytes.data()), _limit(_bytes.data() + _bytes.size()) {}
+    ByteSink(const ByteSink&) = delete;
+
     void write(const char* data, std::size_t size) {
-        bytes.insert(bytes.end(), reinterpret_cast<const uint8_t*>(data),
-                     reinterpret_cast<const uint8_t*>(data) + size);
+        if (static_cast<std::size_t>(_limit - _next) < size) Grow(size);
+        // Most writes are a header or a short key: a fixed-size copy the compiler inlines.
+        if (size <= 16) {
+            for (std::size_t i = 0; i < size; ++i) _next[i] = static_cast<uint8_t>(data[i]);
+        } else {
+            std::memcpy(_next, data, size);
+        }
+        _next += size;
     }
+    std::vector<uint8_t> Result() const { return std::vector<uint8_t>(_bytes.data(), _next); }
+
+private:
+    static std::vector<uint8_t>& Scratch() {
+        thread_local std::vector<uint8_t> scratch(4096);
+        return scratch;
+    }
+    [[gnu::noinline]] void Grow(std::size_t size) {
+        const std::size_t used = static_cast<std::size_t>(_next - _bytes.data());
+        _bytes.resize(std::max(_bytes.size() * 2, used + size));
+        _next = _bytes.data() + used;
+        _limit = _bytes.data() + _bytes.size();
+    }
+
+    std::vector<uint8_t>& _bytes;
+    uint8_t* _next;
+    uint8_t* _limit;
 };
 
 template <typename T>
@@ -53,14 +82,30 @@ concept WireEnum = std::is_enum_v<T> && std::is_same_v<std::underlying_type_t<T>
 // msgpack::packer writes every integer and header in its shortest form.
 class Writer {
 public:
-    explicit Writer(std::vector<uint8_t>& bytes) : _sink{bytes}, _packer(_sink) {}
+    Writer() : _packer(_sink) {}
 
-    void Put(int32_t value) { _packer.pack_int32(value); }
-    void Put(int64_t value) { _packer.pack_int64(value); }
+    std::vector<uint8_t> Result() const { return _sink.Result(); }
+
+    // Small non-negative numbers, most of a snapshot, are one byte (positive fixint); the packer
+    // picks the shortest form for the rest.
+    void Put(int32_t value) {
+        if (value >= 0 && value <= 0x7F) {
+            Byte(static_cast<uint8_t>(value));
+        } else {
+            _packer.pack_int32(value);
+        }
+    }
+    void Put(int64_t value) {
+        if (value >= 0 && value <= 0x7F) {
+            Byte(static_cast<uint8_t>(value));
+        } else {
+            _packer.pack_int64(value);
+        }
+    }
     void Put(bool value) { value ? _packer.pack_true() : _packer.pack_false(); }
     template <WireEnum E>
     void Put(E value) {
-        _packer.pack_int32(static_cast<int32_t>(value));
+        Put(static_cast<int32_t>(value));
     }
     void Put(const std::string& text) {
         _packer.pack_str(static_cast<uint32_t>(text.size()));
@@ -94,25 +139,43 @@ public:
             _packer.pack_map(count);
             Fields<R>::Visit([&]<std::size_t N>(const char (&key)[N], const auto& field) {
                 static_assert(N - 1 < 32, "keys are fixstr");
-                _packer.pack_str(N - 1);
-                _packer.pack_str_body(key, N - 1);
-                Put(field);
+                // A fixstr: its header byte, then the key, in one write of a fixed size, together
+                // with the value when that is a single byte.
+                char bytes[N + 1];
+                bytes[0] = static_cast<char>(0xA0 | (N - 1));
+                for (std::size_t i = 0; i + 1 < N; ++i) bytes[i + 1] = key[i];
+                if (const int single = SingleByte(field); single >= 0) {
+                    bytes[N] = static_cast<char>(single);
+                    _sink.write(bytes, N + 1);
+                } else {
+                    _sink.write(bytes, N);
+                    Put(field);
+                }
             }, record);
         }
     }
 
 private:
+    void Byte(uint8_t value) { _sink.write(reinterpret_cast<const char*>(&value), 1); }
+
+    // The one-byte encoding of a small number, an enumerator or a flag; -1 for anything else.
+    template <typename T>
+    static int SingleByte(const T& value) {
+        if constexpr (std::is_same_v<T, bool>) {
+            return value ? 0xC3 : 0xC2;
+        } else if constexpr (std::is_same_v<T, int32_t> || std::is_same_v<T, int64_t> || WireEnum<T>) {
+            const auto number = static_cast<int64_t>(value);
+            return number >= 0 && number <= 0x7F ? static_cast<int>(number) : -1;
+        } else {
+            return -1;
+        }
+    }
+
     ByteSink _sink;
     msgpack::packer<ByteSink> _packer;
 };
 
 // ---------------------------------------------------------------- decoding
-
-// A field's value of the wrong kind; the record decoder adds its name and the key.
-struct Mismatch {
-    const char* expected;
-    std::string found;
-};
 
 std::string Found(const Token& token) {
     switch (token.kind) {
@@ -122,9 +185,13 @@ std::string Found(const Token& token) {
     }
 }
 
+[[noreturn, gnu::cold, gnu::noinline]] void Refuse(const char* expected, const Token& token) {
+    throw Mismatch{expected, Found(token)};
+}
+
 template <typename Int>
-Int GetInteger(Cursor& in, const char* expected) {
-    const Token& token = in.Next();
+[[gnu::always_inline]] inline Int GetInteger(Cursor& in, const char* expected) {
+    const Token token = in.Next();
     if (token.kind == TokenKind::PositiveInt &&
         token.positive <= static_cast<uint64_t>(std::numeric_limits<Int>::max())) {
         return static_cast<Int>(token.positive);
@@ -132,7 +199,15 @@ Int GetInteger(Cursor& in, const char* expected) {
     if (token.kind == TokenKind::NegativeInt && token.negative >= std::numeric_limits<Int>::min()) {
         return static_cast<Int>(token.negative);
     }
-    throw Mismatch{expected, Found(token)};
+    Refuse(expected, token);
+}
+
+// Keys are a few bytes long: a plain loop beats a call to memcmp.
+inline bool SameKey(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i]) return false;
+    return true;
 }
 
 void Get(Cursor& in, int32_t& value) { value = GetInteger<int32_t>(in, "32-bit integer"); }
@@ -145,20 +220,20 @@ void Get(Cursor& in, E& value) {
 }
 
 void Get(Cursor& in, bool& value) {
-    const Token& token = in.Next();
-    if (token.kind != TokenKind::Bool) throw Mismatch{"boolean", Found(token)};
+    const Token token = in.Next();
+    if (token.kind != TokenKind::Bool) Refuse("boolean", token);
     value = token.boolean;
 }
 
 void Get(Cursor& in, std::string& text) {
-    const Token& token = in.Next();
-    if (token.kind != TokenKind::Str) throw Mismatch{"str", Found(token)};
+    const Token token = in.Next();
+    if (token.kind != TokenKind::Str) Refuse("str", token);
     text.assign(token.data, token.size);
 }
 
 void Get(Cursor& in, std::vector<uint8_t>& bytes) {
-    const Token& token = in.Next();
-    if (token.kind != TokenKind::Bin) throw Mismatch{"bin", Found(token)};
+    const Token token = in.Next();
+    if (token.kind != TokenKind::Bin) Refuse("bin", token);
     const auto* data = reinterpret_cast<const uint8_t*>(token.data);
     bytes.assign(data, data + token.size);
 }
@@ -173,22 +248,51 @@ void Get(Cursor& in, std::vector<T>& list);
 
 template <typename T>
 void Get(Cursor& in, std::vector<T>& list) {
-    const Token& token = in.Next();
-    if (token.kind != TokenKind::Array) throw Mismatch{"array", Found(token)};
+    const Token token = in.Next();
+    if (token.kind != TokenKind::Array) Refuse("array", token);
     list.clear();
-    // The elements are on the tape, so the count is real and within the array limit.
-    list.reserve(token.size);
+    // Each element takes at least one byte: a count beyond the bytes left is not believed.
+    list.reserve(std::min<std::size_t>(token.size, in.Remaining()));
     for (uint32_t i = 0; i < token.size; ++i) Get(in, list.emplace_back());
 }
 
 template <typename T>
 void Get(Cursor& in, std::optional<T>& value) {
-    if (in.Peek().kind == TokenKind::Nil) {
-        in.Next();
+    if (in.NextIsNil()) {
         value.reset();
         return;
     }
     Get(in, value.emplace());
+}
+
+// The keys of R in table order.
+template <Record R>
+const std::vector<std::string_view>& KeysOf() {
+    static const std::vector<std::string_view> keys = [] {
+        std::vector<std::string_view> out;
+        R probe{};
+        Fields<R>::Visit([&](std::string_view key, const auto&) { out.push_back(key); }, probe);
+        return out;
+    }();
+    return keys;
+}
+
+// Decodes the next value into the field keyed `key`, if R has one. Encoders write the keys in table
+// order, so the field in the entry's own position is tried first and the whole table after it.
+template <Record R>
+bool MatchField(Cursor& in, R& record, std::string_view key, uint32_t entry) {
+    const std::vector<std::string_view>& keys = KeysOf<R>();
+    std::size_t index = entry;
+    if (index >= keys.size() || !SameKey(keys[index], key)) {
+        index = 0;
+        while (index < keys.size() && !SameKey(keys[index], key)) ++index;
+        if (index == keys.size()) return false;
+    }
+    std::size_t position = 0;
+    Fields<R>::Visit([&](const auto&, auto& field) {
+        if (position++ == index) Get(in, field);
+    }, record);
+    return true;
 }
 
 template <Record R>
@@ -197,29 +301,22 @@ void Get(Cursor& in, R& record) {
         // Any value but nil stands for the empty record.
         in.Skip();
     } else {
-        const Token& map = in.Next();
+        const Token map = in.Next();
         if (map.kind != TokenKind::Map) {
             throw DecodeError(std::string(Fields<R>::name), "", "map", Found(map));
         }
         std::string_view key;
         try {
             for (uint32_t entry = 0; entry < map.size; ++entry) {
-                if (in.Peek().kind != TokenKind::Str) {
+                const Token keyToken = in.Next();
+                if (keyToken.kind != TokenKind::Str) {
                     // A key that is no string matches no field: skip it and its value.
-                    in.Skip();
+                    in.SkipInside(keyToken);
                     in.Skip();
                     continue;
                 }
-                const Token& keyToken = in.Next();
                 key = std::string_view(keyToken.data, keyToken.size);
-                bool matched = false;
-                Fields<R>::Visit([&](std::string_view fieldKey, auto& field) {
-                    if (!matched && fieldKey == key) {
-                        matched = true;
-                        Get(in, field);
-                    }
-                }, record);
-                if (!matched) in.Skip();
+                if (!MatchField(in, record, key, entry)) in.Skip();
             }
         } catch (const Mismatch& mismatch) {
             throw DecodeError(std::string(Fields<R>::name), std::string(key), mismatch.expected,
@@ -236,33 +333,6 @@ void Get(Cursor& in, R& record) {
 
 namespace detail {
 namespace {
-
-// The tape of the current thread, reused from decode to decode so that a decode allocates only
-// what the records need. A tape grown by an unusually large input is given back afterwards.
-class TapeLease {
-public:
-    TapeLease() : _tape(_inUse ? _own : _shared) { _borrowed = !_inUse; _inUse = true; }
-    ~TapeLease() {
-        if (!_borrowed) return;
-        _inUse = false;
-        if (_tape.capacity() > kKeptTokens) std::vector<Token>().swap(_tape);
-    }
-    TapeLease(const TapeLease&) = delete;
-    TapeLease& operator=(const TapeLease&) = delete;
-
-    std::vector<Token>& tape() { return _tape; }
-
-private:
-    static constexpr std::size_t kKeptTokens = 64 * 1024;
-    static thread_local std::vector<Token> _shared;
-    static thread_local bool _inUse;
-    std::vector<Token> _own;
-    std::vector<Token>& _tape;
-    bool _borrowed = false;
-};
-
-thread_local std::vector<Token> TapeLease::_shared;
-thread_local bool TapeLease::_inUse = false;
 
 template <typename T>
 struct NameOf {
@@ -284,19 +354,29 @@ std::string_view RecordName() {
 
 template <typename T>
 std::vector<uint8_t> Encode(const T& record) {
-    std::vector<uint8_t> bytes;
-    bytes.reserve(256);
-    detail::Writer(bytes).Put(record);
-    return bytes;
+    detail::Writer writer;
+    writer.Put(record);
+    return writer.Result();
 }
 
 template <typename T>
 std::optional<T> DecodeOptional(std::span<const uint8_t> bytes) {
-    detail::TapeLease lease;
-    detail::BuildTape(bytes, lease.tape(), RecordName<T>());
-    detail::Cursor in(lease.tape());
+    const std::string_view name = RecordName<T>();
+    if (bytes.size() > kMaxFrameBytes) {
+        throw DecodeError(std::string(name), "", fmt::format("at most {} bytes", kMaxFrameBytes),
+                          fmt::format("{} bytes", bytes.size()));
+    }
+    detail::Cursor in(bytes, kDecodeLimits);
     std::optional<T> record;
-    detail::Get(in, record);
+    try {
+        detail::Get(in, record);
+    } catch (const detail::Mismatch& mismatch) {
+        throw DecodeError(std::string(name), "", mismatch.expected, mismatch.found);
+    }
+    if (in.Remaining() != 0) {
+        throw DecodeError(std::string(name), "", "exactly one MessagePack value",
+                          fmt::format("{} bytes after it", in.Remaining()));
+    }
     return record;
 }
 

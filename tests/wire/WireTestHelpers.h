@@ -38,3 +38,18 @@ inline std::string Hex(const std::vector<uint8_t>& bytes) {
 }
 
 }  // namespace scmj::wire::test
+
+#include <msgpack.hpp>
+
+namespace scmj::wire::test {
+
+// Bytes written by msgpack-cxx's packer, for hand-made maps: Pack([](auto& p) { p.pack_map(1); ... }).
+template <typename Writer>
+std::vector<uint8_t> Pack(Writer&& write) {
+    msgpack::sbuffer buffer;
+    msgpack::packer<msgpack::sbuffer> packer(buffer);
+    write(packer);
+    return std::vector<uint8_t>(buffer.data(), buffer.data() + buffer.size());
+}
+
+}  // namespace scmj::wire::test
