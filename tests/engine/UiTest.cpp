@@ -432,3 +432,20 @@ TEST_F(UiFixture, AButtonWithASoundPlaysItAtTheUiSoundVolume) {
     EXPECT_EQ(backend->SoundingCount(), 0u);
     engine::AudioBackend::Install(previous);
 }
+
+TEST(RichText, MalformedMarkupIsShownAsText) {
+    struct Case {
+        const char* markup;
+        const char* plain;
+        size_t links;
+    };
+    for (const Case& c : {Case{"a < b > c", "a < b > c", 0}, Case{"<<>>", "<<>>", 0}, Case{"<img", "<img", 0},
+                          Case{"<a href='x'>unclosed", "unclosed", 1}, Case{"<a>no target</a>", "no target", 1},
+                          Case{"&amp &lt;", "&amp <", 0}, Case{"<script>x</script>", "<script>x</script>", 0},
+                          Case{"<a href=\"unterminated>t</a>", "t", 1}, Case{"</a></b>", "", 0}, Case{"", "", 0}}) {
+        RichText text;
+        text.SetText(c.markup);
+        EXPECT_EQ(text.PlainText(), c.plain) << c.markup;
+        EXPECT_EQ(text.Links().size(), c.links) << c.markup;
+    }
+}
