@@ -47,21 +47,55 @@ int32_t Connection(const std::array<uint8_t, 27>& hand, int32_t kind) {
     return score;
 }
 
-// The best discard of a hand holding one tile too many: lowest shanten left behind.
-int32_t BestDiscardShanten(HandCounts counts) {
-    int32_t best = 99;
-    for (int32_t kind = 0; kind < 27; ++kind) {
-        if (!counts.concealed[static_cast<std::size_t>(kind)]) continue;
-        --counts.concealed[static_cast<std::size_t>(kind)];
-        best = std::min(best, detail::ShantenCounts(counts));
-        ++counts.concealed[static_cast<std::size_t>(kind)];
+
+// Shanten of the hand without one tile of `kind`; only that tile's suit is looked up again.
+class DiscardShanten {
+public:
+    explicit DiscardShanten(const HandCounts& counts) : _counts(counts) {
+        if (_counts.lackingSet >= 0)
+            for (int32_t k = 0; k < 9; ++k) _counts.concealed[static_cast<std::size_t>(_counts.lackingSet * 9 + k)] = 0;
+        for (int32_t s = 0; s < 3; ++s) _shapes[static_cast<std::size_t>(s)] = detail::SuitShape(_counts.concealed.data() + s * 9);
+        for (uint8_t n : _counts.concealed) _pairs += n / 2;
+        _base = detail::ShantenCounts(counts);
     }
+
+    int32_t Without(int32_t kind) const {
+        const int32_t set = SetOfKind(kind);
+        if (set == _counts.lackingSet) return _base;
+        std::array<uint8_t, 9> suit{};
+        std::copy_n(_counts.concealed.data() + set * 9, 9, suit.data());
+        const uint8_t held = suit[static_cast<std::size_t>(kind % 9)];
+        if (held == 0) return _base;
+        --suit[static_cast<std::size_t>(kind % 9)];
+        std::array<uint32_t, 3> shapes = _shapes;
+        shapes[static_cast<std::size_t>(set)] = detail::SuitShape(suit.data());
+        int32_t best = detail::StandardShanten(shapes, _counts.lackingSet, _counts.meldCount);
+        if (_counts.meldCount == 0) {
+            const int32_t pairs = _pairs - held / 2 + (held - 1) / 2;
+            best = std::min(best, 6 - std::min(pairs, 7));
+        }
+        return std::max(best - _counts.ghosts, -1);
+    }
+
+private:
+    HandCounts _counts;
+    std::array<uint32_t, 3> _shapes{};
+    int32_t _pairs = 0;
+    int32_t _base = 0;
+};
+
+// The best discard of a hand holding one tile too many: lowest shanten left behind.
+int32_t BestDiscardShanten(const HandCounts& counts) {
+    const DiscardShanten shanten(counts);
+    int32_t best = 99;
+    for (int32_t kind = 0; kind < 27; ++kind)
+        if (counts.concealed[static_cast<std::size_t>(kind)]) best = std::min(best, shanten.Without(kind));
     return best;
 }
 
 int32_t ChooseDiscard(const SeatView& view) {
     const HandCounts counts = CountsOf(view);
-    const int32_t lackingBase = detail::ShantenCounts(counts);
+    const DiscardShanten without(counts);
     int32_t chosen = -1;
     // Ranking: shanten left, then unseen copies of the discard (dead tiles go first), then its
     // connection to the hand, then the higher kind.
@@ -85,15 +119,7 @@ int32_t ChooseDiscard(const SeatView& view) {
         } else {
             kind = KindOf(id);
             auto& cached = shantenOf[static_cast<std::size_t>(kind)];
-            if (cached == -2) {
-                if (SetOfKind(kind) == view.lackingSet) {
-                    cached = lackingBase;
-                } else {
-                    HandCounts after = counts;
-                    --after.concealed[static_cast<std::size_t>(kind)];
-                    cached = detail::ShantenCounts(after);
-                }
-            }
+            if (cached == -2) cached = without.Without(kind);
             shanten = cached;
             unseen = 4 - view.visible[static_cast<std::size_t>(kind)];
             connection = Connection(view.hand, kind);

@@ -9,39 +9,124 @@ namespace scmj::rules {
 namespace detail {
 namespace {
 
-// The lowest tile of a suit is in a triplet or starts a sequence.
-bool SuitMelds(uint8_t* c) {
-    int i = 0;
-    while (i < 9 && c[i] == 0) ++i;
-    if (i == 9) return true;
-    if (c[i] >= 3) {
-        c[i] -= 3;
-        const bool ok = SuitMelds(c);
-        c[i] += 3;
-        if (ok) return true;
-    }
-    if (i <= 6 && c[i + 1] > 0 && c[i + 2] > 0) {
-        --c[i];
-        --c[i + 1];
-        --c[i + 2];
-        const bool ok = SuitMelds(c);
-        ++c[i];
-        ++c[i + 1];
-        ++c[i + 2];
-        if (ok) return true;
-    }
-    return false;
+// ---- Shanten: per suit, the most partial sets for each count of melds, with and without a pair.
+
+struct SuitBlocks {
+    // best[p][m]: most partials (pairs or two-tile runs, at most four count) next to m melds;
+    // p = 1 with a pair kept as the hand's pair; -1 when impossible.
+    int8_t best[2][5];
+};
+
+constexpr uint32_t kSuitKeys = 1953125;  // 5^9: every count 0-4 of nine tiles
+constexpr int32_t kMostPartials = 4;
+
+uint32_t SuitKey(const uint8_t* suit) {
+    uint32_t key = 0;
+    for (int k = 8; k >= 0; --k) key = key * 5 + suit[k];
+    return key;
 }
 
-bool SuitMeldsPair(uint8_t* c) {
-    for (int i = 0; i < 9; ++i) {
-        if (c[i] < 2) continue;
-        c[i] -= 2;
-        const bool ok = SuitMelds(c);
-        c[i] += 2;
-        if (ok) return true;
+// Every suit shape of at most fourteen tiles, packed three bits a cell (partials + 1, 0 impossible).
+// Built once by taking the lowest tile of each shape into a meld, a pair, a partial or nowhere:
+// every smaller shape has a smaller key, so one pass in key order fills the table.
+class SuitTable {
+public:
+    SuitTable() : _cells(kSuitKeys, 0) {
+        static constexpr uint32_t power[10] = {1, 5, 25, 125, 625, 3125, 15625, 78125, 390625, 1953125};
+        uint8_t c[9] = {};
+        for (uint32_t key = 0; key < kSuitKeys; ++key) {
+            if (key > 0) {
+                int k = 0;
+                while (c[k] == 4) c[k++] = 0;
+                ++c[k];
+            }
+            int sum = 0, low = -1;
+            for (int k = 8; k >= 0; --k) {
+                sum += c[k];
+                if (c[k]) low = k;
+            }
+            if (sum > 14) continue;
+            SuitBlocks blocks;
+            for (auto& row : blocks.best)
+                for (auto& cell : row) cell = -1;
+            if (low < 0) {
+                blocks.best[0][0] = 0;
+                _cells[key] = Pack(blocks);
+                continue;
+            }
+            const auto from = [&](uint32_t smaller, int melds, int partials, int pair) {
+                const SuitBlocks rest = Unpack(_cells[smaller]);
+                for (int p = 0; p + pair < 2; ++p)
+                    for (int m = 0; m < 5; ++m) {
+                        if (rest.best[p][m] < 0) continue;
+                        const int mm = std::min(m + melds, 4);
+                        const int tt = std::min(rest.best[p][m] + partials, kMostPartials);
+                        int8_t& cell = blocks.best[p + pair][mm];
+                        if (tt > cell) cell = static_cast<int8_t>(tt);
+                    }
+            };
+            const uint32_t one = power[low];
+            if (c[low] >= 3) from(key - 3 * one, 1, 0, 0);
+            if (low <= 6 && c[low + 1] && c[low + 2]) from(key - one - power[low + 1] - power[low + 2], 1, 0, 0);
+            if (c[low] >= 2) {
+                from(key - 2 * one, 0, 0, 1);
+                from(key - 2 * one, 0, 1, 0);
+            }
+            if (low <= 7 && c[low + 1]) from(key - one - power[low + 1], 0, 1, 0);
+            if (low <= 6 && c[low + 2]) from(key - one - power[low + 2], 0, 1, 0);
+            from(key - one, 0, 0, 0);
+            _cells[key] = Pack(blocks);
+        }
     }
-    return false;
+
+    // A shape with more than four of a tile cannot occur and has no decomposition.
+    uint32_t Packed(uint32_t key) const { return _cells[key]; }
+
+    SuitBlocks Of(const uint8_t* suit) const {
+        for (int k = 0; k < 9; ++k)
+            if (suit[k] > 4) return Unpack(0);
+        return Unpack(_cells[SuitKey(suit)]);
+    }
+
+    static const SuitTable& Instance() {
+        static const SuitTable table;
+        return table;
+    }
+
+private:
+    static uint32_t Pack(const SuitBlocks& blocks) {
+        uint32_t packed = 0;
+        for (int p = 0; p < 2; ++p)
+            for (int m = 0; m < 5; ++m) packed |= static_cast<uint32_t>(blocks.best[p][m] + 1) << (3 * (p * 5 + m));
+        return packed;
+    }
+    static SuitBlocks Unpack(uint32_t packed) {
+        SuitBlocks blocks;
+        for (int p = 0; p < 2; ++p)
+            for (int m = 0; m < 5; ++m)
+                blocks.best[p][m] = static_cast<int8_t>(static_cast<int>((packed >> (3 * (p * 5 + m))) & 7) - 1);
+        return blocks;
+    }
+
+    std::vector<uint32_t> _cells;
+};
+
+SuitBlocks SuitBlocksOf(const uint8_t* suit) { return SuitTable::Instance().Of(suit); }
+
+// The packed shape of a suit with no tile: nothing but zero melds and zero partials.
+constexpr uint32_t kEmptyShape = 1;
+
+// A suit splits into melds (and one pair) exactly when the table has a way with no tile left over.
+bool SuitMelds(const uint8_t* c) {
+    int sum = 0;
+    for (int k = 0; k < 9; ++k) sum += c[k];
+    return sum <= 12 && sum % 3 == 0 && SuitBlocksOf(c).best[0][sum / 3] >= 0;
+}
+
+bool SuitMeldsPair(const uint8_t* c) {
+    int sum = 0;
+    for (int k = 0; k < 9; ++k) sum += c[k];
+    return sum <= 14 && sum % 3 == 2 && SuitBlocksOf(c).best[1][(sum - 2) / 3] >= 0;
 }
 
 // Every meld and the pair of the suit hold a 1 or a 9: 2s and 3s only in 1-2-3, 7s and 8s only in
@@ -256,75 +341,6 @@ void Substitute(const HandCounts& hand, Visit visit) {
     ForEachSubstitution(work, kinds, kindCount, 0, hand.ghosts, visit);
 }
 
-// ---- Shanten: per suit, the most partial sets for each count of melds, with and without a pair.
-
-struct SuitBlocks {
-    // best[p][m]: most partials (pairs or two-tile runs) next to m melds; p = 1 with a pair kept.
-    int8_t best[2][5];
-};
-
-void SuitBlocksSearch(uint8_t* c, int i, int m, int t, int p, SuitBlocks& out) {
-    while (i < 9 && c[i] == 0) ++i;
-    if (i == 9) {
-        const int mm = std::min(m, 4);
-        if (t > out.best[p][mm]) out.best[p][mm] = static_cast<int8_t>(t);
-        return;
-    }
-    if (c[i] >= 3) {
-        c[i] -= 3;
-        SuitBlocksSearch(c, i, m + 1, t, p, out);
-        c[i] += 3;
-    }
-    if (i <= 6 && c[i + 1] && c[i + 2]) {
-        --c[i], --c[i + 1], --c[i + 2];
-        SuitBlocksSearch(c, i, m + 1, t, p, out);
-        ++c[i], ++c[i + 1], ++c[i + 2];
-    }
-    if (c[i] >= 2) {
-        c[i] -= 2;
-        if (p == 0) SuitBlocksSearch(c, i, m, t, 1, out);
-        SuitBlocksSearch(c, i, m, t + 1, p, out);
-        c[i] += 2;
-    }
-    if (i <= 7 && c[i + 1]) {
-        --c[i], --c[i + 1];
-        SuitBlocksSearch(c, i, m, t + 1, p, out);
-        ++c[i], ++c[i + 1];
-    }
-    if (i <= 6 && c[i + 2]) {
-        --c[i], --c[i + 2];
-        SuitBlocksSearch(c, i, m, t + 1, p, out);
-        ++c[i], ++c[i + 2];
-    }
-    // The lowest tile left alone.
-    --c[i];
-    SuitBlocksSearch(c, i, m, t, p, out);
-    ++c[i];
-}
-
-// Suit shapes repeat endlessly in play, so each thread keeps a small direct-mapped memo.
-struct SuitBlocksCache {
-    static constexpr uint32_t kSize = 1u << 15;
-    std::array<uint32_t, kSize> keys;
-    std::array<SuitBlocks, kSize> values;
-    SuitBlocksCache() { keys.fill(UINT32_MAX); }
-};
-
-const SuitBlocks& SuitBlocksOf(const uint8_t* suit) {
-    thread_local SuitBlocksCache cache;
-    uint32_t key = 0;
-    for (int k = 8; k >= 0; --k) key = key * 5 + suit[k];
-    const uint32_t slot = (key * 2654435761u) >> 17;
-    if (cache.keys[slot] == key) return cache.values[slot];
-    SuitBlocks& blocks = cache.values[slot];
-    for (auto& row : blocks.best)
-        for (auto& cell : row) cell = -1;
-    uint8_t c[9];
-    std::copy(suit, suit + 9, c);
-    SuitBlocksSearch(c, 0, 0, 0, 0, blocks);
-    cache.keys[slot] = key;
-    return blocks;
-}
 
 }  // namespace
 
@@ -401,38 +417,45 @@ void WaitsCounts(const HandCounts& hand, std::vector<WaitTile>& out) {
     }
 }
 
-int32_t ShantenCounts(const HandCounts& hand) {
-    // Seven pairs: four of a kind counts as two pairs.
-    int32_t best = 99;
-    std::array<uint8_t, 27> c = hand.concealed;
-    if (hand.lackingSet >= 0)
-        for (int k = 0; k < 9; ++k) c[hand.lackingSet * 9 + k] = 0;
-    if (hand.meldCount == 0) {
-        int pairs = 0;
-        for (uint8_t n : c) pairs += n / 2;
-        best = 6 - std::min(pairs, 7);
-    }
-    const int blocks = 4 - hand.meldCount;
+uint32_t SuitShape(const uint8_t* suit) {
+    for (int k = 0; k < 9; ++k)
+        if (suit[k] > 4) return 0;
+    return SuitTable::Instance().Packed(SuitKey(suit));
+}
+
+int32_t StandardShanten(const std::array<uint32_t, 3>& shapes, int32_t lackingSet, int32_t meldCount) {
+    const int blocks = 4 - meldCount;
     // Combine the suits: state (pair taken, melds) -> most partials.
     int8_t acc[2][5];
     for (auto& row : acc)
         for (auto& cell : row) cell = -1;
     acc[0][0] = 0;
+    bool first = true;
     for (int s = 0; s < 3; ++s) {
-        if (s == hand.lackingSet) continue;
-        const SuitBlocks& suit = SuitBlocksOf(c.data() + s * 9);
+        if (s == lackingSet || shapes[static_cast<std::size_t>(s)] == kEmptyShape) continue;
+        const uint32_t shape = shapes[static_cast<std::size_t>(s)];
+        int8_t cells[2][5];
+        for (int q = 0; q < 2; ++q)
+            for (int n = 0; n < 5; ++n) cells[q][n] = static_cast<int8_t>(static_cast<int>((shape >> (3 * (q * 5 + n))) & 7) - 1);
+        if (first) {
+            // Combining with the empty start changes nothing.
+            std::copy(&cells[0][0], &cells[0][0] + 10, &acc[0][0]);
+            first = false;
+            continue;
+        }
         int8_t next[2][5];
         for (auto& row : next)
             for (auto& cell : row) cell = -1;
         for (int p = 0; p < 2; ++p)
             for (int m = 0; m < 5; ++m) {
-                if (acc[p][m] < 0) continue;
+                const int8_t have = acc[p][m];
+                if (have < 0) continue;
                 for (int q = 0; q + p < 2; ++q)
-                    for (int n = 0; n < 5; ++n) {
-                        if (suit.best[q][n] < 0) continue;
-                        const int mm = std::min(m + n, 4);
-                        const int tt = acc[p][m] + suit.best[q][n];
-                        if (tt > next[p + q][mm]) next[p + q][mm] = static_cast<int8_t>(std::min(tt, 14));
+                    for (int n = 0; m + n < 5; ++n) {
+                        const int8_t add = cells[q][n];
+                        if (add < 0) continue;
+                        const auto tt = static_cast<int8_t>(std::min(have + add, kMostPartials));
+                        if (tt > next[p + q][m + n]) next[p + q][m + n] = tt;
                     }
             }
         std::copy(&next[0][0], &next[0][0] + 10, &acc[0][0]);
@@ -445,7 +468,22 @@ int32_t ShantenCounts(const HandCounts& hand) {
             const int partials = std::min<int>(acc[p][m], blocks - melds);
             value = std::max(value, 2 * melds + partials + p);
         }
-    best = std::min(best, 2 * blocks - value);
+    return 2 * blocks - value;
+}
+
+int32_t ShantenCounts(const HandCounts& hand) {
+    std::array<uint8_t, 27> c = hand.concealed;
+    if (hand.lackingSet >= 0)
+        for (int k = 0; k < 9; ++k) c[static_cast<std::size_t>(hand.lackingSet * 9 + k)] = 0;
+    // Seven pairs: four of a kind counts as two pairs.
+    int32_t best = 99;
+    if (hand.meldCount == 0) {
+        int pairs = 0;
+        for (uint8_t n : c) pairs += n / 2;
+        best = 6 - std::min(pairs, 7);
+    }
+    const std::array<uint32_t, 3> shapes{SuitShape(c.data()), SuitShape(c.data() + 9), SuitShape(c.data() + 18)};
+    best = std::min(best, StandardShanten(shapes, hand.lackingSet, hand.meldCount));
     best -= hand.ghosts;
     return std::max(best, -1);
 }

@@ -21,6 +21,11 @@ Offer MakeOffer(MajOperation op, std::initializer_list<int16_t> tiles = {}) {
     return offer;
 }
 
+// Hands are kept in ascending index order, so offers come out in a stable order without sorting.
+void Insert(std::vector<int16_t>& list, int16_t tile) {
+    list.insert(std::upper_bound(list.begin(), list.end(), tile), tile);
+}
+
 void Erase(std::vector<int16_t>& list, int16_t tile) {
     const auto found = std::find(list.begin(), list.end(), tile);
     if (found != list.end()) list.erase(found);
@@ -83,7 +88,7 @@ GameState::GameState(const SeasonRules& seasonRules, uint64_t gameSeed, MajTable
     const auto dealTo = [this](int32_t seat) {
         const int16_t tile = wallOrder[static_cast<std::size_t>(drawPos++)];
         Move(tile, seat, MajState::Hand);
-        seats[static_cast<std::size_t>(seat)].hand.push_back(tile);
+        Insert(seats[static_cast<std::size_t>(seat)].hand, tile);
         seats[static_cast<std::size_t>(seat)].lastDrawn = tile;
     };
     for (int32_t round = 0; round < 3; ++round)
@@ -152,11 +157,12 @@ HandCounts GameState::CountsOf(int32_t seat) const {
 
 void GameState::RefreshWaits(int32_t seat) {
     SeatData& data = seats[static_cast<std::size_t>(seat)];
-    data.waitsValid = true;
+    data.waitsValid = false;
     data.waits.clear();
     if (!Active(seat) || data.lackingSet < 0) return;
     const HandCounts counts = CountsOf(seat);
     if (counts.ConcealedTotal() + counts.meldCount * 3 != 13) return;
+    data.waitsValid = true;
     // Tiles of the lacking suit rule a win out; far from ready there is nothing to list either.
     for (int32_t k = 0; k < 9; ++k)
         if (counts.concealed[static_cast<std::size_t>(data.lackingSet * 9 + k)]) return;
@@ -180,11 +186,17 @@ std::vector<int32_t> GameState::VisibleCounts(int32_t seat) const {
 
 void GameState::Move(int16_t tile, int32_t owner, MajState state) {
     MajBlock& block = tiles[static_cast<std::size_t>(tile)];
+    const auto open = [](const MajBlock& b) { return b.owner != MajTablePosition::Center && b.state != MajState::Hand; };
+    const bool wasOpen = open(block);
     block.lastOwner = block.owner;
     block.lastState = block.state;
     block.owner = owner < 0 ? MajTablePosition::Center : Pos(owner);
     block.state = state;
     block.turn = turn;
+    if (open(block) != wasOpen) {
+        auto& count = openCounts[static_cast<std::size_t>(KindOf(block.id))];
+        count = static_cast<uint8_t>(wasOpen ? count - 1 : count + 1);
+    }
 }
 
 void GameState::TouchHand(int32_t seat) {
@@ -324,14 +336,23 @@ void GameState::OfferAct(int32_t seat, bool afterPong) {
     auto& list = offers[static_cast<std::size_t>(seat)];
     list.clear();
     const HandCounts counts = CountsOf(seat);
-    if (!afterPong && IsWinCounts(counts)) {
+    // The waits of the hand before the draw answer for the drawn tile, unless ghosts are held.
+    bool win = false;
+    if (!afterPong) {
+        const int32_t drawnId = data.lastDrawn >= 0 ? tiles[static_cast<std::size_t>(data.lastDrawn)].id : -1;
+        if (data.waitsValid && counts.ghosts == 0 && drawnId >= 0 && !IsGhost(drawnId)) {
+            for (const WaitTile& wait : data.waits) win = win || wait.id == drawnId;
+        } else {
+            win = IsWinCounts(counts);
+        }
+    }
+    if (win) {
         const Offer win = MakeOffer(afterKong ? MajOperation::KongFlower : MajOperation::SelfDrawn, {data.lastDrawn});
         list.push_back(win);
         // Near the end of the wall a player who can win must.
         if (LastFour()) return;
     }
-    std::vector<int16_t> hand = data.hand;
-    std::sort(hand.begin(), hand.end());
+    const std::vector<int16_t>& hand = data.hand;
     bool holdsLacking = false;
     for (int16_t tile : hand) {
         const int32_t id = tiles[static_cast<std::size_t>(tile)].id;
@@ -639,11 +660,10 @@ void GameState::Apply(int32_t seat, const Offer& chosen) {
             awaiting[static_cast<std::size_t>(seat)] = false;
             const int16_t tile = wallOrder[static_cast<std::size_t>(drawPos++)];
             Move(tile, seat, MajState::Hand);
-            data.hand.push_back(tile);
+            Insert(data.hand, tile);
             data.lastDrawn = tile;
             ++data.draws;
             data.passedKind = -1;
-            data.waitsValid = false;
             OfferAct(seat, false);
             StartDecision(Stage::Act, rules.discardSeconds);
             return;
@@ -674,7 +694,7 @@ void GameState::ResolveExchange() {
             const int32_t receiver = (s + step) % 4;
             for (int16_t tile : given[static_cast<std::size_t>(s)]) {
                 Move(tile, receiver, MajState::Hand);
-                seats[static_cast<std::size_t>(receiver)].hand.push_back(tile);
+                Insert(seats[static_cast<std::size_t>(receiver)].hand, tile);
             }
         }
         // The dealer's fourteenth tile may have been given away; any tile of its hand will do.
@@ -719,6 +739,7 @@ void GameState::ResolveAct(int32_t seat, const Offer& offer) {
                 data.flowers.push_back(first);
                 ++data.concealedKongs;
                 KongPayment(seat, 2 * rules.baseScore, "花杠", -1);
+                RefreshWaits(seat);
             } else if (tiles[static_cast<std::size_t>(offer.tiles[1])].state == MajState::Hand) {
                 MeldRecord meld;
                 meld.kind = KindOf(tiles[static_cast<std::size_t>(first)].id);
@@ -733,6 +754,7 @@ void GameState::ResolveAct(int32_t seat, const Offer& offer) {
                 ++data.concealedKongs;
                 anyClaim = true;
                 KongPayment(seat, 2 * rules.baseScore, "下雨", -1);
+                RefreshWaits(seat);
             } else {
                 const int32_t kind = KindOf(tiles[static_cast<std::size_t>(first)].id);
                 int32_t meldIndex = 0;
@@ -824,6 +846,7 @@ void GameState::CompleteAddedKong(int32_t seat, int16_t tile, int32_t meldIndex)
     meld.kong = true;
     ++data.addedKongs;
     KongPayment(seat, rules.baseScore, "刮风", -1);
+    RefreshWaits(seat);
     afterKong = true;
     for (auto& list : offers) list.clear();
     offers[static_cast<std::size_t>(seat)].assign(1, MakeOffer(MajOperation::Draw));
@@ -935,6 +958,7 @@ void GameState::ResolveClaim() {
         const int64_t each = rules.discardKongPay == SeasonRules::DiscardKongPay::TwoBase ? 2 * rules.baseScore
                                                                                            : rules.baseScore;
         KongPayment(konger, each, "刮风", discarder);
+        RefreshWaits(konger);
         afterKong = true;
         current = konger;
         offers[static_cast<std::size_t>(konger)].assign(1, MakeOffer(MajOperation::Draw));
@@ -955,6 +979,7 @@ void GameState::ResolveClaim() {
         meld.tiles[static_cast<std::size_t>(meld.count++)] = tile;
         data.melds.push_back(meld);
         data.waits.clear();
+        data.waitsValid = false;
         anyClaim = true;
         afterKong = false;
         current = ponger;
@@ -1206,13 +1231,13 @@ void GameState::BuildView(int32_t seat, SeatView& view) const {
         view.meldKongs[static_cast<std::size_t>(view.meldCount)] = meld.kong;
         ++view.meldCount;
     }
-    for (const MajBlock& block : tiles) {
-        if (block.mirror || block.owner == MajTablePosition::Center) continue;
-        const int32_t owner = static_cast<int32_t>(block.owner) - 1;
-        if (block.state == MajState::Hand && owner != seat && !seats[static_cast<std::size_t>(owner)].visible) continue;
-        ++view.visible[static_cast<std::size_t>(KindOf(block.id))];
+    view.visible = openCounts;
+    for (int32_t s = 0; s < 4; ++s) {
+        if (s != seat && !seats[static_cast<std::size_t>(s)].visible) continue;
+        for (int16_t tile : seats[static_cast<std::size_t>(s)].hand)
+            ++view.visible[static_cast<std::size_t>(KindOf(tiles[static_cast<std::size_t>(tile)].id))];
     }
-    view.ghosts = rules.ghosts;
+    if (view.ghosts != rules.ghosts) view.ghosts = rules.ghosts;
     view.wallCount = WallLeft();
     view.options.clear();
     for (const Offer& offer : offers[static_cast<std::size_t>(seat)]) {

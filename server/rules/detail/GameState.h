@@ -108,6 +108,8 @@ public:
     std::vector<MajBlock> tiles;  // 108 real tiles by index, then mirror copies
     std::array<int16_t, 108> wallOrder{};
     int32_t drawPos = 0;
+    // Tiles by kind that everybody sees (neither in the wall nor concealed in a hand).
+    std::array<uint8_t, 27> openCounts{};
     std::array<SeatData, 4> seats;
 
     Stage stage = Stage::Exchange;

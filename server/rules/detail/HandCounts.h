@@ -25,5 +25,9 @@ FanResult EvaluateCounts(const HandCounts& hand, const WinContext& context);
 // Waits of a hand holding 13 - 3k concealed tiles, appended to `out` (cleared first).
 void WaitsCounts(const HandCounts& hand, std::vector<WaitTile>& out);
 int32_t ShantenCounts(const HandCounts& hand);
+// The parts of the shanten count, for callers that change one suit at a time: a suit's packed shape
+// (its nine counts) and the standard count of three shapes (seven pairs and ghosts left out).
+uint32_t SuitShape(const uint8_t* suit);
+int32_t StandardShanten(const std::array<uint32_t, 3>& shapes, int32_t lackingSet, int32_t meldCount);
 
 }  // namespace scmj::rules::detail
