@@ -106,7 +106,8 @@ void CheckGame(const Game& game, int32_t steps, int64_t money) {
     for (int32_t kind = 0; kind < 27; ++kind)
         if (copies[static_cast<std::size_t>(IdOf(kind))] != 4) throw std::runtime_error("a tile id is not there four times");
     int64_t total = 0, settle = 0;
-    for (const SeatResult& seat : game.Result()->seats) {
+    const GameResult result = *game.Result();
+    for (const SeatResult& seat : result.seats) {
         total += seat.balance;
         settle += seat.settle;
     }
