@@ -85,7 +85,9 @@ TEST(HostileInput, ClaimsBeyondTheBytesFailFastWithoutLargeAllocations) {
         EXPECT_THROW(Decode<MajTableData>(c.bytes), DecodeError);
         EXPECT_THROW(Decode<Message>(c.bytes), DecodeError);
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
-        if (LargestAllocation::Available()) EXPECT_LT(watch.Bytes(), 4096u);
+        if (LargestAllocation::Available()) {
+            EXPECT_LT(watch.Bytes(), 4096u);
+        }
     }
 }
 
@@ -107,7 +109,9 @@ TEST(HostileInput, ManyEmptyRecordsStayASmallMultipleOfTheInput) {
     LargestAllocation watch;
     const GameOver over = Decode<GameOver>(bytes);
     EXPECT_EQ(over.reviews->size(), 1024u);
-    if (LargestAllocation::Available()) EXPECT_LT(watch.Bytes(), bytes.size() * sizeof(CombatRecord) + 4096);
+    if (LargestAllocation::Available()) {
+        EXPECT_LT(watch.Bytes(), bytes.size() * sizeof(CombatRecord) + 4096);
+    }
 }
 
 TEST(HostileInput, LimitsSitAboveTheLargestLegitimateRecords) {

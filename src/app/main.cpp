@@ -1,0 +1,25 @@
+// The scmj executable: one subcommand per file, each registered here.
+#include <CLI/CLI.hpp>
+
+#include <iostream>
+
+#include "app/CommandFailed.h"
+#include "app/DumpCommand.h"
+
+int main(int argc, char** argv) {
+    CLI::App app{"scmj: Sichuan mahjong client, reference server and developer tools"};
+    app.require_subcommand(1);
+    AddDumpCommand(app);
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& error) {
+        // Help and version requests are "errors" with status 0.
+        const int status = app.exit(error);
+        return status == 0 ? 0 : 2;
+    } catch (const scmj::app::CommandFailed& error) {
+        std::cerr << "scmj: " << error.what() << '\n';
+        return 1;
+    }
+    return 0;
+}

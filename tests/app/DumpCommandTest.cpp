@@ -1,0 +1,142 @@
+// `scmj dump`, run as the built executable: output lines, exit statuses and error lines.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "WireSamples.h"
+#include "wire/Codec.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+class DumpCommand : public ::testing::Test {
+protected:
+    void SetUp() override {
+        _dir = fs::temp_directory_path() /
+               ("scmj-dump-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(_dir);
+    }
+    void TearDown() override { fs::remove_all(_dir); }
+
+    fs::path Write(const std::string& name, const std::string& content) {
+        const fs::path path = _dir / name;
+        std::ofstream(path, std::ios::binary) << content;
+        return path;
+    }
+    fs::path Write(const std::string& name, const std::vector<uint8_t>& bytes) {
+        return Write(name, std::string(bytes.begin(), bytes.end()));
+    }
+
+    // Runs scmj with `arguments`, standard input from `input`.
+    Outcome Scmj(const std::string& arguments, const std::string& input = "") {
+        const fs::path in = Write("stdin", input);
+        const std::string command = std::string(SCMJ_EXECUTABLE) + " " + arguments + " < " + in.string() +
+                                    " > " + (_dir / "out").string() + " 2> " + (_dir / "err").string();
+        const int raw = std::system(command.c_str());
+        return Outcome{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Read("out"), Read("err")};
+    }
+
+private:
+    std::string Read(const std::string& name) {
+        std::ifstream file(_dir / name, std::ios::binary);
+        std::stringstream text;
+        text << file.rdbuf();
+        return text.str();
+    }
+
+    fs::path _dir;
+};
+
+constexpr const char* kBlockHex = "88 A1 69 05 A1 64 23 A1 6C 01 A1 6F 01 A1 65 00 A1 73 01 A1 74 03 A1 6D C2";
+constexpr const char* kBlockText =
+    "MajBlock(筒3, index=5, lastOwner=East, owner=East, state=Hand, turn=3, mirror=False)\n";
+
+TEST_F(DumpCommand, PrintsTheRecordFromHexOnStandardInputAndReencodes) {
+    const Outcome run = Scmj("dump --type MajBlock --hex --reencode", std::string(kBlockHex) + "\n");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, kBlockText + std::string(kBlockHex) + "\n");
+    EXPECT_EQ(run.err, "");
+}
+
+TEST_F(DumpCommand, ReadsRawBytesFromAFileOrFromDash) {
+    const auto bytes = scmj::wire::Encode(scmj::PingReq{5});
+    const fs::path file = Write("ping.bin", bytes);
+    EXPECT_EQ(Scmj("dump --type PingReq " + file.string()).out, "PingReq(5)\n");
+    EXPECT_EQ(Scmj("dump --type PingReq -", std::string(bytes.begin(), bytes.end())).out, "PingReq(5)\n");
+}
+
+TEST_F(DumpCommand, MessageModeDecodesThePayloadByItsTypeCode) {
+    const auto frame = scmj::wire::EncodeFrame("9", scmj::Message::Type::N_STATE_UPDATE,
+                                               scmj::wire::samples::MidGameUpdate());
+    const Outcome run = Scmj("dump --message --reencode", std::string(frame.begin(), frame.end()));
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::istringstream lines(run.out);
+    std::string envelope, payload, hex;
+    std::getline(lines, envelope);
+    std::getline(lines, payload);
+    std::getline(lines, hex);
+    EXPECT_EQ(envelope, "seq=9, msgType=N_STATE_UPDATE, Payload.Length=" +
+                            std::to_string(scmj::wire::Decode<scmj::Message>(frame).Payload->size()));
+    EXPECT_EQ(payload, scmj::wire::samples::MidGameUpdate().ToString());
+    EXPECT_EQ(hex.size(), frame.size() * 3 - 1);
+
+    const Outcome error = Scmj("dump --message --hex", "83 A3 53 65 71 A1 31 A7 4D 73 67 54 79 70 65 01 A7 50 61 79 6C 6F 61 64 "
+                                                   "C4 0C 82 A4 43 6F 64 65 05 A3 4D 73 67 C0");
+    EXPECT_EQ(error.out, "seq=1, msgType=ERROR, Payload.Length=12\nError(code=5, msg=null)\n");
+}
+
+TEST_F(DumpCommand, BadInputPrintsOneLineAndExitsWithOne) {
+    const struct {
+        const char* arguments;
+        std::string input;
+        const char* error;
+    } cases[] = {
+        {"dump --type MajBlock --hex", "05", "scmj: cannot decode MajBlock: MajBlock: expected map, found integer 5\n"},
+        {"dump --type PingReq --hex", "81 A4 54 69 6D 65 05 C0",
+         "scmj: cannot decode PingReq: PingReq: expected exactly one MessagePack value, found 1 bytes after it\n"},
+        {"dump --type PingReq --hex", "81 A4 54 69", nullptr},
+        {"dump --type PingReq --hex", "8", "scmj: not hexadecimal text: odd number of digits\n"},
+        {"dump --type PingReq --hex", "zz", nullptr},
+        {"dump --type PingReq", "", "scmj: no input: expected one MessagePack value\n"},
+        {"dump --type NoSuchRecord --hex", "C0", nullptr},
+        {"dump --type PingReq /nonexistent/file", "", "scmj: cannot open /nonexistent/file: No such file or directory\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments + std::string(" <<< ") + c.input);
+        const Outcome run = Scmj(c.arguments, c.input);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.out, "");
+        ASSERT_FALSE(run.err.empty());
+        EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
+        EXPECT_EQ(run.err.rfind("scmj: ", 0), 0u) << run.err;
+        if (c.error) {
+            EXPECT_EQ(run.err, c.error);
+        }
+    }
+}
+
+TEST_F(DumpCommand, UsageErrorsExitWithTwoAndHelpExplains) {
+    for (const char* arguments : {"", "dump", "dump --bogus", "dump --type MajBlock --message", "nosuchcommand"}) {
+        SCOPED_TRACE(arguments);
+        EXPECT_EQ(Scmj(arguments).status, 2);
+    }
+    const Outcome help = Scmj("dump --help");
+    EXPECT_EQ(help.status, 0);
+    for (const char* word : {"--type", "--message", "--hex", "--reencode", "FILE", "Exit status"}) {
+        EXPECT_NE(help.out.find(word), std::string::npos) << word;
+    }
+}
+
+}  // namespace
