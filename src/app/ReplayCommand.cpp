@@ -1,7 +1,7 @@
 // `scmj replay dump FILE`: lists a replay file one record per line (time, position tag, envelope
 // and payload), for looking into a recorded game. A damaged file ends the listing with the
 // reader's failure line and exit status 1.
-#include <CLI/CLI.hpp>
+#include "app/ReplayCommand.h"
 
 #include <cstdlib>
 #include <iostream>

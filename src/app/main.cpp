@@ -5,11 +5,13 @@
 
 #include "app/CommandFailed.h"
 #include "app/DumpCommand.h"
+#include "app/ReplayCommand.h"
 
 int main(int argc, char** argv) {
     CLI::App app{"scmj: Sichuan mahjong client, reference server and developer tools"};
     app.require_subcommand(1);
     AddDumpCommand(app);
+    AddReplayCommand(app);
 
     try {
         app.parse(argc, argv);

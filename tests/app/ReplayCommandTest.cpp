@@ -1,0 +1,90 @@
+// `scmj replay dump`, run as the built executable: the listing and the exit status.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "wire/Codec.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<uint8_t> ReplayRecord(uint32_t pos, uint64_t time, const std::vector<uint8_t>& frame) {
+    std::vector<uint8_t> bytes;
+    const auto put = [&bytes](uint64_t value, int size) {
+        for (int i = 0; i < size; ++i) bytes.push_back(static_cast<uint8_t>(value >> (8 * i)));
+    };
+    put(12 + frame.size(), 4);
+    put(time, 8);
+    put(pos, 4);
+    bytes.insert(bytes.end(), frame.begin(), frame.end());
+    return bytes;
+}
+
+struct Outcome {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+class ReplayCommand : public ::testing::Test {
+protected:
+    void SetUp() override {
+        _dir = fs::temp_directory_path() / ("scmj-replay-" + std::to_string(::getpid()) + "-" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(_dir);
+    }
+    void TearDown() override { fs::remove_all(_dir); }
+
+    Outcome DumpOf(const std::vector<uint8_t>& file) {
+        std::ofstream(_dir / "game.rep", std::ios::binary) << std::string(file.begin(), file.end());
+        const std::string command = std::string(SCMJ_EXECUTABLE) + " replay dump " + (_dir / "game.rep").string() +
+                                    " > " + (_dir / "out").string() + " 2> " + (_dir / "err").string();
+        const int raw = std::system(command.c_str());
+        return Outcome{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Read("out"), Read("err")};
+    }
+
+private:
+    std::string Read(const std::string& name) {
+        std::ifstream file(_dir / name, std::ios::binary);
+        std::stringstream text;
+        text << file.rdbuf();
+        return text.str();
+    }
+
+    fs::path _dir;
+};
+
+TEST_F(ReplayCommand, ListsEveryRecordOnItsOwnLineAndSucceeds) {
+    scmj::PingReq ping;
+    ping.time = 5;
+    std::vector<uint8_t> file(512, 0);
+    for (const uint64_t time : {100, 200}) {
+        const auto record = ReplayRecord(1, time, scmj::wire::EncodeFrame("1", scmj::Message::Type::PING_REQ, ping));
+        file.insert(file.end(), record.begin(), record.end());
+    }
+    const Outcome outcome = DumpOf(file);
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(outcome.out,
+              "time=100 pos=1 seq=1, msgType=PING_REQ, Payload.Length=7 | PingReq(5)\n"
+              "time=200 pos=1 seq=1, msgType=PING_REQ, Payload.Length=7 | PingReq(5)\n");
+    EXPECT_EQ(outcome.err, "");
+}
+
+TEST_F(ReplayCommand, ADamagedFileEndsWithTheReadersFailureLineAndStatusOne) {
+    std::vector<uint8_t> file(512, 0);
+    const auto record = ReplayRecord(1, 100, scmj::wire::EncodeFrame("1", scmj::Message::Type::PING_REQ, scmj::PingReq{}));
+    file.insert(file.end(), record.begin(), record.end() - 3);  // cut inside the payload
+    const Outcome outcome = DumpOf(file);
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_EQ(outcome.err, "scmj: PlaybackReader read failed bytes currentByte=" + std::to_string(file.size()) +
+                               " bytesRead=" + std::to_string(record.size() - 16 - 3) +
+                               " length=" + std::to_string(record.size() - 4) + "\n");
+}
+
+}  // namespace
