@@ -100,6 +100,8 @@ TEST_F(UiFixture, AButtonFoundByPathIsPressedAndItsListSeesTheItemClick) {
     EXPECT_EQ(hud->GetChildByPath("main.option.pong"), pong);
     EXPECT_EQ(hud->GetChildByPath("main/option/chow"), nullptr);
     EXPECT_EQ(hud->GetChildByPath("main/missing/pong"), nullptr);
+    EXPECT_EQ(hud->FindDescendant<Button>("pong"), pong);
+    EXPECT_EQ(hud->FindDescendant("chow"), nullptr);
 
     std::vector<std::string> events;
     pong->onClick.Add([&](Component& c) { events.push_back("click " + c.Name()); });

@@ -116,6 +116,14 @@ Component* Component::GetChild(const std::string& name) const {
     return nullptr;
 }
 
+Component* Component::FindDescendant(const std::string& name) const {
+    for (const auto& child : _children) {
+        if (child->_name == name) return child.get();
+        if (Component* found = child->FindDescendant(name)) return found;
+    }
+    return nullptr;
+}
+
 Component* Component::GetChildByPath(const std::string& path) const {
     if (path.empty()) return nullptr;
     const Component* at = this;

@@ -103,6 +103,12 @@ public:
     Component* GetChild(const std::string& name) const;
     // A path of names separated by '/' (or '.'), "main/option/pong".
     Component* GetChildByPath(const std::string& path) const;
+    // The first element of that name anywhere below, depth first in child order.
+    Component* FindDescendant(const std::string& name) const;
+    template <typename T>
+    T* FindDescendant(const std::string& name) const {
+        return dynamic_cast<T*>(FindDescendant(name));
+    }
     template <typename T>
     T* GetChild(const std::string& name) const {
         return dynamic_cast<T*>(GetChild(name));
