@@ -176,7 +176,7 @@ TEST_F(SocketFixture, TheSameClientOpensAgainAfterAClose) {
     client->Connect([&] { reopened = true; });
     ASSERT_TRUE(main.RunUntil([&] { return reopened; }));
     EXPECT_EQ(client->State(), WebSocketState::Open);
-    EXPECT_EQ(server.SocketsAccepted(), 2);
+    EXPECT_TRUE(main.RunUntil([&] { return server.SocketsAccepted() == 2; }));
 }
 
 TEST_F(SocketFixture, SendingOnASocketThatIsNotOpenReportsNothingSent) {
@@ -218,7 +218,7 @@ TEST_F(SocketFixture, DestroyingTheClientWithEventsInFlightRunsNoHandler) {
 }
 
 TEST_F(SocketFixture, AHandlerMayDestroyTheClient) {
-    server.onSocketOpen = [](const std::shared_ptr<ScriptedServer::Peer>& peer) {
+    server.onSocketMessage = [](const std::shared_ptr<ScriptedServer::Peer>& peer, std::vector<std::uint8_t>) {
         for (int i = 0; i < 10; ++i) peer->Send(Bytes("push"));
     };
     OpenAgainstServer();
@@ -227,6 +227,7 @@ TEST_F(SocketFixture, AHandlerMayDestroyTheClient) {
         ++seen;
         client.reset();
     };
+    client->Send(Bytes("go"));
     ASSERT_TRUE(main.RunUntil([&] { return seen > 0; }));
     main.RunFor(100ms);
     EXPECT_EQ(seen, 1);
