@@ -25,6 +25,11 @@ DecodedRecord DecodeAs(std::span<const uint8_t> bytes) {
     return DecodedRecord{record ? record->ToString() : "null", Encode(record)};
 }
 
+template <typename T>
+std::vector<uint8_t> Reencode(std::span<const uint8_t> bytes) {
+    return Encode(DecodeOptional<T>(bytes));
+}
+
 }  // namespace
 
 void RecordRegistry::Register(RecordHandler handler) {
@@ -81,7 +86,8 @@ std::optional<std::string_view> RecordRegistry::PayloadRecordName(Message::Type 
 }
 
 void RecordRegistry::RegisterBuiltinRecords() {
-#define SCMJ_REGISTER(Type) Register(RecordHandler{std::string(RecordName<Type>()), &DecodeAs<Type>});
+#define SCMJ_REGISTER(Type) \
+    Register(RecordHandler{std::string(RecordName<Type>()), &DecodeAs<Type>, &Reencode<Type>});
     SCMJ_WIRE_RECORDS(SCMJ_REGISTER)
 #undef SCMJ_REGISTER
 }

@@ -23,6 +23,8 @@ struct RecordHandler {
     std::string name;
     // Decodes exactly one value as the record; throws DecodeError for anything else.
     DecodedRecord (*decode)(std::span<const uint8_t> bytes);
+    // As decode, without the text form: the bytes of the decoded record encoded again.
+    std::vector<uint8_t> (*reencode)(std::span<const uint8_t> bytes);
 };
 
 class RecordRegistry {
