@@ -2,15 +2,18 @@
 // Behaviour attached to a node. The frame loop calls Start once before the first Update, Update
 // every frame while the component is enabled and its node active in the hierarchy, OnEnable and
 // OnDisable when that changes, and OnDestroy when the node is destroyed. Owned by its node.
+#include <memory>
+
 namespace engine {
 
 class Node;
 class FrameLoop;
+class Scope;
 
 class Component {
 public:
-    Component() = default;
-    virtual ~Component() = default;
+    Component();
+    virtual ~Component();
     Component(const Component&) = delete;
     Component& operator=(const Component&) = delete;
 
@@ -18,6 +21,11 @@ public:
     bool IsEnabled() const { return _enabled; }
     void SetEnabled(bool enabled);
     bool IsActiveAndEnabled() const;
+
+    // A scope that closes when this component is destroyed, right after OnDestroy: bind the
+    // callbacks and start the tasks that use the component in it (Lifetime().Bind(...),
+    // Scope::Use). Made on first use as a child of the scope current then.
+    Scope& Lifetime();
 
 protected:
     virtual void Start() {}
@@ -30,7 +38,10 @@ private:
     friend class Node;
     friend class FrameLoop;
 
+    void EndLifetime();
+
     Node* _node = nullptr;
+    std::unique_ptr<Scope> _lifetime;
     bool _enabled = true;
     bool _started = false;
     bool _destroyed = false;

@@ -207,11 +207,13 @@ void FrameLoop::FlushDestroyed() {
             if (pending.due <= _time) _destroyNow.push_back(pending);
         std::erase_if(_destroyLater, [this](const PendingDestroy& pending) { return pending.due <= _time; });
     }
-    if (_destroyNow.empty()) return;
-    _destroyScratch.swap(_destroyNow);
-    for (auto& pending : _destroyScratch)
-        if (Node* node = pending.node.Get()) node->DestroyImmediate();  // a node already gone is skipped
-    _destroyScratch.clear();
+    // Destroy calls may request more destruction; that goes in this frame as well.
+    while (!_destroyNow.empty()) {
+        _destroyScratch.swap(_destroyNow);
+        for (auto& pending : _destroyScratch)
+            if (Node* node = pending.node.Get()) node->DestroyImmediate();  // a node already gone is skipped
+        _destroyScratch.clear();
+    }
 }
 
 void FrameLoop::RegisterScene(int index, std::function<void(Scene&)> builder) {
@@ -221,8 +223,8 @@ void FrameLoop::RegisterScene(int index, std::function<void(Scene&)> builder) {
 void FrameLoop::LoadScene(int index) {
     if (!_builders.contains(index)) throw TaskMisuse("scene " + std::to_string(index) + " has no builder");
     _requestedScene = index;
-    if (!_inFrame) {
-        // Between frames the boundary is now.
+    if (!_inFrame && !_switching) {
+        // Between frames the boundary is now; a builder asking for another scene gets it after it returns.
         Scope::Use use(_processScope);
         SwitchScene();
     }
@@ -241,12 +243,17 @@ void FrameLoop::UnloadScene() {
 }
 
 void FrameLoop::SwitchScene() {
-    const int index = *_requestedScene;
-    _requestedScene.reset();
-    UnloadScene();
-    _scene = std::make_unique<Scene>(index);
-    Scope::Use use(_scene->GetScope());
-    GuardedCall("Building a scene", [&] { _builders.at(index)(*_scene); });
+    _switching = true;
+    while (_requestedScene) {
+        const int index = *_requestedScene;
+        _requestedScene.reset();
+        UnloadScene();
+        _scene = std::make_unique<Scene>(index);
+        Scope::Use use(_scene->GetScope());
+        GuardedCall("Building a scene", [&] { _builders.at(index)(*_scene); });
+        if (_inFrame) break;  // a request made while building waits for the next frame boundary
+    }
+    _switching = false;
 }
 
 }  // namespace engine

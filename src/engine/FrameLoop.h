@@ -119,6 +119,7 @@ private:
     double _time = 0;
     std::uint64_t _frameCount = 0;
     bool _inFrame = false;
+    bool _switching = false;
     bool _quit = false;
     int _targetFrameRate = 60;
     bool _vsync = false;

@@ -2,6 +2,7 @@
 
 #include "engine/FrameLoop.h"
 #include "engine/Log.h"
+#include "engine/Scope.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtx/quaternion.hpp>
@@ -45,6 +46,23 @@ void Component::SetEnabled(bool enabled) {
         Guarded(*this, "OnEnable", [&] { OnEnable(); });
     else
         Guarded(*this, "OnDisable", [&] { OnDisable(); });
+}
+
+Component::Component() = default;
+Component::~Component() = default;
+
+Scope& Component::Lifetime() {
+    if (!_lifetime) {
+        Scope* current = Scope::Current();
+        const std::string name = "component on " + (_node != nullptr ? _node->Name() : std::string("nothing"));
+        _lifetime = current != nullptr ? std::make_unique<Scope>(*current, name) : std::make_unique<Scope>(name);
+        if (_destroyed) _lifetime->Close();
+    }
+    return *_lifetime;
+}
+
+void Component::EndLifetime() {
+    if (_lifetime) _lifetime->Close();
 }
 
 bool Component::IsActiveAndEnabled() const {
@@ -405,6 +423,11 @@ void Node::RunDestroyCalls() {
             Guarded(component, "OnDisable", [&] { component.OnDisable(); });
         component._destroyed = true;
         Guarded(component, "OnDestroy", [&] { component.OnDestroy(); });
+        try {
+            component.EndLifetime();
+        } catch (const std::exception& error) {
+            Log::Error("Closing the lifetime of a component on '{}' failed: {}", _name, error.what());
+        }
     }
 }
 

@@ -141,6 +141,27 @@ TEST(FrameLoopTest, ScenesSwitchAtTheFrameBoundaryAndTheProcessScopeSurvives) {
     EXPECT_THROW(loop.LoadScene(9), TaskMisuse);
 }
 
+TEST(FrameLoopTest, ABuilderAskingForAnotherSceneGetsItOnceItReturns) {
+    FrameLoop loop;
+    std::vector<int> built;
+    loop.RegisterScene(0, [&](Scene& scene) {
+        built.push_back(scene.Index());
+        loop.LoadScene(1);
+        scene.Root().CreateChild("splash");  // the scene being built is still whole
+    });
+    loop.RegisterScene(1, [&](Scene& scene) { built.push_back(scene.Index()); });
+    loop.LoadScene(0);
+    EXPECT_THAT(built, testing::ElementsAre(0, 1));
+    EXPECT_EQ(loop.ActiveSceneIndex(), 1);
+
+    built.clear();
+    loop.Post([&] { loop.LoadScene(0); });
+    loop.Step(0.1f);  // scene 0 is built at this boundary; its request for 1 waits for the next
+    EXPECT_THAT(built, testing::ElementsAre(0));
+    loop.Step(0.1f);
+    EXPECT_THAT(built, testing::ElementsAre(0, 1));
+}
+
 TEST(FrameLoopTest, RegisteredUpdatesRunEveryFrameWhileTheirScopeIsOpen) {
     FrameLoop loop;
     int calls = 0;

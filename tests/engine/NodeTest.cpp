@@ -1,5 +1,8 @@
+#include "engine/Animator.h"
 #include "engine/FrameLoop.h"
+#include "engine/Log.h"
 #include "engine/ModelTemplate.h"
+#include "engine/NextFrame.h"
 #include "engine/Node.h"
 #include "engine/Renderer.h"
 
@@ -8,6 +11,7 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -234,6 +238,94 @@ TEST(ModelTemplateTest, InstantiatesUnderTheParentAtTheWorldPlace) {
     const ModelTemplate broken("broken", [](Node&) { throw std::runtime_error("no mesh"); });
     EXPECT_THROW(broken.Instantiate(anchor, {}, {}), std::runtime_error);
     EXPECT_EQ(anchor.ChildCount(), 1u);
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+// Holds a callback bound to its component's lifetime, as a socket handler would.
+struct Listener : Component {
+    int* heard = nullptr;
+    std::function<void()> handler;
+    void Start() override {
+        handler = Lifetime().Bind([this] { ++*heard; });
+    }
+};
+
+TEST(ComponentLifetimeTest, CallbacksAndTasksOfAComponentEndWithIt) {
+    FrameLoop loop;
+    int heard = 0;
+    Node& node = loop.ProcessRoot().CreateChild("listener");
+    auto& listener = node.AddComponent<Listener>();
+    listener.heard = &heard;
+    loop.Step(0.1f);
+    std::function<void()> handler = listener.handler;
+    handler();
+    EXPECT_EQ(heard, 1);
+    int resumed = 0;
+    auto wait = [&]() -> Task<void> {
+        for (;;) {
+            co_await NextFrame();
+            ++resumed;
+        }
+    };
+    {
+        Scope::Use use(listener.Lifetime());
+        wait();
+    }
+    EXPECT_EQ(listener.Lifetime().TaskCount(), 1u);
+    node.Destroy();
+    loop.Step(0.1f);  // resumed once, then destroyed at the end of the frame
+    loop.Step(0.1f);
+    handler();
+    EXPECT_EQ(heard, 1);
+    EXPECT_EQ(resumed, 1);
+}
+
+TEST(AnimatorTest, PlaysNamedStatesAsTasksOnItsNode) {
+    FrameLoop loop;
+    Node& desk = loop.ProcessRoot().CreateChild("desk");
+    auto& animator = desk.AddComponent<Animator>();
+    animator.AddState("Up", [](NodeHandle node) -> Task<void> {
+        for (int i = 0; i < 3; ++i) {
+            co_await NextFrame();
+            if (Node* target = node.Get()) target->Translate({0, 1, 0}, Space::World);
+        }
+    });
+    EXPECT_TRUE(animator.HasState("Up"));
+    Task<void> up = animator.Play("Up");
+    EXPECT_TRUE(animator.IsPlaying());
+    EXPECT_EQ(animator.CurrentState(), "Up");
+    for (int i = 0; i < 3; ++i) loop.Step(0.1f);
+    EXPECT_TRUE(up.IsDone());
+    EXPECT_FALSE(animator.IsPlaying());
+    EXPECT_EQ(desk.Position(), glm::vec3(0, 3, 0));
+
+    std::vector<std::string> warnings;
+    Log::Capture capture([&](spdlog::level::level_enum level, const std::string& line) {
+        if (level == spdlog::level::warn) warnings.push_back(line);
+    });
+    EXPECT_TRUE(animator.Play("Down").IsDone());
+    EXPECT_THAT(warnings, testing::ElementsAre(testing::HasSubstr("Down")));
+}
+
+TEST(AnimatorTest, AStateOutlivingItsNodeLeavesTheAnimatorAlone) {
+    FrameLoop loop;
+    Node& desk = loop.ProcessRoot().CreateChild("desk");
+    auto& animator = desk.AddComponent<Animator>();
+    animator.AddState("Spin", [](NodeHandle node) -> Task<void> {
+        for (int i = 0; i < 5; ++i) {
+            co_await NextFrame();
+            if (Node* target = node.Get()) target->Rotate({0, 10, 0});
+        }
+    });
+    Task<void> spin = animator.Play("Spin");
+    desk.Destroy();
+    for (int i = 0; i < 6; ++i) loop.Step(0.1f);
+    EXPECT_TRUE(spin.IsDone());
 }
 
 }  // namespace
