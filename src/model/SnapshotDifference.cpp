@@ -44,10 +44,37 @@ private:
     std::size_t _mask = 0;
 };
 
+// The server lists a table's tiles in the same order every time. When both snapshots hold the same
+// instance indices in the same order and no index repeats, the only old tile that can equal new[i]
+// is old[i] (equal tiles have equal indices), and no new tile can repeat another. Tells whether
+// that holds, for indices below 1024; anything else takes the general path.
+bool SameInstancesInSameOrder(std::span<const MajBlock> oldBlocks, std::span<const MajBlock> newBlocks) {
+    if (oldBlocks.size() != newBlocks.size()) return false;
+    std::array<uint64_t, 16> seen{};
+    for (std::size_t i = 0; i < oldBlocks.size(); ++i) {
+        const auto index = static_cast<uint32_t>(oldBlocks[i].index);
+        if (index >= 1024 || newBlocks[i].index != oldBlocks[i].index) return false;
+        uint64_t& word = seen[index >> 6];
+        const uint64_t bit = uint64_t{1} << (index & 63);
+        if (word & bit) return false;
+        word |= bit;
+    }
+    return true;
+}
+
 }  // namespace
 
 std::vector<MajBlock> SnapshotDifference(std::span<const MajBlock> oldBlocks,
                                          std::span<const MajBlock> newBlocks) {
+    if (SameInstancesInSameOrder(oldBlocks, newBlocks)) {
+        std::vector<MajBlock> changed;
+        for (std::size_t i = 0; i < newBlocks.size(); ++i) {
+            if (newBlocks[i] == oldBlocks[i]) continue;
+            if (changed.capacity() == 0) changed.reserve(newBlocks.size() - i);
+            changed.push_back(newBlocks[i]);
+        }
+        return changed;
+    }
     BlockSet seen(oldBlocks.size() + newBlocks.size());
     for (const MajBlock& block : oldBlocks) seen.Insert(&block);
     std::vector<MajBlock> changed;

@@ -53,6 +53,7 @@ struct DecodeLimits {
     uint32_t strBytes = 64 * 1024;
     uint32_t binBytes = static_cast<uint32_t>(kMaxFrameBytes);
     uint32_t extBytes = 0;  // no record uses ext values, so any ext value fails
+    // Nesting inside a value skipped whole (records nest only as deep as their types do).
     uint32_t depth = 16;
 };
 inline constexpr DecodeLimits kDecodeLimits{};

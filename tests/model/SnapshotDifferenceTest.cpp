@@ -58,3 +58,27 @@ TEST(SnapshotDifference, HandlesTablesLargerThanItsInlineTable) {
     ASSERT_EQ(changed.size(), 1u);
     EXPECT_EQ(changed[0].index, 599);
 }
+
+TEST(SnapshotDifference, RepeatedIndicesInTheSameOrderStillMatchAnyEqualTile) {
+    // The real tile and its display copy share an index; listed in the other order they are no change.
+    MajBlock real;
+    real.index = 3;
+    real.id = 0x13;
+    MajBlock copy = real;
+    copy.mirror = true;
+    const std::vector<MajBlock> before{real, copy};
+    const std::vector<MajBlock> after{copy, real};
+    EXPECT_TRUE(SnapshotDifference(before, after).empty());
+
+    // Same instances in the same order: only the changed tile, and indices beyond the fast range.
+    std::vector<MajBlock> wide(3);
+    wide[0].index = 0;
+    wide[1].index = 5000;
+    wide[2].index = 7;
+    std::vector<MajBlock> moved = wide;
+    moved[1].turn = 4;
+    moved[2].lastState = MajState::Hand;
+    const auto changed = SnapshotDifference(wide, moved);
+    ASSERT_EQ(changed.size(), 1u);
+    EXPECT_EQ(changed[0].index, 5000);
+}
