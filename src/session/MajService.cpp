@@ -1,0 +1,412 @@
+#include "session/MajService.h"
+
+#include <algorithm>
+#include <chrono>
+#include <sstream>
+
+#include "engine/Async.h"
+#include "engine/Log.h"
+#include "engine/NextFrame.h"
+#include "engine/Node.h"
+#include "model/MajExtensions.h"
+#include "net/Connection.h"
+#include "net/HttpManager.h"
+#include "scenes/Tip.h"
+#include "session/PlaybackReader.h"
+#include "session/TransKey.h"
+#include "session/Transfer.h"
+
+namespace scmj {
+namespace {
+
+constexpr float RequestLimit = 1.0f;
+
+const MajBlock* FirstBlock(const MajOption& option) {
+    if (!option.blocks || option.blocks->empty()) return nullptr;
+    return &option.blocks->front();
+}
+
+bool IsDiscardOfIndex(const MajOption& option, int32_t index) {
+    const MajBlock* first = FirstBlock(option);
+    return option.op == MajOperation::Discard && first != nullptr && first->index == index;
+}
+
+bool IsDiscardOfId(const MajOption& option, int32_t id) {
+    const MajBlock* first = FirstBlock(option);
+    return option.op == MajOperation::Discard && first != nullptr && first->id == id;
+}
+
+bool OffersOptions(const std::optional<MajGame>& game) {
+    return game && game->options && !game->options->empty();
+}
+
+}  // namespace
+
+MajService* MajService::Instance = nullptr;
+
+int32_t MajService::PingStamp(std::chrono::system_clock::time_point now) {
+    const auto sinceEpoch = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count();
+    return static_cast<int32_t>(sinceEpoch % 60000);
+}
+
+int32_t MajService::PingDelay(int32_t sentStamp, int32_t nowStamp) {
+    // The stamp repeats every minute; an answer in the next minute wraps around.
+    int32_t delay = nowStamp - sentStamp;
+    if (delay < 0) delay += 60000;
+    return delay;
+}
+
+MajService::MajService() {
+    if (Instance == nullptr)
+        Instance = this;
+    else
+        _duplicate = true;
+}
+
+MajService::~MajService() {
+    _life.reset();
+    RemoveConnection();
+    if (Instance == this) Instance = nullptr;
+}
+
+void MajService::Start() {
+    if (_duplicate) {
+        GetNode().Destroy();
+        return;
+    }
+    if (Connection::Instance != nullptr) OnConnection(*Connection::Instance);
+}
+
+void MajService::OnDisable() { RemoveConnection(); }
+
+bool MajService::isOpen() const { return connection != nullptr && connection->IsOpen(); }
+
+IMajSelectableBlock* MajService::selectedItem() const { return _selectedNode.IsAlive() ? _selectedItem : nullptr; }
+
+void MajService::PlayersFromTransfer() {
+    if (const auto* handed = Transfer::instance().Get<std::vector<Player>>(TransKey::PLAYERS)) players = *handed;
+}
+
+void MajService::OnConnection(Connection& opened) {
+    connection = &opened;
+    PlayersFromTransfer();
+    connection->RegistNotify<NMatchTimeout>(Message::Type::N_MATCH_TIMEOUT, WhileAlive([](int code, const NMatchTimeout*) {
+        engine::Log::Trace("N_MATCH_TIMEOUT: {0}", code);
+    }));
+    connection->RegistNotify<NMatchSuccess>(Message::Type::N_MATCH_SUCCESS,
+                                            WhileAlive([this](int code, const NMatchSuccess* success) {
+                                                engine::Log::Trace("N_MATCH_SUCCESS: {0}", code);
+                                                if (success) OnMatchSuccess(*success);
+                                            }));
+    connection->RegistNotify<GameStateUpdate>(Message::Type::START_GAME_RESP,
+                                              WhileAlive([this](int code, const GameStateUpdate* update) {
+                                                  engine::Log::Trace("START_GAME_RESP: {0}", code);
+                                                  if (code == 0 && update) OnGameStart(*update);
+                                              }));
+    connection->RegistNotify<GameStateUpdate>(Message::Type::N_STATE_UPDATE,
+                                              WhileAlive([this](int, const GameStateUpdate* update) {
+                                                  if (update) OnGameUpdate(*update);
+                                              }));
+    connection->RegistNotify<GameOver>(Message::Type::N_GAME_OVER, WhileAlive([this](int, const GameOver* over) {
+        if (over) OnGameOver(*over);
+    }));
+    connection->RegistNotify<NBankrupt>(Message::Type::N_BANKRUPT, WhileAlive([this](int, const NBankrupt* bankrupt) {
+        if (bankrupt) HandleBankrupt(*bankrupt);
+    }));
+    connection->RegistNotify<NFundUpdate>(Message::Type::N_FUND_UPDATE, WhileAlive([this](int, const NFundUpdate* fund) {
+        if (fund) onFundUpdate(*fund);
+    }));
+}
+
+void MajService::RemoveConnection() {
+    if (connection == nullptr) return;
+    for (const auto type : {Message::Type::N_MATCH_TIMEOUT, Message::Type::N_MATCH_SUCCESS,
+                            Message::Type::START_GAME_RESP, Message::Type::N_STATE_UPDATE, Message::Type::N_GAME_OVER,
+                            Message::Type::N_BANKRUPT, Message::Type::N_FUND_UPDATE})
+        connection->RemoveNotify(type);
+    connection = nullptr;
+}
+
+engine::Task<void> MajService::WaitUntilOpen(std::weak_ptr<char> alive) {
+    while (!alive.expired() && !isOpen()) co_await engine::NextFrame();
+}
+
+engine::Task<void> MajService::Ready() {
+    const std::weak_ptr<char> alive = _life;
+    co_await WaitUntilOpen(alive);
+    if (alive.expired()) co_return;
+    if (Transfer::instance().HasData())
+        ReadyReq();
+    else
+        JoinMetch();
+}
+
+void MajService::JoinMetch() {
+    JoinMatchReq request;
+    request.season = _season;
+    engine::Log::Trace("JOIN_MATCH_REQ season={}", _season);
+    if (connection == nullptr) return;
+    connection->Send<JoinMatchReq, JoinMatchResp>(
+        Message::Type::JOIN_MATCH_REQ, request, WhileAlive([this](int code, const JoinMatchResp* answer) {
+            engine::Log::Trace("JoinMetch Resp: {0}", code);
+            if (code != 0) {
+                Tip::ShowText("匹配失败,请退出到大厅重新开始");
+                return;
+            }
+            engine::Log::Trace("开始匹配");
+            if (!answer) return;
+            if (answer->season) _season = *answer->season;
+            _seat = answer->seat;
+        }),
+        RequestLimit);
+}
+
+void MajService::OnMatchSuccess(const NMatchSuccess& success) {
+    TransData handed;
+    if (success.season) handed[TransKey::SEASON] = *success.season;
+    handed[TransKey::SEAT] = _seat;
+    if (success.playId) handed[TransKey::PLAYID] = *success.playId;
+    if (success.seasonInfo) handed[TransKey::SEASONINFO] = *success.seasonInfo;
+    if (success.players) handed[TransKey::PLAYERS] = *success.players;
+    Transfer::instance().SetData(std::move(handed));
+    Transfer::instance().matchData = success;
+    players = success.players.value_or(std::vector<Player>{});
+    ReadyReq();
+}
+
+void MajService::ReadyReq() {
+    Transfer& transfer = Transfer::instance();
+    if (const auto* gameId = transfer.Get<std::string>(TransKey::GAMEID)) {
+        // Taking over a game in progress: the server goes on with state updates by itself.
+        _gameId = *gameId;
+        if (const auto* season = transfer.Get<std::string>(TransKey::SEASON)) _season = *season;
+        if (const auto* position = transfer.Get<MajTablePosition>(TransKey::POSITION)) _playerPosition = *position;
+        const auto* ghosts = transfer.Get<std::vector<int32_t>>(TransKey::GHOSTS);
+        _ghosts = ghosts ? std::optional(*ghosts) : std::nullopt;
+        _gameStarted = true;
+        PlayersFromTransfer();
+        transfer.SetData(std::nullopt);
+        if (onPlayerUpdate) onPlayerUpdate(players);
+        return;
+    }
+    if (const auto* season = transfer.Get<std::string>(TransKey::SEASON)) _season = *season;
+    PlayReadyReq request;
+    if (const auto* playId = transfer.Get<std::string>(TransKey::PLAYID)) request.playId = *playId;
+    engine::Log::Trace("Ready Request start: {}", request.playId.value_or(""));
+    transfer.SetData(std::nullopt);
+    if (connection == nullptr) return;
+    connection->Send<PlayReadyReq, PlayReadyResp>(
+        Message::Type::KEEP_MATCH_REQ, request,
+        [](int code, const PlayReadyResp*) { engine::Log::Trace("Play Ready Resp: {0}", code); }, RequestLimit);
+}
+
+void MajService::OnGameStart(const GameStateUpdate& update) {
+    engine::Log::Trace("OnGameStart: {}", update.gameId.value_or(""));
+    _gameId = update.gameId;
+    _ghosts = update.state && update.state->tableData ? update.state->tableData->ghosts : std::nullopt;
+    _lastMajGame = _majGame;
+    _majGame = update.state;
+    _gameStarted = true;
+    if (_majGame) _playerPosition = _majGame->playerPosition;
+    if (onGameStart && _majGame) {
+        CheckOptionChange();
+        onGameStart(*_majGame);
+    }
+}
+
+void MajService::OnGameUpdate(const GameStateUpdate& update) {
+    if (!_gameStarted || !_gameId || update.gameId != _gameId) {
+        engine::Log::Warning("OnGameUpdate error: gameId{} != {}", update.gameId.value_or(""), _gameId.value_or(""));
+        return;
+    }
+    _lastMajGame = _majGame;
+    _majGame = update.state;
+    _gameStarted = true;
+    if (onGameUpdate && _majGame) {
+        CheckOptionChange();
+        onGameUpdate(_lastMajGame, *_majGame);
+    }
+}
+
+void MajService::OnGameOver(const GameOver& over) {
+    engine::Log::Trace("OnGameOver: {0}", over.ToString());
+    if (!_gameStarted || !_gameId || over.gameId != _gameId) {
+        engine::Log::Warning("OnGameOver error: gameId{} != {}", over.gameId.value_or(""), _gameId.value_or(""));
+        return;
+    }
+    if (onGameEnd) onGameEnd(over);
+    _gameId.reset();
+    _ghosts.reset();
+    _lastMajGame.reset();
+    _majGame.reset();
+    _gameStarted = false;
+}
+
+void MajService::HandleBankrupt(const NBankrupt& bankrupt) {
+    engine::Log::Trace("onBankrupt: {0}", bankrupt.ToString());
+    if (_gameId && bankrupt.gameId == _gameId && bankrupt.seat == _playerPosition && onBankrupt) onBankrupt(bankrupt);
+}
+
+void MajService::onFundUpdate(const NFundUpdate& fund) {
+    engine::Log::Trace("onFundUpdate: {0}", fund.ToString());
+    if (onGameFoundUpdate) onGameFoundUpdate(fund);
+}
+
+void MajService::CheckOptionChange() {
+    IMajSelectableBlock* selected = selectedItem();
+    if (!OffersOptions(_majGame) || selected == nullptr) return;
+    const int32_t index = selected->index();
+    for (const auto& option : *_majGame->options)
+        if (IsDiscardOfIndex(option, index)) return;
+    RemoveAllSelect();
+}
+
+void MajService::trySelect(IMajSelectableBlock& block) {
+    try {
+        engine::Log::Trace("MajService trySelect: {0}", block.ToString());
+        if (!_gameStarted) return;
+        IMajSelectableBlock* selected = selectedItem();
+        if (selected != nullptr && selected->index() == block.index()) {
+            if (!_majGame || !_majGame->options) return;
+            for (const auto& option : *_majGame->options) {
+                if (!IsDiscardOfIndex(option, block.index())) continue;
+                engine::Log::Trace("Click try discard: {0}", option.ToString());
+                SubmitOption(option);
+                return;
+            }
+            return;
+        }
+        RemoveAllSelect();
+        if (OffersOptions(_majGame) &&
+            std::none_of(_majGame->options->begin(), _majGame->options->end(),
+                         [&](const MajOption& option) { return IsDiscardOfId(option, block.MajId()); }))
+            return;
+        _selectedItem = &block;
+        _selectedNode = block.TileNode();
+        block.OnSelectChange(true);
+    } catch (const std::exception& error) {
+        engine::Log::Error("trySelect error: {0}", error.what());
+    }
+}
+
+void MajService::RemoveAllSelect() {
+    IMajSelectableBlock* selected = selectedItem();
+    _selectedItem = nullptr;
+    _selectedNode = {};
+    if (selected != nullptr) selected->OnSelectChange(false);
+}
+
+void MajService::SubmitOption(const MajOption& option, SubmitCallback callback) {
+    engine::Log::Trace("SubmitOption: {0}", option.ToString());
+    SubmitOptionReq request;
+    request.gameId = _gameId;
+    request.option = option;
+    request.showBlock = ShowBlock;
+    if (connection == nullptr) return;
+    connection->Send<SubmitOptionReq, SubmitOptionResp>(
+        Message::Type::SUBMIT_OPTION_REQ, request,
+        WhileAlive([callback = std::move(callback)](int code, const SubmitOptionResp* answer) {
+            if (code != 0) {
+                engine::Log::Warning("SubmitOption error: {0}", code);
+                return;
+            }
+            if (callback && answer) callback(*answer);
+        }),
+        RequestLimit);
+}
+
+void MajService::SubmitOptionOf(MajOperation operation, SubmitCallback callback) {
+    engine::Log::Trace("SubmitOptionOf: {0}", ToString(operation));
+    if (!_majGame || !_majGame->options) return;
+    const auto& options = *_majGame->options;
+    const auto found = std::find_if(options.begin(), options.end(), [&](const MajOption& o) { return o.op == operation; });
+    if (found != options.end()) SubmitOption(*found, std::move(callback));
+}
+
+void MajService::SelectLacking(MajSet set, SubmitCallback callback) {
+    if (!_majGame || !_majGame->options) return;
+    const auto& options = *_majGame->options;
+    const auto found = std::find_if(options.begin(), options.end(), [&](const MajOption& option) {
+        const MajBlock* first = FirstBlock(option);
+        return first != nullptr && MajExtensions::ToMajSet(first->id) == set;
+    });
+    if (found != options.end()) SubmitOption(*found, std::move(callback));
+}
+
+bool MajService::isGhost(const MajBlock& block) const {
+    return _ghosts && std::find(_ghosts->begin(), _ghosts->end(), block.id) != _ghosts->end();
+}
+
+std::optional<Player> MajService::GetPlayer(MajTablePosition seat) const {
+    for (const auto& player : players)
+        if (player.seat == seat) return player;
+    return std::nullopt;
+}
+
+void MajService::GameRenderRestart() {
+    _majGame.reset();
+    _lastMajGame.reset();
+    _selectedItem = nullptr;
+    _selectedNode = {};
+}
+
+void MajService::Ping() {
+    PingReq request;
+    request.time = PingStamp(std::chrono::system_clock::now());
+    if (connection == nullptr) {
+        onPing(-1);
+        return;
+    }
+    connection->Send<PingReq, PingResp>(
+        Message::Type::PING_REQ, request, WhileAlive([this](int code, const PingResp* answer) {
+            const int32_t delay =
+                code == 0 && answer ? PingDelay(answer->time, PingStamp(std::chrono::system_clock::now())) : -1;
+            onPing(delay);
+        }),
+        RequestLimit);
+}
+
+engine::Task<void> MajService::PlayRecords(std::shared_ptr<PlaybackReader> reader, std::weak_ptr<char> alive) {
+    // One accepted record, then 3 s of frame time; the read after the last record ends it.
+    while (!alive.expired()) {
+        const bool read =
+            reader->NextOfPos(PlaybackPosition, [this](std::span<const uint8_t> payload, uint32_t length, uint64_t time) {
+                engine::Log::Trace("PlaybackReader: {0} {1} {2}", payload.size(), length, time);
+                if (connection != nullptr) connection->OnMessage(std::vector<uint8_t>(payload.begin(), payload.end()));
+            });
+        if (!read) co_return;
+        co_await Utils::Async::Delay(PlaybackInterval);
+    }
+}
+
+engine::Task<void> MajService::Playback() {
+    engine::Log::Trace("MajService Playback");
+    const std::weak_ptr<char> alive = _life;
+    co_await WaitUntilOpen(alive);
+    if (alive.expired()) co_return;
+    auto reader = std::make_shared<PlaybackReader>();
+    if (!reader->Open(PlaybackFile)) co_return;
+    co_await PlayRecords(reader, alive);
+}
+
+engine::Task<void> MajService::PlaybackMode() {
+    const std::weak_ptr<char> alive = _life;
+    co_await WaitUntilOpen(alive);
+    if (alive.expired()) co_return;
+    const std::string url = PlaybackUrl;
+    engine::Log::Trace("MajService PlaybackMode: url={}", url);
+    if (url.empty()) co_return;
+    // HttpManager.OpenFile completes on the main thread; the task waits for it frame by frame.
+    auto download = std::make_shared<std::optional<std::optional<std::vector<uint8_t>>>>();
+    HttpManager::OpenFile(url, [download](bool success, std::vector<uint8_t> body) {
+        *download = success ? std::optional(std::move(body)) : std::nullopt;
+    });
+    while (!alive.expired() && !download->has_value()) co_await engine::NextFrame();
+    if (alive.expired() || !download->value()) co_return;
+    auto reader = std::make_shared<PlaybackReader>();
+    const std::string& bytes = std::string(download->value()->begin(), download->value()->end());
+    if (!reader->Open(std::make_unique<std::istringstream>(bytes))) co_return;
+    co_await PlayRecords(reader, alive);
+}
+
+}  // namespace scmj

@@ -1,0 +1,152 @@
+#pragma once
+// Turns the game socket's traffic into the client's game state and game events, and carries the
+// player's choices back. A component of the game scene, one at a time (reached through `Instance`);
+// the table renderer subscribes to its slots and then calls `Ready`.
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/Component.h"
+#include "engine/NodeHandle.h"
+#include "engine/Task.h"
+#include "model/MajBlock.h"
+#include "model/MajGame.h"
+#include "model/MajOperation.h"
+#include "model/MajSet.h"
+#include "model/MajTablePosition.h"
+#include "session/IMajSelectableBlock.h"
+#include "session/MulticastEvent.h"
+#include "wire/Records.h"
+
+namespace scmj {
+
+class Connection;
+class PlaybackReader;
+
+class MajService : public engine::Component {
+public:
+    using SubmitCallback = std::function<void(const SubmitOptionResp&)>;
+
+    // Where `Playback` reads its replay and `PlaybackMode` downloads one (empty: no download).
+    static inline std::string PlaybackFile = "Assets/1d6f0f8daf374a0a983f93df81a583c1.rep";
+    static inline std::string PlaybackUrl;
+    // Frame time between two replayed records.
+    static constexpr float PlaybackInterval = 3.0f;
+    // Position tag of the frames the server sent to the recorded player.
+    static constexpr uint32_t PlaybackPosition = 1;
+
+    static MajService* Instance;
+    static MajService* GetInstance() { return Instance; }
+
+    // The stamp a ping carries: milliseconds within the current UTC minute.
+    static int32_t PingStamp(std::chrono::system_clock::time_point now);
+    // Round trip from the stamp sent and one taken at the answer, also across a minute boundary.
+    static int32_t PingDelay(int32_t sentStamp, int32_t nowStamp);
+    // First turn minus second turn: orders tiles by the turn in which they moved.
+    static int32_t MajBlockCompareByTurn(const MajBlock& first, const MajBlock& second) {
+        return first.turn - second.turn;
+    }
+
+    MajService();
+    ~MajService() override;
+
+    const std::optional<std::string>& GameId() const { return _gameId; }
+    const std::optional<MajGame>& curGame() const { return _majGame; }
+    MajTablePosition playerPosition() const { return _playerPosition; }
+    MajTablePosition VPlayerPosition() const { return _seat; }
+    bool gameStarted() const { return _gameStarted; }
+    const std::string& season() const { return _season; }
+    void SetSeason(std::string season) { _season = std::move(season); }
+    // The raised tile, or null.
+    IMajSelectableBlock* selectedItem() const;
+
+    bool isOpen() const;
+    void OnConnection(Connection& opened);
+    void RemoveConnection();
+
+    // Waits for the socket, then enters the game: from the hand-off if it holds one, else by joining.
+    engine::Task<void> Ready();
+    void JoinMetch();
+    void ReadyReq();
+    void NextGame() { JoinMetch(); }
+
+    void SubmitOption(const MajOption& option, SubmitCallback callback = {});
+    void SubmitOptionOf(MajOperation operation, SubmitCallback callback = {});
+    void SelectLacking(MajSet set, SubmitCallback callback = {});
+    // A touch on a hand tile: selects it, or discards it when it is touched again.
+    void trySelect(IMajSelectableBlock& block);
+    void RemoveAllSelect();
+
+    bool isGhost(const MajBlock& block) const;
+    std::optional<Player> GetPlayer(MajTablePosition seat) const;
+    void GameStartDone() { _gameStarted = true; }
+    void GameRenderRestart();
+    void Ping();
+
+    // Replays the file at `PlaybackFile` through the socket dispatch, one record every 3 seconds.
+    engine::Task<void> Playback();
+    // The same with the replay downloaded from `PlaybackUrl`.
+    engine::Task<void> PlaybackMode();
+
+    Connection* connection = nullptr;
+
+    std::function<void(const MajGame&)> onGameStart;
+    std::function<void(const std::optional<MajGame>& old, const MajGame& current)> onGameUpdate;
+    std::function<void(const GameOver&)> onGameEnd;
+    std::function<void(const NFundUpdate&)> onGameFoundUpdate;
+    std::function<void(const NBankrupt&)> onBankrupt;
+    std::function<void(const std::vector<Player>&)> onPlayerUpdate;
+    MulticastEvent<int32_t> onPing;
+
+    // The player plays with the hand laid open; sent with every submitted option.
+    bool ShowBlock = false;
+    std::vector<Player> players;
+
+protected:
+    void Start() override;
+    void OnDisable() override;
+
+private:
+    void OnMatchSuccess(const NMatchSuccess& success);
+    void OnGameStart(const GameStateUpdate& update);
+    void OnGameUpdate(const GameStateUpdate& update);
+    void OnGameOver(const GameOver& over);
+    void HandleBankrupt(const NBankrupt& bankrupt);
+    void onFundUpdate(const NFundUpdate& fund);
+    // Drops a selection that the current options no longer allow to discard.
+    void CheckOptionChange();
+    void PlayersFromTransfer();
+    engine::Task<void> WaitUntilOpen(std::weak_ptr<char> alive);
+    engine::Task<void> PlayRecords(std::shared_ptr<PlaybackReader> reader, std::weak_ptr<char> alive);
+
+    // Wraps a callback handed to the connection so that it does nothing once this service is gone.
+    template <typename Callback>
+    auto WhileAlive(Callback callback) {
+        return [alive = std::weak_ptr<char>(_life), callback = std::move(callback)](auto&&... args) {
+            if (alive.expired()) return;
+            callback(std::forward<decltype(args)>(args)...);
+        };
+    }
+
+    std::string _season;
+    MajTablePosition _seat = MajTablePosition::Center;
+    std::optional<std::string> _gameId;
+    std::optional<std::vector<int32_t>> _ghosts;
+    MajTablePosition _playerPosition = MajTablePosition::Center;
+    std::optional<MajGame> _lastMajGame;
+    std::optional<MajGame> _majGame;
+    // The hand owns its tiles and may destroy the selected one; the node handle tells.
+    IMajSelectableBlock* _selectedItem = nullptr;
+    engine::NodeHandle _selectedNode;
+    bool _gameStarted = false;
+    // Expires with the service: pending answers and waiting tasks check it before touching `this`.
+    std::shared_ptr<char> _life = std::make_shared<char>();
+    // A second service made while one lives removes itself when it starts.
+    bool _duplicate = false;
+};
+
+}  // namespace scmj

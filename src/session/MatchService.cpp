@@ -1,0 +1,117 @@
+#include "session/MatchService.h"
+
+#include "engine/Log.h"
+#include "net/Connection.h"
+#include "scenes/Tip.h"
+#include "session/MJSceneManager.h"
+#include "session/TransKey.h"
+#include "session/Transfer.h"
+
+namespace scmj {
+namespace {
+constexpr float RequestLimit = 1.0f;
+}
+
+MatchService::~MatchService() {
+    _life.reset();
+    RemoveNotify();
+}
+
+void MatchService::Start() {
+    engine::Log::Trace("MatchService Start");
+    AddNotify();
+}
+
+void MatchService::OnDisable() { RemoveNotify(); }
+
+void MatchService::AddNotify() {
+    Connection* connection = Connection::Instance;
+    if (connection == nullptr) return;
+    connection->RegistNotify<NMatchSuccess>(Message::Type::N_MATCH_SUCCESS,
+                                            WhileAlive([this](int, const NMatchSuccess* success) {
+                                                if (success) OnMatchSuccess(*success);
+                                            }));
+    connection->RegistNotify<NMatchTimeout>(Message::Type::N_MATCH_TIMEOUT,
+                                            WhileAlive([this](int, const NMatchTimeout*) { OnMatchTimeout(); }));
+    _notifying = true;
+}
+
+void MatchService::RemoveNotify() {
+    Connection* connection = Connection::Instance;
+    if (!_notifying || connection == nullptr) return;
+    connection->RemoveNotify(Message::Type::N_MATCH_SUCCESS);
+    connection->RemoveNotify(Message::Type::N_MATCH_TIMEOUT);
+    _notifying = false;
+}
+
+void MatchService::StartMatch(const std::string& season, MatchType type, JoinCallback callback) {
+    JoinMatchReq request;
+    request.season = season;
+    request.type = type;
+    engine::Log::Trace("StartMatch {}", request.ToString());
+    Tip::ShowLoading("匹配中", true);
+    Connection* connection = Connection::Instance;
+    if (connection == nullptr) {
+        Tip::HideLoading();
+        if (callback) callback(Connection::TimeoutCode, nullptr);
+        return;
+    }
+    connection->Send<JoinMatchReq, JoinMatchResp>(
+        Message::Type::JOIN_MATCH_REQ, request,
+        [alive = std::weak_ptr<char>(_life), this, callback = std::move(callback)](int code, const JoinMatchResp* answer) {
+            if (code != 0) {
+                Tip::HideLoading();
+                engine::Log::Trace("匹配失败 {0}", code);
+                if (callback) callback(code, nullptr);
+                return;
+            }
+            engine::Log::Trace("开始匹配");
+            if (alive.expired()) return;
+            if (answer) {
+                _season = answer->season.value_or("");
+                _seat = answer->seat;
+            }
+            if (callback) callback(0, answer);
+        },
+        RequestLimit);
+}
+
+void MatchService::CancelMatch(const std::string& season) {
+    LeaveMatchReq request;
+    request.season = season;
+    Connection* connection = Connection::Instance;
+    if (connection == nullptr) return;
+    // The scene that cancels has usually moved on already. A player who left matchmaking is
+    // waiting for nothing, so no overlay stays up; a refusal is told in a toast.
+    connection->Send<LeaveMatchReq, LeaveMatchResp>(
+        Message::Type::LEAVE_MATCH_REQ, request,
+        [](int code, const LeaveMatchResp*) {
+            engine::Log::Trace("LeaveMatch Resp: {0}", code);
+            Tip::HideLoading();
+            if (code != 0) Tip::ShowText("匹配失败，请稍后重试~");
+        },
+        RequestLimit);
+}
+
+void MatchService::OnMatchSuccess(const NMatchSuccess& success) {
+    engine::Log::Trace("N_MATCH_SUCCESS _season={} season={} _seat={} playId={}", _season,
+                       success.season.value_or(""), ToString(_seat), success.playId.value_or(""));
+    if (success.season.value_or("") != _season) return;
+    TransData handed;
+    handed[TransKey::SEASON] = success.season.value_or("");
+    handed[TransKey::SEAT] = _seat;
+    if (success.playId) handed[TransKey::PLAYID] = *success.playId;
+    if (success.seasonInfo) handed[TransKey::SEASONINFO] = *success.seasonInfo;
+    if (success.players) handed[TransKey::PLAYERS] = *success.players;
+    Transfer::instance().matchData = success;
+    Tip::HideLoading();
+    MJSceneManager::Scene::Open(SceneType::Game, std::move(handed));
+}
+
+void MatchService::OnMatchTimeout() {
+    Tip::HideLoading();
+    Tip::ShowText("匹配超时，请重试~");
+    MJSceneManager::Scene::Open(SceneType::Hall);
+}
+
+}  // namespace scmj

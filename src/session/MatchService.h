@@ -1,0 +1,51 @@
+#pragma once
+// Joins and leaves matchmaking from a menu scene and reacts to the server's match notifications:
+// a success hands the match over to the game scene, a timeout returns to the hall. A component of
+// each scene that can start a match; it holds its notifications only while it is enabled.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/Component.h"
+#include "model/MajTablePosition.h"
+#include "wire/Records.h"
+
+namespace scmj {
+
+class MatchService : public engine::Component {
+public:
+    using JoinCallback = std::function<void(int code, const JoinMatchResp* answer)>;
+
+    ~MatchService() override;
+
+    void StartMatch(const std::string& season, MatchType type, JoinCallback callback);
+    void CancelMatch(const std::string& season);
+    void AddNotify();
+    void RemoveNotify();
+
+    // The season being matched and the seat the join answer named.
+    std::string _season;
+    MajTablePosition _seat = MajTablePosition::Center;
+
+protected:
+    void Start() override;
+    void OnDisable() override;
+
+private:
+    void OnMatchSuccess(const NMatchSuccess& success);
+    void OnMatchTimeout();
+
+    template <typename Callback>
+    auto WhileAlive(Callback callback) {
+        return [alive = std::weak_ptr<char>(_life), callback = std::move(callback)](auto&&... args) {
+            if (alive.expired()) return;
+            callback(std::forward<decltype(args)>(args)...);
+        };
+    }
+
+    bool _notifying = false;
+    // Expires with the service: answers and notifications that arrive later do nothing.
+    std::shared_ptr<char> _life = std::make_shared<char>();
+};
+
+}  // namespace scmj

@@ -1,0 +1,318 @@
+// The game service fed with frames through the socket dispatch, exactly as the server's pushes
+// arrive. No socket is open here, so requests are not sent; what the service submits is read from
+// its log lines (the integration tests see the same requests reach a real server).
+#include "session/MajService.h"
+
+#include <gtest/gtest.h>
+
+#include "SessionTestSupport.h"
+#include "session/TransKey.h"
+#include "session/Transfer.h"
+
+namespace scmj {
+namespace {
+
+using test::FakeTile;
+using test::SessionFixture;
+
+MajBlock Block(int32_t index, int32_t id) {
+    MajBlock block;
+    block.index = index;
+    block.id = id;
+    block.owner = MajTablePosition::East;
+    block.state = MajState::Hand;
+    return block;
+}
+
+MajOption Option(MajOperation op, std::vector<MajBlock> blocks = {}) {
+    MajOption option;
+    option.op = op;
+    option.blocks = std::move(blocks);
+    return option;
+}
+
+MajGame Snapshot(int32_t turn, std::optional<std::vector<MajOption>> options = std::nullopt) {
+    MajGame game;
+    game.turn = turn;
+    game.playerPosition = MajTablePosition::South;
+    game.options = std::move(options);
+    MajTableData table;
+    table.ghosts = std::vector<int32_t>{33};
+    game.tableData = table;
+    return game;
+}
+
+GameStateUpdate Update(const std::string& gameId, MajGame game) {
+    GameStateUpdate update;
+    update.gameId = gameId;
+    update.state = std::move(game);
+    return update;
+}
+
+class MajServiceTest : public SessionFixture {
+protected:
+    void SetUp() override {
+        SessionFixture::SetUp();
+        service = &AddService();
+        loop.Step(1.0f / 60);  // Start: registers the notifications
+    }
+
+    void StartGame(const std::string& gameId, MajGame game) { Push(Message::Type::START_GAME_RESP, Update(gameId, game)); }
+    void UpdateGame(const std::string& gameId, MajGame game) { Push(Message::Type::N_STATE_UPDATE, Update(gameId, game)); }
+
+    MajService* service = nullptr;
+};
+
+TEST_F(MajServiceTest, AStartThenTwoUpdatesRaiseTheStartAndThePairsOfSnapshotsInOrder) {
+    std::vector<int32_t> started;
+    std::vector<std::pair<std::optional<int32_t>, int32_t>> updates;
+    service->onGameStart = [&](const MajGame& game) { started.push_back(game.turn); };
+    service->onGameUpdate = [&](const std::optional<MajGame>& old, const MajGame& current) {
+        // Subscribers see the service already updated.
+        EXPECT_EQ(service->curGame()->turn, current.turn);
+        updates.emplace_back(old ? std::optional(old->turn) : std::nullopt, current.turn);
+    };
+    StartGame("g1", Snapshot(1));
+    UpdateGame("g1", Snapshot(2));
+    UpdateGame("g1", Snapshot(3));
+
+    EXPECT_EQ(started, std::vector<int32_t>{1});
+    EXPECT_EQ(updates, (std::vector<std::pair<std::optional<int32_t>, int32_t>>{{1, 2}, {2, 3}}));
+    EXPECT_EQ(service->GameId(), std::optional<std::string>("g1"));
+    EXPECT_EQ(service->playerPosition(), MajTablePosition::South);
+    EXPECT_TRUE(service->isGhost(Block(1, 33)));
+    EXPECT_FALSE(service->isGhost(Block(2, 34)));
+}
+
+TEST_F(MajServiceTest, UpdatesThatDoNotBelongToTheRunningGameAreIgnoredWithAWarning) {
+    int raised = 0;
+    service->onGameUpdate = [&](const std::optional<MajGame>&, const MajGame&) { ++raised; };
+
+    UpdateGame("g1", Snapshot(1));
+    EXPECT_TRUE(log.Contains("OnGameUpdate error: gameIdg1 != "));
+
+    StartGame("g1", Snapshot(1));
+    UpdateGame("other", Snapshot(2));
+    EXPECT_TRUE(log.Contains("OnGameUpdate error: gameIdother != g1"));
+
+    GameOver over;
+    over.gameId = "g1";
+    Push(Message::Type::N_GAME_OVER, over);
+    UpdateGame("g1", Snapshot(3));
+    EXPECT_TRUE(log.Contains("OnGameUpdate error: gameIdg1 != "));
+    EXPECT_EQ(raised, 0);
+}
+
+TEST_F(MajServiceTest, AGameOverForTheRunningGameIsRaisedAndThenTheGameIsForgotten) {
+    std::vector<std::string> ended;
+    service->onGameEnd = [&](const GameOver& over) {
+        ended.push_back(*over.gameId);
+        EXPECT_TRUE(service->curGame().has_value());  // still there while the subscriber runs
+    };
+    StartGame("g1", Snapshot(1));
+    GameOver other;
+    other.gameId = "g0";
+    Push(Message::Type::N_GAME_OVER, other);
+    EXPECT_TRUE(log.Contains("OnGameOver error: gameIdg0 != g1"));
+
+    GameOver over;
+    over.gameId = "g1";
+    Push(Message::Type::N_GAME_OVER, over);
+    EXPECT_EQ(ended, std::vector<std::string>{"g1"});
+    EXPECT_FALSE(service->GameId().has_value());
+    EXPECT_FALSE(service->curGame().has_value());
+    EXPECT_FALSE(service->gameStarted());
+    EXPECT_FALSE(service->isGhost(Block(1, 33)));
+}
+
+TEST_F(MajServiceTest, AfterARenderRestartTheNextUpdateComesWithoutAnOldSnapshot) {
+    std::vector<bool> hadOld;
+    service->onGameUpdate = [&](const std::optional<MajGame>& old, const MajGame&) { hadOld.push_back(old.has_value()); };
+    StartGame("g1", Snapshot(1));
+    service->GameRenderRestart();
+    UpdateGame("g1", Snapshot(2));
+    UpdateGame("g1", Snapshot(3));
+    EXPECT_EQ(hadOld, (std::vector<bool>{false, true}));
+}
+
+TEST_F(MajServiceTest, OnlyTheOwnSeatsBankruptcyInTheRunningGameIsRaised) {
+    std::vector<MajTablePosition> raised;
+    service->onBankrupt = [&](const NBankrupt& bankrupt) { raised.push_back(bankrupt.seat); };
+    std::vector<int32_t> funds;
+    service->onGameFoundUpdate = [&](const NFundUpdate& fund) { funds.push_back(fund.turn); };
+    StartGame("g1", Snapshot(1));  // the player sits South
+
+    const struct {
+        const char* gameId;
+        MajTablePosition seat;
+    } cases[] = {{"g1", MajTablePosition::East}, {"g0", MajTablePosition::South}, {"g1", MajTablePosition::South}};
+    for (const auto& c : cases) {
+        NBankrupt bankrupt;
+        bankrupt.gameId = c.gameId;
+        bankrupt.seat = c.seat;
+        Push(Message::Type::N_BANKRUPT, bankrupt);
+    }
+    EXPECT_EQ(raised, std::vector<MajTablePosition>{MajTablePosition::South});
+
+    NFundUpdate fund;
+    fund.gameId = "any game";
+    fund.turn = 9;
+    Push(Message::Type::N_FUND_UPDATE, fund);
+    EXPECT_EQ(funds, std::vector<int32_t>{9});
+}
+
+TEST_F(MajServiceTest, TouchingTheSameTileTwiceInTheDiscardTurnSubmitsItsDiscardOnce) {
+    auto& five = AddTile(5, 17);
+    auto& six = AddTile(6, 18);
+    service->onGameUpdate = [](const std::optional<MajGame>&, const MajGame&) {};
+    StartGame("g1", Snapshot(1, std::vector{Option(MajOperation::Discard, {Block(5, 17)}),
+                                            Option(MajOperation::Discard, {Block(6, 18)})}));
+    service->trySelect(five);
+    EXPECT_EQ(service->selectedItem(), &five);
+    EXPECT_EQ(five.changes, std::vector<bool>{true});
+
+    // A different tile moves the selection.
+    service->trySelect(six);
+    EXPECT_EQ(service->selectedItem(), &six);
+    EXPECT_EQ(five.changes, (std::vector<bool>{true, false}));
+
+    service->trySelect(six);
+    EXPECT_EQ(log.Count("Click try discard: "), 1);
+    EXPECT_EQ(log.Count("SubmitOption: MajOption(op=Discard"), 1);
+    // The selection stays until a snapshot with other options clears it.
+    EXPECT_EQ(service->selectedItem(), &six);
+    UpdateGame("g1", Snapshot(2, std::vector{Option(MajOperation::Pass)}));
+    EXPECT_EQ(service->selectedItem(), nullptr);
+    EXPECT_EQ(six.changes, (std::vector<bool>{true, false}));
+}
+
+TEST_F(MajServiceTest, ATileRaisedWhileNothingIsOfferedIsLoweredWhenTheOptionsExcludeIt) {
+    auto& five = AddTile(5, 17);
+    StartGame("g1", Snapshot(1));
+    service->onGameUpdate = [](const std::optional<MajGame>&, const MajGame&) {};
+    service->trySelect(five);
+    EXPECT_EQ(service->selectedItem(), &five);
+    UpdateGame("g1", Snapshot(2, std::vector<MajOption>{}));  // nothing offered: the selection survives
+    EXPECT_EQ(service->selectedItem(), &five);
+    UpdateGame("g1", Snapshot(3, std::vector{Option(MajOperation::Discard, {Block(9, 40)})}));
+    EXPECT_EQ(service->selectedItem(), nullptr);
+    EXPECT_EQ(five.changes, (std::vector<bool>{true, false}));
+}
+
+TEST_F(MajServiceTest, AFirstTouchSelectsByTileKindAndATouchOnAnExcludedKindSelectsNothing) {
+    // Instance 7 has the face of the offered discard (instance 5): selecting goes by the face.
+    auto& sameFace = AddTile(7, 17);
+    auto& otherFace = AddTile(8, 20);
+    StartGame("g1", Snapshot(1, std::vector{Option(MajOperation::Discard, {Block(5, 17)})}));
+    service->trySelect(otherFace);
+    EXPECT_EQ(service->selectedItem(), nullptr);
+    service->trySelect(sameFace);
+    EXPECT_EQ(service->selectedItem(), &sameFace);
+    // The second touch goes by instance: 7 has no discard of its own, so nothing is submitted.
+    service->trySelect(sameFace);
+    EXPECT_EQ(log.Count("Click try discard: "), 0);
+}
+
+TEST_F(MajServiceTest, ATouchBeforeAnyGameOrOnADestroyedTileChangesNothing) {
+    auto& five = AddTile(5, 17);
+    service->trySelect(five);
+    EXPECT_EQ(service->selectedItem(), nullptr);
+    StartGame("g1", Snapshot(1));
+    service->trySelect(five);
+    five.GetNode().Destroy();
+    loop.Step(1.0f / 60);
+    EXPECT_EQ(service->selectedItem(), nullptr);
+    service->RemoveAllSelect();  // must not touch the destroyed tile
+}
+
+TEST_F(MajServiceTest, SubmittingByOperationOrSuitTakesTheFirstMatchingOfferedOption) {
+    StartGame("g1", Snapshot(1, std::vector{Option(MajOperation::Lacking, {Block(1, 0x01)}),
+                                            Option(MajOperation::Lacking, {Block(2, 0x12)}),
+                                            Option(MajOperation::Lacking, {Block(3, 0x13)})}));
+    service->SubmitOptionOf(MajOperation::Pong);
+    EXPECT_EQ(log.Count("SubmitOption: "), 0);
+    service->SelectLacking(MajSet::Bamboo);
+    EXPECT_EQ(log.Count("SubmitOption: "), 1);
+    EXPECT_TRUE(log.Contains("index=2"));
+    service->SubmitOptionOf(MajOperation::Lacking);
+    EXPECT_EQ(log.Count("SubmitOption: "), 2);
+}
+
+TEST_F(MajServiceTest, TakingOverAGameFromTheHandOffSendsNoReadyRequestAndRaisesThePlayersOnce) {
+    Player player;
+    player.seat = MajTablePosition::West;
+    Transfer::instance().SetData(TransData{{TransKey::GAMEID, std::string("g5")},
+                                           {TransKey::SEASON, std::string("s1")},
+                                           {TransKey::POSITION, MajTablePosition::West},
+                                           {TransKey::GHOSTS, std::vector<int32_t>{21}},
+                                           {TransKey::PLAYERS, std::vector<Player>{player}}});
+    int raised = 0;
+    service->onPlayerUpdate = [&](const std::vector<Player>& players) {
+        ++raised;
+        EXPECT_EQ(players.size(), 1u);
+    };
+    service->ReadyReq();
+    EXPECT_EQ(raised, 1);
+    EXPECT_EQ(service->GameId(), std::optional<std::string>("g5"));
+    EXPECT_EQ(service->season(), "s1");
+    EXPECT_EQ(service->playerPosition(), MajTablePosition::West);
+    EXPECT_TRUE(service->gameStarted());
+    EXPECT_TRUE(service->isGhost(Block(1, 21)));
+    EXPECT_TRUE(service->GetPlayer(MajTablePosition::West).has_value());
+    EXPECT_FALSE(service->GetPlayer(MajTablePosition::East).has_value());
+    EXPECT_FALSE(Transfer::instance().HasData());
+    EXPECT_FALSE(log.Contains("Ready Request start"));
+
+    // The server goes on with updates for that game.
+    int updates = 0;
+    service->onGameUpdate = [&](const std::optional<MajGame>&, const MajGame&) { ++updates; };
+    UpdateGame("g5", Snapshot(40));
+    EXPECT_EQ(updates, 1);
+}
+
+TEST_F(MajServiceTest, AMatchFoundInTheGameSceneIsHandedOverAndAnsweredWithAReadyRequest) {
+    NMatchSuccess success;
+    success.season = "s2";
+    success.playId = "play-9";
+    Player player;
+    player.seat = MajTablePosition::North;
+    success.players = std::vector<Player>{player, player};
+    Push(Message::Type::N_MATCH_SUCCESS, success);
+    EXPECT_TRUE(log.Contains("Ready Request start: play-9"));
+    EXPECT_EQ(service->season(), "s2");
+    EXPECT_EQ(service->players.size(), 2u);
+    ASSERT_TRUE(Transfer::instance().matchData.has_value());
+    EXPECT_EQ(Transfer::instance().matchData->playId, std::optional<std::string>("play-9"));
+    EXPECT_FALSE(Transfer::instance().HasData());
+}
+
+TEST_F(MajServiceTest, ASecondServiceRemovesItselfAndTheFirstStaysTheInstance) {
+    auto& second = AddService();
+    loop.Step(1.0f / 60);
+    loop.Step(1.0f / 60);
+    EXPECT_EQ(MajService::Instance, service);
+    EXPECT_NE(&second, service);
+    EXPECT_EQ(scene().Root().GetComponentsInChildren<MajService>().size(), 1u);
+}
+
+TEST_F(MajServiceTest, ADisabledServiceNoLongerReceivesTheGamesPushes) {
+    int started = 0;
+    service->onGameStart = [&](const MajGame&) { ++started; };
+    service->SetEnabled(false);
+    StartGame("g1", Snapshot(1));
+    EXPECT_EQ(started, 0);
+    EXPECT_EQ(service->connection, nullptr);
+    EXPECT_TRUE(log.Contains("CB Not found"));
+}
+
+TEST(MajServicePingTest, TheStampIsTheMillisecondWithinTheMinuteAndTheDelayWrapsAcrossMinutes) {
+    using namespace std::chrono;
+    const auto at = system_clock::time_point(minutes(29'000'000) + seconds(59) + milliseconds(950));
+    EXPECT_EQ(MajService::PingStamp(at), 59950);
+    EXPECT_EQ(MajService::PingStamp(at + milliseconds(100)), 50);
+    EXPECT_EQ(MajService::PingDelay(59950, 50), 100);
+    EXPECT_EQ(MajService::PingDelay(1000, 1042), 42);
+}
+
+}  // namespace
+}  // namespace scmj
