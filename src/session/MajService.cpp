@@ -90,36 +90,40 @@ void MajService::PlayersFromTransfer() {
 void MajService::OnConnection(Connection& opened) {
     connection = &opened;
     PlayersFromTransfer();
-    connection->RegistNotify<NMatchTimeout>(Message::Type::N_MATCH_TIMEOUT, WhileAlive([](int code, const NMatchTimeout*) {
+    connection->RegistNotify<NMatchTimeout>(Message::Type::N_MATCH_TIMEOUT, Handler<NMatchTimeout>([](int code, const NMatchTimeout*) {
         engine::Log::Trace("N_MATCH_TIMEOUT: {0}", code);
     }));
     connection->RegistNotify<NMatchSuccess>(Message::Type::N_MATCH_SUCCESS,
-                                            WhileAlive([this](int code, const NMatchSuccess* success) {
+                                            Handler<NMatchSuccess>([this](int code, const NMatchSuccess* success) {
                                                 engine::Log::Trace("N_MATCH_SUCCESS: {0}", code);
                                                 if (success) OnMatchSuccess(*success);
                                             }));
     connection->RegistNotify<GameStateUpdate>(Message::Type::START_GAME_RESP,
-                                              WhileAlive([this](int code, const GameStateUpdate* update) {
+                                              Handler<GameStateUpdate>([this](int code, const GameStateUpdate* update) {
                                                   engine::Log::Trace("START_GAME_RESP: {0}", code);
                                                   if (code == 0 && update) OnGameStart(*update);
                                               }));
     connection->RegistNotify<GameStateUpdate>(Message::Type::N_STATE_UPDATE,
-                                              WhileAlive([this](int, const GameStateUpdate* update) {
+                                              Handler<GameStateUpdate>([this](int, const GameStateUpdate* update) {
                                                   if (update) OnGameUpdate(*update);
                                               }));
-    connection->RegistNotify<GameOver>(Message::Type::N_GAME_OVER, WhileAlive([this](int, const GameOver* over) {
+    connection->RegistNotify<GameOver>(Message::Type::N_GAME_OVER, Handler<GameOver>([this](int, const GameOver* over) {
         if (over) OnGameOver(*over);
     }));
-    connection->RegistNotify<NBankrupt>(Message::Type::N_BANKRUPT, WhileAlive([this](int, const NBankrupt* bankrupt) {
+    connection->RegistNotify<NBankrupt>(Message::Type::N_BANKRUPT, Handler<NBankrupt>([this](int, const NBankrupt* bankrupt) {
         if (bankrupt) HandleBankrupt(*bankrupt);
     }));
-    connection->RegistNotify<NFundUpdate>(Message::Type::N_FUND_UPDATE, WhileAlive([this](int, const NFundUpdate* fund) {
+    connection->RegistNotify<NFundUpdate>(Message::Type::N_FUND_UPDATE, Handler<NFundUpdate>([this](int, const NFundUpdate* fund) {
         if (fund) onFundUpdate(*fund);
     }));
 }
 
 void MajService::RemoveConnection() {
-    if (connection == nullptr) return;
+    // A connection that is no longer the process's has taken its handlers with it.
+    if (connection == nullptr || connection != Connection::Instance) {
+        connection = nullptr;
+        return;
+    }
     for (const auto type : {Message::Type::N_MATCH_TIMEOUT, Message::Type::N_MATCH_SUCCESS,
                             Message::Type::START_GAME_RESP, Message::Type::N_STATE_UPDATE, Message::Type::N_GAME_OVER,
                             Message::Type::N_BANKRUPT, Message::Type::N_FUND_UPDATE})
@@ -147,7 +151,7 @@ void MajService::JoinMetch() {
     engine::Log::Trace("JOIN_MATCH_REQ season={}", _season);
     if (connection == nullptr) return;
     connection->Send<JoinMatchReq, JoinMatchResp>(
-        Message::Type::JOIN_MATCH_REQ, request, WhileAlive([this](int code, const JoinMatchResp* answer) {
+        Message::Type::JOIN_MATCH_REQ, request, Handler<JoinMatchResp>([this](int code, const JoinMatchResp* answer) {
             engine::Log::Trace("JoinMetch Resp: {0}", code);
             if (code != 0) {
                 Tip::ShowText("匹配失败,请退出到大厅重新开始");
@@ -197,7 +201,8 @@ void MajService::ReadyReq() {
     if (connection == nullptr) return;
     connection->Send<PlayReadyReq, PlayReadyResp>(
         Message::Type::KEEP_MATCH_REQ, request,
-        [](int code, const PlayReadyResp*) { engine::Log::Trace("Play Ready Resp: {0}", code); }, RequestLimit);
+        Handler<PlayReadyResp>([](int code, const PlayReadyResp*) { engine::Log::Trace("Play Ready Resp: {0}", code); }),
+        RequestLimit);
 }
 
 void MajService::OnGameStart(const GameStateUpdate& update) {
@@ -305,7 +310,7 @@ void MajService::SubmitOption(const MajOption& option, SubmitCallback callback) 
     if (connection == nullptr) return;
     connection->Send<SubmitOptionReq, SubmitOptionResp>(
         Message::Type::SUBMIT_OPTION_REQ, request,
-        WhileAlive([callback = std::move(callback)](int code, const SubmitOptionResp* answer) {
+        Handler<SubmitOptionResp>([callback = std::move(callback)](int code, const SubmitOptionResp* answer) {
             if (code != 0) {
                 engine::Log::Warning("SubmitOption error: {0}", code);
                 return;
@@ -358,7 +363,7 @@ void MajService::Ping() {
         return;
     }
     connection->Send<PingReq, PingResp>(
-        Message::Type::PING_REQ, request, WhileAlive([this](int code, const PingResp* answer) {
+        Message::Type::PING_REQ, request, Handler<PingResp>([this](int code, const PingResp* answer) {
             const int32_t delay =
                 code == 0 && answer ? PingDelay(answer->time, PingStamp(std::chrono::system_clock::now())) : -1;
             onPing(delay);
@@ -396,16 +401,10 @@ engine::Task<void> MajService::PlaybackMode() {
     const std::string url = PlaybackUrl;
     engine::Log::Trace("MajService PlaybackMode: url={}", url);
     if (url.empty()) co_return;
-    // HttpManager.OpenFile completes on the main thread; the task waits for it frame by frame.
-    auto download = std::make_shared<std::optional<std::optional<std::vector<uint8_t>>>>();
-    HttpManager::OpenFile(url, [download](bool success, std::vector<uint8_t> body) {
-        *download = success ? std::optional(std::move(body)) : std::nullopt;
-    });
-    while (!alive.expired() && !download->has_value()) co_await engine::NextFrame();
-    if (alive.expired() || !download->value()) co_return;
+    const std::vector<uint8_t> body = co_await HttpManager::OpenFile(url);
+    if (alive.expired()) co_return;
     auto reader = std::make_shared<PlaybackReader>();
-    const std::string& bytes = std::string(download->value()->begin(), download->value()->end());
-    if (!reader->Open(std::make_unique<std::istringstream>(bytes))) co_return;
+    if (!reader->Open(std::make_unique<std::istringstream>(std::string(body.begin(), body.end())))) co_return;
     co_await PlayRecords(reader, alive);
 }
 

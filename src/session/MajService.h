@@ -123,12 +123,14 @@ private:
     engine::Task<void> WaitUntilOpen(std::weak_ptr<char> alive);
     engine::Task<void> PlayRecords(std::shared_ptr<PlaybackReader> reader, std::weak_ptr<char> alive);
 
-    // Wraps a callback handed to the connection so that it does nothing once this service is gone.
-    template <typename Callback>
-    auto WhileAlive(Callback callback) {
-        return [alive = std::weak_ptr<char>(_life), callback = std::move(callback)](auto&&... args) {
+    // A handler for the connection that does nothing once this service is gone; `callback` takes
+    // the code and the record, null when there is none.
+    template <typename Record, typename Callback>
+    std::function<void(int32_t, std::optional<Record>)> Handler(Callback callback) {
+        return [alive = std::weak_ptr<char>(_life), callback = std::move(callback)](int32_t code,
+                                                                                     std::optional<Record> record) {
             if (alive.expired()) return;
-            callback(std::forward<decltype(args)>(args)...);
+            callback(code, record ? &*record : nullptr);
         };
     }
 

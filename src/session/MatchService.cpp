@@ -10,6 +10,8 @@
 namespace scmj {
 namespace {
 constexpr float RequestLimit = 1.0f;
+// What a request that could not be answered ends with.
+constexpr int NoAnswer = 50000;
 }
 
 MatchService::~MatchService() {
@@ -28,17 +30,20 @@ void MatchService::AddNotify() {
     Connection* connection = Connection::Instance;
     if (connection == nullptr) return;
     connection->RegistNotify<NMatchSuccess>(Message::Type::N_MATCH_SUCCESS,
-                                            WhileAlive([this](int, const NMatchSuccess* success) {
+                                            Handler<NMatchSuccess>([this](int, const NMatchSuccess* success) {
                                                 if (success) OnMatchSuccess(*success);
                                             }));
     connection->RegistNotify<NMatchTimeout>(Message::Type::N_MATCH_TIMEOUT,
-                                            WhileAlive([this](int, const NMatchTimeout*) { OnMatchTimeout(); }));
+                                            Handler<NMatchTimeout>([this](int, const NMatchTimeout*) { OnMatchTimeout(); }));
     _notifying = true;
 }
 
 void MatchService::RemoveNotify() {
     Connection* connection = Connection::Instance;
-    if (!_notifying || connection == nullptr) return;
+    if (!_notifying || connection == nullptr) {
+        _notifying = false;
+        return;
+    }
     connection->RemoveNotify(Message::Type::N_MATCH_SUCCESS);
     connection->RemoveNotify(Message::Type::N_MATCH_TIMEOUT);
     _notifying = false;
@@ -53,12 +58,14 @@ void MatchService::StartMatch(const std::string& season, MatchType type, JoinCal
     Connection* connection = Connection::Instance;
     if (connection == nullptr) {
         Tip::HideLoading();
-        if (callback) callback(Connection::TimeoutCode, nullptr);
+        if (callback) callback(NoAnswer, nullptr);
         return;
     }
     connection->Send<JoinMatchReq, JoinMatchResp>(
         Message::Type::JOIN_MATCH_REQ, request,
-        [alive = std::weak_ptr<char>(_life), this, callback = std::move(callback)](int code, const JoinMatchResp* answer) {
+        Connection::Callback<JoinMatchResp>([alive = std::weak_ptr<char>(_life), this, callback = std::move(callback)](
+                                                int code, std::optional<JoinMatchResp> answered) {
+            const JoinMatchResp* answer = answered ? &*answered : nullptr;
             if (code != 0) {
                 Tip::HideLoading();
                 engine::Log::Trace("匹配失败 {0}", code);
@@ -72,7 +79,7 @@ void MatchService::StartMatch(const std::string& season, MatchType type, JoinCal
                 _seat = answer->seat;
             }
             if (callback) callback(0, answer);
-        },
+        }),
         RequestLimit);
 }
 
@@ -85,11 +92,11 @@ void MatchService::CancelMatch(const std::string& season) {
     // waiting for nothing, so no overlay stays up; a refusal is told in a toast.
     connection->Send<LeaveMatchReq, LeaveMatchResp>(
         Message::Type::LEAVE_MATCH_REQ, request,
-        [](int code, const LeaveMatchResp*) {
+        Connection::Callback<LeaveMatchResp>([](int code, std::optional<LeaveMatchResp>) {
             engine::Log::Trace("LeaveMatch Resp: {0}", code);
             Tip::HideLoading();
             if (code != 0) Tip::ShowText("匹配失败，请稍后重试~");
-        },
+        }),
         RequestLimit);
 }
 

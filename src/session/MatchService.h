@@ -4,6 +4,7 @@
 // each scene that can start a match; it holds its notifications only while it is enabled.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/Component.h"
@@ -35,11 +36,13 @@ private:
     void OnMatchSuccess(const NMatchSuccess& success);
     void OnMatchTimeout();
 
-    template <typename Callback>
-    auto WhileAlive(Callback callback) {
-        return [alive = std::weak_ptr<char>(_life), callback = std::move(callback)](auto&&... args) {
+    // A handler for the connection that does nothing once this service is gone.
+    template <typename Record, typename Callback>
+    std::function<void(int32_t, std::optional<Record>)> Handler(Callback callback) {
+        return [alive = std::weak_ptr<char>(_life), callback = std::move(callback)](int32_t code,
+                                                                                     std::optional<Record> record) {
             if (alive.expired()) return;
-            callback(std::forward<decltype(args)>(args)...);
+            callback(code, record ? &*record : nullptr);
         };
     }
 

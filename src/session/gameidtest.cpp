@@ -17,8 +17,9 @@ void gameidtest::Start() {
     engine::Log::Trace("gameidtest Start");
     if (Connection::Instance == nullptr) return;
     Connection::Instance->RegistNotify<NDebugLog>(
-        Message::Type::N_DEBUG_LOG, [alive = std::weak_ptr<char>(_life), this](int, const NDebugLog* debugLog) {
-            if (alive.expired() || debugLog == nullptr) return;
+        Message::Type::N_DEBUG_LOG,
+        [alive = std::weak_ptr<char>(_life), this](int32_t, std::optional<NDebugLog> debugLog) {
+            if (alive.expired() || !debugLog) return;
             _gameId = debugLog->gameId.value_or("");
             engine::Log::Trace("NDebugLog: {0}", debugLog->ToString());
         });

@@ -206,10 +206,10 @@ TEST_F(PlaybackTest, AFileWithoutAWholeHeaderPlaysNothing) {
 TEST_F(PlaybackTest, PlaybackModeReplaysTheDownloadedFileAndEndsOnAFailedOrMissingDownload) {
     const std::string recording = Recording().Text();
     std::vector<std::string> asked;
-    HttpManager::serve = [&](const std::string& url, HttpManager::FileCallback done) {
+    HttpManager::serve = [&](const std::string& url) {
         asked.push_back(url);
-        if (url == "http://127.0.0.1/replay.rep") done(true, std::vector<uint8_t>(recording.begin(), recording.end()));
-        else done(false, {});
+        if (url == "http://127.0.0.1/replay.rep") return std::vector<uint8_t>(recording.begin(), recording.end());
+        return std::vector<uint8_t>{};
     };
     MajService::PlaybackUrl = "";
     EXPECT_TRUE(service->PlaybackMode().IsDone());

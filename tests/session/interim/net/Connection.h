@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/Log.h"
+#include "engine/Task.h"
 #include "wire/Codec.h"
 
 namespace scmj {
@@ -17,7 +18,8 @@ namespace scmj {
 class Connection {
 public:
     using MessageResp = std::function<void(int code, const std::vector<uint8_t>* payload)>;
-    static constexpr int TimeoutCode = 50000;
+    template <typename T>
+    using Callback = std::function<void(int32_t code, std::optional<T> record)>;
     static inline Connection* Instance = nullptr;
 
     Connection() { Instance = this; }
@@ -27,31 +29,31 @@ public:
 
     bool IsOpen() const { return open; }
 
-    template <typename TReq, typename TResp, typename Callback>
-    void Send(Message::Type type, const TReq& request, Callback callback, float) {
+    template <typename TReq, typename TResp>
+    engine::Task<void> Send(Message::Type type, const TReq& request, Callback<TResp> callback, float) {
         const std::string seq = std::to_string(++seq_);
         sent.push_back(wire::MakeMessage(seq, type, request));
         _pending[seq] = [callback](int code, const std::vector<uint8_t>* payload) mutable {
             if (code != 0) {
-                callback(code, static_cast<const TResp*>(nullptr));
+                callback(code, std::nullopt);
                 return;
             }
-            const auto record = payload ? wire::DecodeOptional<TResp>(*payload) : std::nullopt;
-            callback(0, record ? &*record : static_cast<const TResp*>(nullptr));
+            callback(0, payload ? wire::DecodeOptional<TResp>(*payload) : std::nullopt);
         };
+        co_return;
     }
 
-    template <typename T, typename Callback>
-    void RegistNotify(Message::Type type, Callback callback) {
+    template <typename T>
+    void RegistNotify(Message::Type type, Callback<T> callback) {
         _notify[type].push_back([callback](int code, const std::vector<uint8_t>* payload) mutable {
             if (code != 0) {
-                callback(code, static_cast<const T*>(nullptr));
+                callback(code, std::nullopt);
                 return;
             }
             try {
-                const auto record = payload ? wire::DecodeOptional<T>(*payload) : std::nullopt;
+                auto record = payload ? wire::DecodeOptional<T>(*payload) : std::nullopt;
                 if (!record) throw std::runtime_error("absent payload");
-                callback(0, &*record);
+                callback(0, std::move(record));
             } catch (const std::exception& error) {
                 engine::Log::Error("Connection Notify: Message.Type({0}), {1}, Error: {2}", ToString(Message::Type{}),
                                    "record", error.what());

@@ -4,14 +4,15 @@
 #include <string>
 #include <vector>
 
+#include "engine/Task.h"
+
 namespace scmj {
 
 struct HttpManager {
-    using FileCallback = std::function<void(bool success, std::vector<uint8_t> body)>;
-    static inline std::function<void(const std::string&, FileCallback)> serve;
-    static void OpenFile(const std::string& url, FileCallback callback) {
-        if (serve) serve(url, std::move(callback));
-        else callback(false, {});
+    // The body for a URL; empty for a failed download.
+    static inline std::function<std::vector<uint8_t>(const std::string&)> serve;
+    static engine::Task<std::vector<uint8_t>> OpenFile(std::string url) {
+        co_return serve ? serve(url) : std::vector<uint8_t>{};
     }
 };
 
