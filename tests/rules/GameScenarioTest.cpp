@@ -316,6 +316,59 @@ TEST(GameScenario, TheDealerWinningOnItsDealtTilesIsAHeavenlyWinPaidByAll) {
     EXPECT_EQ(game->Pending().front().seat, MajTablePosition::South);
 }
 
+TEST(GameScenario, AWinOnAKongsReplacementTileIsKongFlower) {
+    struct Case {
+        SeasonRules::SelfDrawBonus bonus;
+        int64_t each;
+        const char* drawName;
+    };
+    for (const Case c : {Case{SeasonRules::SelfDrawBonus::OneFan, 8, "自摸"}, Case{SeasonRules::SelfDrawBonus::OneBase, 9, "自摸加底"}}) {
+        SeasonRules rules;
+        rules.selfDrawBonus = c.bonus;
+        auto game = Rigged({"1111t222t333t777t5t", "123w456w789w46t88t", "234w567w678w99t36t", "123w345w789w1w6t8t9t"}, "5t",
+                           rules);
+        Answer(*game, E, MajOperation::Kong);
+        Answer(*game, E, MajOperation::Draw);
+        ASSERT_TRUE(Offered(*game, E, MajOperation::KongFlower));
+        EXPECT_FALSE(Offered(*game, E, MajOperation::SelfDrawn));
+        Answer(*game, E, MajOperation::KongFlower);
+        const auto bills = Bills(*game);
+        ASSERT_EQ(bills.size(), 1u);
+        EXPECT_TRUE(Names(bills[0], "杠上花"));
+        EXPECT_TRUE(Names(bills[0], "根"));
+        EXPECT_TRUE(Names(bills[0], c.drawName));
+        for (int32_t seat : {S, W, N}) EXPECT_EQ(AmountOf(bills[0], seat), -c.each);
+        EXPECT_EQ(game->seats[E].bestFan, 4);
+    }
+}
+
+TEST(GameScenario, AKongOnADiscardIsPaidByTheDiscarderAlone) {
+    for (const auto& [pay, amount] : {std::pair{SeasonRules::DiscardKongPay::TwoBase, 2}, std::pair{SeasonRules::DiscardKongPay::OneBase, 1}}) {
+        SeasonRules rules;
+        rules.discardKongPay = pay;
+        auto game = Rigged({"111t222t333t777t5t9t", "123w456w789w47t88t", "234w567w678w99t36t", "123w345w789w1w555t"}, "", rules);
+        Answer(*game, E, MajOperation::Discard, Tile("5t"));
+        ASSERT_TRUE(Offered(*game, N, MajOperation::Pong));
+        Answer(*game, N, MajOperation::Kong);
+        int32_t fromHand = 0, claimed = 0;
+        for (const MajBlock& block : game->tiles) {
+            if (block.owner != MajTablePosition::North || block.state != MajState::Kong) continue;
+            if (block.lastState == MajState::Hand) ++fromHand;
+            if (block.lastState == MajState::Discard && block.lastOwner == MajTablePosition::East) ++claimed;
+        }
+        EXPECT_EQ(fromHand, 3);
+        EXPECT_EQ(claimed, 1);
+        const auto bills = Bills(*game);
+        ASSERT_EQ(bills.size(), 1u);
+        EXPECT_EQ(AmountOf(bills[0], E), -amount);
+        EXPECT_EQ(AmountOf(bills[0], N), amount);
+        EXPECT_EQ(AmountOf(bills[0], S), 0);
+        EXPECT_EQ(game->Pending().front().seat, MajTablePosition::North);
+        EXPECT_EQ(game->Pending().front().kind, DecisionKind::Draw);
+        EXPECT_EQ(game->seats[N].discardKongs, 1);
+    }
+}
+
 TEST(GameScenario, ASeatThatCannotPayWaitsForARevive) {
     auto game = Rigged({"1111t222t333t777t5t", "123w456w789w46t88t", "234w567w678w99t36t", "123w345w789w1w6t8t9t"}, "8t", {},
                        {1000, 1, 1000, 1000});

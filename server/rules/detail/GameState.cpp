@@ -1,6 +1,7 @@
 #include "rules/detail/GameState.h"
 
 #include <algorithm>
+#include <limits>
 #include <numeric>
 #include <stdexcept>
 
@@ -1079,6 +1080,7 @@ SubmitResult GameState::Revive(int32_t seat, int64_t amount) {
     SeatData& data = seats[static_cast<std::size_t>(seat)];
     if (!data.charging) return Refuse("this seat is not waiting for a revive");
     if (amount < 0) return Refuse("a revive cannot take money away");
+    if (amount > std::numeric_limits<int64_t>::max() - data.balance) return Refuse("the amount is too large");
     ++turn;
     trade.reset();
     effects.clear();
