@@ -6,12 +6,14 @@
 #include "app/CommandFailed.h"
 #include "app/DumpCommand.h"
 #include "app/ReplayCommand.h"
+#include "app/ServerCommand.h"
 
 int main(int argc, char** argv) {
     CLI::App app{"scmj: Sichuan mahjong client, reference server and developer tools"};
     app.require_subcommand(1);
     AddDumpCommand(app);
     AddReplayCommand(app);
+    AddServerCommand(app);
 
     try {
         app.parse(argc, argv);

@@ -1,0 +1,84 @@
+#pragma once
+// The HTTP API under /api/v1/: logins and tokens, profile and real-name check, seasons,
+// statistics, the game in progress, shop, orders and revive. Every answer is an HttpMessage
+// carrying the call's record; every call but the four logins needs a valid token.
+#include <functional>
+#include <map>
+#include <string>
+
+#include "CodeSender.h"
+#include "HttpConnection.h"
+#include "ServerConfig.h"
+#include "Store.h"
+#include "detail/Url.h"
+
+namespace scmj::server {
+
+class GameHub;
+
+// What one call answers: the envelope's code and message and the record's encoding.
+struct ApiResult {
+    int32_t code = 0;
+    std::string msg;
+    std::optional<std::vector<uint8_t>> data;
+    unsigned status = 200;
+};
+
+class ApiService : public HttpHandler {
+public:
+    ApiService(Store& store, const ServerConfig& config, GameHub& hub, CodeSender& codes);
+
+    boost::beast::http::response<boost::beast::http::string_body> Handle(
+        const boost::beast::http::request<boost::beast::http::string_body>& request) override;
+    std::optional<int64_t> AuthenticateSocket(const std::string& token) override;
+
+    // A new token for the account, stored hashed; returns the token and its expiry text.
+    std::pair<std::string, std::string> IssueToken(int64_t account);
+
+private:
+    struct Call {
+        const detail::Fields& query;
+        const detail::Fields& form;
+        int64_t account = 0;
+        const std::string* token = nullptr;
+    };
+    using Operation = std::function<ApiResult(Call&)>;
+    struct Route {
+        boost::beast::http::verb method;
+        bool needsToken;
+        Operation operation;
+    };
+
+    void AddRoutes();
+    std::optional<int64_t> AccountOf(const std::string& token);
+
+    ApiResult MockLogin(Call& call);
+    ApiResult RequestCode(Call& call);
+    ApiResult PhoneLogin(Call& call);
+    ApiResult OutsideLogin(Call& call);
+    ApiResult RefreshToken(Call& call);
+    ApiResult Profile(Call& call);
+    ApiResult RealNameCheck(Call& call);
+    ApiResult Seasons(Call& call);
+    ApiResult CombatProfile(Call& call);
+    ApiResult GamePlaying(Call& call);
+    ApiResult GameResume(Call& call);
+    ApiResult GameRound(Call& call);
+    ApiResult RechargeList(Call& call);
+    ApiResult CreateOrder(Call& call);
+    ApiResult PayOrder(Call& call);
+    ApiResult ReviveOffer(Call& call);
+    ApiResult ReviveExchange(Call& call);
+    ApiResult ReviveDone(Call& call);
+
+    Store& _store;
+    const ServerConfig& _config;
+    GameHub& _hub;
+    CodeSender& _codes;
+    std::map<std::string, Route, std::less<>> _routes;
+};
+
+// True for an 18-digit resident identity number whose last character is its check digit.
+bool IsValidIdentityNumber(const std::string& number);
+
+}  // namespace scmj::server

@@ -1,0 +1,409 @@
+#include "GameHub.h"
+
+#include <boost/asio/post.hpp>
+
+#include <future>
+
+#include "ApiCodes.h"
+#include "Secrets.h"
+#include "ServerLog.h"
+#include "wire/Codec.h"
+
+namespace scmj::server {
+
+namespace net = boost::asio;
+
+namespace {
+
+const MajTablePosition SeatOrder[4] = {MajTablePosition::East, MajTablePosition::South, MajTablePosition::West,
+                                       MajTablePosition::North};
+
+uint64_t RandomSeed() {
+    uint64_t seed = 0;
+    std::string hex = RandomHex(8);
+    for (char c : hex) seed = seed * 16 + static_cast<uint64_t>(c <= '9' ? c - '0' : c - 'a' + 10);
+    return seed;
+}
+
+}  // namespace
+
+GameHub::GameHub(net::io_context& io, Store& store, const ServerConfig& config)
+    : _io(io), _store(store), _config(config), _matchStrand(net::make_strand(io)) {
+    _seedBase = config.seed ? *config.seed : RandomSeed();
+}
+
+uint64_t GameHub::NextSeed() { return _seedBase + _seedCounter++; }
+
+void GameHub::OnSocketOpen(const std::shared_ptr<SocketConnection>& connection) {
+    std::shared_ptr<SocketConnection> previous;
+    std::shared_ptr<GameRoom> room;
+    {
+        std::lock_guard lock(_mutex);
+        if (_stopping) {
+            connection->Close();
+            return;
+        }
+        AccountState& state = _accounts[connection->Account()];
+        previous = std::exchange(state.socket, connection);
+        room = state.room;
+    }
+    Logger().info("socket {} open for account {}", connection->Id(), connection->Account());
+    // One socket per account: a new one replaces the old.
+    if (previous) previous->Close();
+    if (room) room->SeatConnected(connection->Account());
+}
+
+void GameHub::OnSocketClose(const std::shared_ptr<SocketConnection>& connection) {
+    std::shared_ptr<GameRoom> room;
+    bool current = false;
+    {
+        std::lock_guard lock(_mutex);
+        auto it = _accounts.find(connection->Account());
+        if (it != _accounts.end() && it->second.socket == connection) {
+            current = true;
+            it->second.socket.reset();
+            room = it->second.room;
+        }
+    }
+    Logger().info("socket {} of account {} closed", connection->Id(), connection->Account());
+    if (!current) return;
+    int64_t account = connection->Account();
+    net::post(_matchStrand, [this, account] { Leave(account); });
+    if (room) room->SeatDisconnected(account);
+}
+
+void GameHub::Reply(const std::shared_ptr<SocketConnection>& connection, const std::string& seq, Message::Type type,
+                    std::vector<uint8_t> payload) {
+    Message message;
+    message.seq = seq;
+    message.msgType = type;
+    message.Payload = std::move(payload);
+    _counters.framesOut++;
+    connection->Send(std::make_shared<const std::vector<uint8_t>>(wire::Encode(message)));
+}
+
+void GameHub::ReplyError(const std::shared_ptr<SocketConnection>& connection, const std::string& seq, int32_t code,
+                         const std::string& msg) {
+    Error error;
+    error.code = code;
+    error.msg = msg;
+    Reply(connection, seq, Message::Type::ERROR, wire::Encode(error));
+}
+
+void GameHub::OnSocketFrame(const std::shared_ptr<SocketConnection>& connection, std::vector<uint8_t> frame) {
+    _counters.framesIn++;
+    Message message;
+    try {
+        message = wire::UnwrapFrame(frame).message;
+    } catch (const std::exception& e) {
+        _counters.badFrames++;
+        Logger().warn("undecodable frame from account {}: {}", connection->Account(), e.what());
+        return ReplyError(connection, "", codes::BadFrame, "undecodable frame");
+    }
+    const std::string seq = message.seq.value_or("");
+    try {
+        switch (message.msgType) {
+            case Message::Type::PING_REQ: {
+                PingResp response;
+                response.time = wire::DecodePayload<PingReq>(message).value_or(PingReq{}).time;
+                return Reply(connection, seq, Message::Type::PING_RESP, wire::Encode(response));
+            }
+            case Message::Type::JOIN_MATCH_REQ: {
+                auto request = wire::DecodePayload<JoinMatchReq>(message);
+                if (!request || !request->season) return ReplyError(connection, seq, codes::BadRequest, "season missing");
+                return Join(connection, seq, *request);
+            }
+            case Message::Type::LEAVE_MATCH_REQ: {
+                int64_t account = connection->Account();
+                net::post(_matchStrand, [this, account] { Leave(account); });
+                return Reply(connection, seq, Message::Type::LEAVE_MATCH_REQ, wire::Encode(LeaveMatchResp{}));
+            }
+            case Message::Type::KEEP_MATCH_REQ: {
+                auto request = wire::DecodePayload<PlayReadyReq>(message);
+                std::shared_ptr<GameRoom> room;
+                if (request && request->playId) {
+                    std::lock_guard lock(_mutex);
+                    auto it = _plays.find(*request->playId);
+                    if (it != _plays.end() && it->second->Seats(connection->Account())) room = it->second;
+                }
+                if (!room) return ReplyError(connection, seq, codes::UnknownPlay, "unknown play id");
+                Reply(connection, seq, Message::Type::PLAY_READY_RESP, wire::Encode(PlayReadyResp{}));
+                room->Ready(connection->Account());
+                return;
+            }
+            case Message::Type::SUBMIT_OPTION_REQ: {
+                auto request = wire::DecodePayload<SubmitOptionReq>(message);
+                if (!request || !request->option) return ReplyError(connection, seq, codes::BadRequest, "option missing");
+                auto room = RoomOf(connection->Account());
+                if (!room) return ReplyError(connection, seq, codes::NotInGame, "not in a game");
+                room->Submit(connection, seq, std::move(frame), std::move(*request));
+                return;
+            }
+            default:
+                return ReplyError(connection, seq, codes::UnknownRequest, "unknown request type");
+        }
+    } catch (const std::exception& e) {
+        _counters.badFrames++;
+        Logger().warn("bad {} from account {}: {}", ToString(message.msgType), connection->Account(), e.what());
+        ReplyError(connection, seq, codes::BadRequest, "undecodable payload");
+    }
+}
+
+std::shared_ptr<GameRoom> GameHub::RoomOf(int64_t account) {
+    std::lock_guard lock(_mutex);
+    auto it = _accounts.find(account);
+    return it == _accounts.end() ? nullptr : it->second.room;
+}
+
+SeatPlayer GameHub::PlayerOf(int64_t account, int32_t prop) {
+    SeatPlayer player;
+    player.account = account;
+    if (auto row = _store.Account(account)) {
+        player.user.id = row->userId;
+        player.user.nickname = row->nickname;
+        player.user.avatar = row->avatar;
+        player.user.gender = static_cast<UserGender>(row->gender);
+    }
+    player.balance = _store.Balance(account, prop);
+    return player;
+}
+
+void GameHub::Join(const std::shared_ptr<SocketConnection>& connection, const std::string& seq, const JoinMatchReq& request) {
+    const SeasonConfig* season = _config.FindSeason(*request.season);
+    if (!season) return ReplyError(connection, seq, codes::UnknownSeason, "unknown season");
+    const int64_t account = connection->Account();
+    if (RoomOf(account)) return ReplyError(connection, seq, codes::AlreadyPlaying, "already in a game");
+    int64_t balance = _store.Balance(account, season->propType);
+    if (balance < season->balanceMin || (season->balanceMax > 0 && balance > season->balanceMax))
+        return ReplyError(connection, seq, codes::BalanceOutOfRange, "balance outside the season's range");
+    std::string seasonId = season->id;
+    net::post(_matchStrand, [this, connection, seq, seasonId, account] {
+        {
+            std::lock_guard lock(_mutex);
+            if (_stopping) return;
+            AccountState& state = _accounts[account];
+            if (state.room) return ReplyError(connection, seq, codes::AlreadyPlaying, "already in a game");
+            if (!state.matchingSeason.empty())
+                return ReplyError(connection, seq, codes::AlreadyMatching, "already waiting for a match");
+            state.matchingSeason = seasonId;
+            _online[seasonId]++;
+        }
+        FormingTable& table = _forming[seasonId];
+        MajTablePosition seat = SeatOrder[table.members.size()];
+        table.members.push_back({account, seat});
+        JoinMatchResp response;
+        response.season = seasonId;
+        response.seat = seat;
+        Reply(connection, seq, Message::Type::JOIN_MATCH_REQ, wire::Encode(response));
+        if (table.members.size() == 4) return FormTable(seasonId, false);
+        if (table.members.size() == 1) {
+            table.generation = ++_generation;
+            table.timer = std::make_unique<net::steady_timer>(_matchStrand);
+            table.timer->expires_after(_config.botsFillSeats ? _config.botWait : _config.matchTimeout);
+            uint64_t generation = table.generation;
+            table.timer->async_wait([this, seasonId, generation](boost::system::error_code ec) {
+                if (ec) return;
+                OnMatchTimer(seasonId, generation);
+            });
+        }
+    });
+}
+
+void GameHub::OnMatchTimer(const std::string& seasonId, uint64_t generation) {
+    auto it = _forming.find(seasonId);
+    if (it == _forming.end() || it->second.generation != generation || it->second.members.empty()) return;
+    if (_config.botsFillSeats) return FormTable(seasonId, true);
+    std::vector<Waiting> members = std::move(it->second.members);
+    _forming.erase(it);
+    NMatchTimeout timeout;
+    timeout.season = seasonId;
+    auto frame = std::make_shared<const std::vector<uint8_t>>(
+        wire::EncodeFrame("match-timeout", Message::Type::N_MATCH_TIMEOUT, timeout));
+    for (const Waiting& member : members) {
+        {
+            std::lock_guard lock(_mutex);
+            _accounts[member.account].matchingSeason.clear();
+            _online[seasonId]--;
+        }
+        SendTo(member.account, frame);
+    }
+}
+
+void GameHub::Leave(int64_t account) {
+    std::string seasonId;
+    {
+        std::lock_guard lock(_mutex);
+        auto it = _accounts.find(account);
+        if (it == _accounts.end() || it->second.matchingSeason.empty()) return;
+        seasonId = std::exchange(it->second.matchingSeason, std::string());
+        _online[seasonId]--;
+    }
+    auto table = _forming.find(seasonId);
+    if (table == _forming.end()) return;
+    auto& members = table->second.members;
+    std::erase_if(members, [account](const Waiting& w) { return w.account == account; });
+    if (members.empty()) _forming.erase(table);
+}
+
+void GameHub::FormTable(const std::string& seasonId, bool fillWithBots) {
+    auto it = _forming.find(seasonId);
+    if (it == _forming.end()) return;
+    std::vector<Waiting> members = std::move(it->second.members);
+    _forming.erase(it);
+    const SeasonConfig& season = *_config.FindSeason(seasonId);
+    std::array<SeatPlayer, 4> seats;
+    std::array<bool, 4> taken{};
+    for (const Waiting& member : members) {
+        int index = static_cast<int>(member.seat) - 1;
+        seats[index] = PlayerOf(member.account, season.propType);
+        taken[index] = true;
+    }
+    for (int i = 0; i < 4; ++i) {
+        if (taken[i]) continue;
+        if (!fillWithBots) return;
+        uint64_t number = ++_botCounter;
+        SeatPlayer bot;
+        bot.user.id = "bot-" + std::to_string(number);
+        bot.user.nickname = "电脑" + std::to_string(i + 1);
+        bot.user.avatar = "";
+        bot.user.gender = number % 2 ? UserGender::Man : UserGender::Woman;
+        // Enough for a long game at this season's stakes.
+        bot.balance = std::max<int64_t>(season.balanceMin * 4, static_cast<int64_t>(season.cardinal) * 2000);
+        seats[i] = bot;
+    }
+    std::string playId = RandomHex(12);
+    auto room = std::make_shared<GameRoom>(_io, *this, _store, _config, season, playId, seats, NextSeed());
+    NMatchSuccess success;
+    success.season = seasonId;
+    success.playId = playId;
+    success.players.emplace();
+    for (int i = 0; i < 4; ++i) {
+        Player player;
+        player.user = seats[i].user;
+        player.seat = SeatOrder[i];
+        player.balance = DisplayBalance(seats[i].balance);
+        success.players->push_back(player);
+    }
+    scmj::Season info;
+    info.id = season.id;
+    info.rule = season.rule;
+    info.name = season.name;
+    info.level = season.level;
+    success.seasonInfo = info;
+    auto frame = std::make_shared<const std::vector<uint8_t>>(wire::EncodeFrame("match-success", Message::Type::N_MATCH_SUCCESS, success));
+    {
+        std::lock_guard lock(_mutex);
+        _plays[playId] = room;
+        for (const Waiting& member : members) {
+            AccountState& state = _accounts[member.account];
+            state.matchingSeason.clear();
+            state.room = room;
+        }
+    }
+    Logger().info("table {} formed in season {} with {} players", playId, seasonId, members.size());
+    room->Open();
+    for (const Waiting& member : members) SendTo(member.account, frame);
+}
+
+void GameHub::SendTo(int64_t account, Frame frame) {
+    std::shared_ptr<SocketConnection> socket;
+    {
+        std::lock_guard lock(_mutex);
+        auto it = _accounts.find(account);
+        if (it != _accounts.end()) socket = it->second.socket;
+    }
+    if (!socket) return;
+    _counters.framesOut++;
+    socket->Send(std::move(frame));
+}
+
+void GameHub::RoomStarted(const std::shared_ptr<GameRoom>& room, const std::string& gameId) {
+    std::lock_guard lock(_mutex);
+    _games[gameId] = room;
+    _plays.erase(room->PlayId());
+    _counters.gamesStarted++;
+}
+
+void GameHub::RoomClosed(const std::shared_ptr<GameRoom>& room) {
+    std::lock_guard lock(_mutex);
+    _plays.erase(room->PlayId());
+    for (auto it = _games.begin(); it != _games.end();) {
+        if (it->second == room) {
+            it = _games.erase(it);
+            _counters.gamesFinished++;
+        } else {
+            ++it;
+        }
+    }
+    for (int64_t account : room->Accounts()) {
+        auto it = _accounts.find(account);
+        if (it != _accounts.end() && it->second.room == room) {
+            it->second.room.reset();
+            if (!it->second.socket && it->second.matchingSeason.empty()) _accounts.erase(it);
+        }
+    }
+}
+
+int32_t GameHub::Online(const std::string& seasonId) {
+    std::lock_guard lock(_mutex);
+    int32_t count = 0;
+    if (auto it = _online.find(seasonId); it != _online.end()) count += it->second;
+    for (const auto& [id, room] : _games)
+        if (room->Season().id == seasonId) count += static_cast<int32_t>(room->Accounts().size());
+    return count;
+}
+
+std::vector<GamePlayingInfo> GameHub::Playing(int64_t account) {
+    std::vector<GamePlayingInfo> list;
+    if (auto room = RoomOf(account))
+        if (auto info = room->Info()) list.push_back(*info);
+    return list;
+}
+
+std::optional<GamePlayingInfo> GameHub::Resume(int64_t account) {
+    auto room = RoomOf(account);
+    if (!room) return std::nullopt;
+    auto info = room->Info();
+    if (!info) return std::nullopt;
+    room->Resume(account);
+    return info;
+}
+
+std::optional<ReviveNeed> GameHub::Bankruptcy(int64_t account, const std::string& gameId, int32_t turn) {
+    auto room = RoomOf(account);
+    if (!room) return std::nullopt;
+    auto info = room->Info();
+    if (!info || info->gameId != gameId) return std::nullopt;
+    return room->Bankruptcy(account, turn);
+}
+
+int32_t GameHub::ReviveDone(int64_t account, const std::string& gameId, int32_t turn) {
+    auto room = RoomOf(account);
+    if (!room) return codes::NotBankrupt;
+    auto info = room->Info();
+    if (!info || info->gameId != gameId) return codes::NotBankrupt;
+    return room->ReviveDone(account, turn);
+}
+
+void GameHub::Shutdown() {
+    std::vector<std::shared_ptr<GameRoom>> rooms;
+    std::vector<std::shared_ptr<SocketConnection>> sockets;
+    {
+        std::lock_guard lock(_mutex);
+        _stopping = true;
+        for (auto& [id, room] : _games) rooms.push_back(room);
+        for (auto& [id, room] : _plays) rooms.push_back(room);
+        for (auto& [account, state] : _accounts)
+            if (state.socket) sockets.push_back(state.socket);
+    }
+    std::vector<std::future<void>> saved;
+    for (auto& room : rooms) {
+        auto promise = std::make_shared<std::promise<void>>();
+        saved.push_back(promise->get_future());
+        room->Abandon([promise] { promise->set_value(); });
+    }
+    for (auto& future : saved) future.wait_for(std::chrono::seconds(5));
+    for (auto& socket : sockets) socket->Close();
+}
+
+}  // namespace scmj::server

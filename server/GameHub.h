@@ -1,0 +1,111 @@
+#pragma once
+// The game socket's protocol: knows every account's socket and game, answers requests, runs
+// matchmaking per season (computer players fill a table after the bot wait) and hands tables to
+// GameRooms. Shared state sits behind one mutex held only for lookups; matchmaking runs on its
+// own strand. Owned by the Server.
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/strand.hpp>
+
+#include <atomic>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "GameRoom.h"
+#include "ServerConfig.h"
+#include "SocketConnection.h"
+#include "Store.h"
+#include "wire/Records.h"
+
+namespace scmj::server {
+
+// Counters for tests and the load benchmark.
+struct HubCounters {
+    std::atomic<uint64_t> gamesStarted{0};
+    std::atomic<uint64_t> gamesFinished{0};
+    std::atomic<uint64_t> framesIn{0};
+    std::atomic<uint64_t> framesOut{0};
+    std::atomic<uint64_t> badFrames{0};
+};
+
+class GameHub : public SocketHandler {
+public:
+    GameHub(boost::asio::io_context& io, Store& store, const ServerConfig& config);
+
+    void OnSocketOpen(const std::shared_ptr<SocketConnection>& connection) override;
+    void OnSocketFrame(const std::shared_ptr<SocketConnection>& connection, std::vector<uint8_t> frame) override;
+    void OnSocketClose(const std::shared_ptr<SocketConnection>& connection) override;
+
+    // For the HTTP API.
+    int32_t Online(const std::string& seasonId);
+    std::vector<GamePlayingInfo> Playing(int64_t account);
+    std::optional<GamePlayingInfo> Resume(int64_t account);
+    std::optional<ReviveNeed> Bankruptcy(int64_t account, const std::string& gameId, int32_t turn);
+    int32_t ReviveDone(int64_t account, const std::string& gameId, int32_t turn);
+
+    // For rooms.
+    void SendTo(int64_t account, Frame frame);
+    void RoomStarted(const std::shared_ptr<GameRoom>& room, const std::string& gameId);
+    void RoomClosed(const std::shared_ptr<GameRoom>& room);
+    uint64_t NextSeed();
+
+    // Saves every running game as abandoned and closes every socket; blocks until done. Called
+    // from outside the I/O threads.
+    void Shutdown();
+
+    HubCounters& Counters() { return _counters; }
+
+private:
+    struct AccountState {
+        std::shared_ptr<SocketConnection> socket;
+        std::shared_ptr<GameRoom> room;
+        std::string matchingSeason;
+    };
+    struct Waiting {
+        int64_t account = 0;
+        MajTablePosition seat = MajTablePosition::Center;
+    };
+    struct FormingTable {
+        std::vector<Waiting> members;
+        std::unique_ptr<boost::asio::steady_timer> timer;
+        uint64_t generation = 0;
+    };
+
+    void Reply(const std::shared_ptr<SocketConnection>& connection, const std::string& seq, Message::Type type,
+               std::vector<uint8_t> payload);
+    void ReplyError(const std::shared_ptr<SocketConnection>& connection, const std::string& seq, int32_t code,
+                    const std::string& msg);
+    void Join(const std::shared_ptr<SocketConnection>& connection, const std::string& seq, const JoinMatchReq& request);
+    void Leave(int64_t account);
+    void FormTable(const std::string& seasonId, bool fillWithBots);
+    void OnMatchTimer(const std::string& seasonId, uint64_t generation);
+    std::shared_ptr<GameRoom> RoomOf(int64_t account);
+    SeatPlayer PlayerOf(int64_t account, int32_t prop);
+
+    boost::asio::io_context& _io;
+    Store& _store;
+    const ServerConfig& _config;
+    boost::asio::strand<boost::asio::io_context::executor_type> _matchStrand;
+    // On the match strand.
+    std::map<std::string, FormingTable> _forming;
+    uint64_t _generation = 0;
+    uint64_t _botCounter = 0;
+
+    std::mutex _mutex;
+    std::unordered_map<int64_t, AccountState> _accounts;
+    std::unordered_map<std::string, std::shared_ptr<GameRoom>> _plays;
+    std::unordered_map<std::string, std::shared_ptr<GameRoom>> _games;
+    std::map<std::string, int32_t> _online;
+    bool _stopping = false;
+
+    std::atomic<uint64_t> _seedCounter{0};
+    uint64_t _seedBase = 0;
+    HubCounters _counters;
+};
+
+}  // namespace scmj::server

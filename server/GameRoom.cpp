@@ -1,0 +1,507 @@
+#include "GameRoom.h"
+
+#include <boost/asio/post.hpp>
+
+#include "ApiCodes.h"
+#include "GameHub.h"
+#include "Secrets.h"
+#include "ServerLog.h"
+#include "wire/Codec.h"
+
+namespace scmj::server {
+
+namespace net = boost::asio;
+
+namespace {
+
+MajTablePosition SeatAt(int index) { return static_cast<MajTablePosition>(index + 1); }
+
+SeatFundMsg::Action ActionOf(rules::FundAction action) {
+    switch (action) {
+        case rules::FundAction::WaitCharging: return SeatFundMsg::Action::WaitCharging;
+        case rules::FundAction::ChargeDone: return SeatFundMsg::Action::ChargeDone;
+        case rules::FundAction::Lose: return SeatFundMsg::Action::Lose;
+    }
+    return SeatFundMsg::Action::None;
+}
+
+int32_t Seconds(std::chrono::milliseconds duration) {
+    return static_cast<int32_t>(std::max<int64_t>(1, (duration.count() + 999) / 1000));
+}
+
+}  // namespace
+
+std::string DisplayBalance(int64_t balance) { return std::to_string(balance + BalanceDisplayOffset); }
+
+GameRoom::GameRoom(net::io_context& io, GameHub& hub, Store& store, const ServerConfig& config, const SeasonConfig& season,
+                   std::string playId, std::array<SeatPlayer, 4> seats, uint64_t seed)
+    : _strand(net::make_strand(io)),
+      _hub(hub),
+      _store(store),
+      _config(config),
+      _season(season),
+      _playId(std::move(playId)),
+      _seed(seed),
+      _readyTimer(_strand) {
+    for (int i = 0; i < 4; ++i) {
+        _seats[i].player = std::move(seats[i]);
+        _seats[i].timer = std::make_unique<net::steady_timer>(_strand);
+    }
+}
+
+std::vector<int64_t> GameRoom::Accounts() const {
+    std::vector<int64_t> accounts;
+    for (const SeatState& seat : _seats)
+        if (seat.player.account != 0) accounts.push_back(seat.player.account);
+    return accounts;
+}
+
+bool GameRoom::Seats(int64_t account) const { return account != 0 && IndexOf(account) >= 0; }
+
+int GameRoom::IndexOf(int64_t account) const {
+    for (int i = 0; i < 4; ++i)
+        if (_seats[i].player.account == account) return i;
+    return -1;
+}
+
+rules::SeasonRules GameRoom::RulesFor() const {
+    rules::SeasonRules rules;
+    rules.baseScore = _season.cardinal;
+    rules.currency = static_cast<Trade::PropType>(_season.propType);
+    int32_t turn = Seconds(_config.turnTimeout);
+    rules.exchangeSeconds = turn;
+    rules.discardSeconds = turn;
+    rules.lackingSeconds = std::min(turn, 10);
+    rules.claimSeconds = std::min(turn, 10);
+    rules.drawSeconds = std::min(turn, 5);
+    rules.reviveSeconds = Seconds(_config.reviveLimit);
+    return rules;
+}
+
+void GameRoom::Open() {
+    net::post(_strand, [self = shared_from_this()] {
+        self->_readyTimer.expires_after(self->_config.readyLimit);
+        self->_readyTimer.async_wait([self](boost::system::error_code ec) {
+            if (ec) return;
+            self->Start();
+        });
+    });
+}
+
+void GameRoom::Ready(int64_t account) {
+    net::post(_strand, [self = shared_from_this(), account] {
+        int index = self->IndexOf(account);
+        if (index < 0) return;
+        self->_seats[index].ready = true;
+        for (const SeatState& seat : self->_seats)
+            if (seat.player.account != 0 && !seat.ready) return;
+        self->Start();
+    });
+}
+
+void GameRoom::Start() {
+    if (_game || _finished) return;
+    _readyTimer.cancel();
+    std::string gameId = "g" + RandomHex(10);
+    int64_t startedAt = NowMillis();
+    std::vector<GameSeatRow> humans;
+    for (int i = 0; i < 4; ++i)
+        if (_seats[i].player.account != 0) humans.push_back({_seats[i].player.account, i + 1});
+    std::array<int64_t, 4> balances{};
+    try {
+        auto stakes = _store.StartGame(GameRow{gameId, _season.id, startedAt, "playing", {}}, _season.propType, humans);
+        for (std::size_t k = 0; k < humans.size(); ++k) _seats[humans[k].seat - 1].player.balance = stakes[k];
+        for (int i = 0; i < 4; ++i) balances[i] = _seats[i].player.balance;
+        _game.emplace(RulesFor(), _seed, MajTablePosition::East, balances);
+    } catch (const std::exception& e) {
+        Logger().error("table {} could not start: {}", _playId, e.what());
+        _finished = true;
+        if (!humans.empty()) {
+            std::vector<std::pair<int64_t, int64_t>> refunds;
+            for (const GameSeatRow& seat : humans) refunds.emplace_back(seat.account, _seats[seat.seat - 1].player.balance);
+            try {
+                _store.EndGame(gameId, "abandoned", {}, refunds);
+            } catch (const std::exception&) {
+            }
+        }
+        return _hub.RoomClosed(shared_from_this());
+    }
+    {
+        std::lock_guard lock(_mutex);
+        _gameId = gameId;
+        _startedAt = startedAt;
+    }
+    if (!_config.replayDirectory.empty()) {
+        for (int i = 0; i < 4; ++i) {
+            if (_seats[i].player.account == 0) continue;
+            try {
+                _seats[i].replay = std::make_unique<ReplayWriter>(_config.replayDirectory, gameId, ToString(SeatAt(i)), _seed, startedAt);
+            } catch (const std::exception& e) {
+                Logger().warn("game {}: {}", gameId, e.what());
+            }
+        }
+    }
+    Logger().info("game {} started in season {} (seed {})", gameId, _season.id, _seed);
+    _hub.RoomStarted(shared_from_this(), gameId);
+    PushSnapshots(Message::Type::START_GAME_RESP);
+    PushFunds();
+    Schedule();
+}
+
+MajGame GameRoom::Snapshot(int index) const {
+    MajGame snapshot = _game->SnapshotFor(SeatAt(index));
+    if (snapshot.trade && snapshot.trade->balances)
+        for (MajSeatBalance& balance : *snapshot.trade->balances)
+            if (balance.balance) balance.balance = DisplayBalance(std::stoll(*balance.balance));
+    return snapshot;
+}
+
+std::string GameRoom::NextPushSeq() { return "n" + std::to_string(++_pushCounter); }
+
+void GameRoom::SendToSeat(int index, const std::vector<uint8_t>& frame) {
+    SeatState& seat = _seats[index];
+    if (seat.player.account == 0) return;
+    if (seat.replay) seat.replay->Record(ReplayWriter::SentToPlayer, frame);
+    _hub.SendTo(seat.player.account, std::make_shared<const std::vector<uint8_t>>(frame));
+}
+
+void GameRoom::PushSnapshots(Message::Type type) {
+    std::string gameId = _game ? _gameId : std::string();
+    for (int i = 0; i < 4; ++i) {
+        if (_seats[i].player.account == 0) continue;
+        GameStateUpdate update;
+        update.gameId = gameId;
+        update.state = Snapshot(i);
+        SendToSeat(i, wire::EncodeFrame(NextPushSeq(), type, update));
+    }
+}
+
+void GameRoom::PushFunds() {
+    auto changes = _game->TakeFundChanges();
+    if (changes.empty()) return;
+    NFundUpdate update;
+    update.gameId = _gameId;
+    update.turn = _game->Turn();
+    update.funds.emplace();
+    std::vector<NBankrupt> bankruptcies;
+    for (const rules::FundChange& change : changes) {
+        SeatFundMsg fund;
+        fund.seat = change.seat;
+        fund.action = ActionOf(change.action);
+        fund.balance = DisplayBalance(change.balance);
+        update.funds->push_back(fund);
+        int index = static_cast<int>(change.seat) - 1;
+        if (index < 0 || index > 3) continue;
+        std::lock_guard lock(_mutex);
+        if (change.action == rules::FundAction::WaitCharging) {
+            _bankrupt[index] = ReviveNeed{_season.propType, change.owed, change.turn};
+            NBankrupt bankrupt;
+            bankrupt.gameId = _gameId;
+            bankrupt.seat = change.seat;
+            bankrupt.turn = change.turn;
+            bankruptcies.push_back(bankrupt);
+        } else {
+            _bankrupt[index].reset();
+        }
+    }
+    for (int i = 0; i < 4; ++i) {
+        if (_seats[i].player.account == 0) continue;
+        SendToSeat(i, wire::EncodeFrame(NextPushSeq(), Message::Type::N_FUND_UPDATE, update));
+        for (const NBankrupt& bankrupt : bankruptcies)
+            SendToSeat(i, wire::EncodeFrame(NextPushSeq(), Message::Type::N_BANKRUPT, bankrupt));
+    }
+}
+
+void GameRoom::Advance() {
+    PushSnapshots(Message::Type::N_STATE_UPDATE);
+    PushFunds();
+    if (_game->IsOver()) return Finish();
+    Schedule();
+}
+
+void GameRoom::Schedule() {
+    auto pending = _game->Pending();
+    for (int i = 0; i < 4; ++i) {
+        SeatState& seat = _seats[i];
+        auto entry = std::find_if(pending.begin(), pending.end(), [i](const rules::PendingSeat& p) { return p.seat == SeatAt(i); });
+        if (entry == pending.end()) {
+            if (seat.timedKind) seat.timer->cancel();
+            seat.timedKind.reset();
+            continue;
+        }
+        if (seat.timedKind == entry->kind && seat.timedTurn == entry->turn) continue;
+        seat.timedKind = entry->kind;
+        seat.timedTurn = entry->turn;
+        const bool automatic = seat.player.account == 0 || seat.hosted;
+        auto delay = automatic ? _config.botThink : std::chrono::milliseconds(int64_t{entry->seconds} * 1000);
+        seat.timer->expires_after(delay);
+        rules::DecisionKind kind = entry->kind;
+        int32_t turn = entry->turn;
+        seat.timer->async_wait([self = shared_from_this(), i, kind, turn](boost::system::error_code ec) {
+            if (ec) return;
+            self->OnTimer(i, kind, turn);
+        });
+    }
+}
+
+void GameRoom::OnTimer(int index, rules::DecisionKind kind, int32_t turn) {
+    if (!_game || _finished) return;
+    SeatState& seat = _seats[index];
+    if (seat.timedKind != kind || seat.timedTurn != turn) return;
+    seat.timedKind.reset();
+    rules::SubmitResult result;
+    try {
+        result = kind == rules::DecisionKind::Charging ? _game->GiveUp(SeatAt(index)) : _game->AutoPlay(SeatAt(index));
+    } catch (const std::exception& e) {
+        Logger().error("game {}: the engine failed for {}: {}", _gameId, ToString(SeatAt(index)), e.what());
+        return;
+    }
+    if (!result.accepted) {
+        Logger().warn("game {}: automatic play for {} refused: {}", _gameId, ToString(SeatAt(index)), result.reason);
+        return Schedule();
+    }
+    Advance();
+}
+
+void GameRoom::Submit(std::shared_ptr<SocketConnection> connection, std::string seq, std::vector<uint8_t> frame,
+                      SubmitOptionReq request) {
+    net::post(_strand, [self = shared_from_this(), connection = std::move(connection), seq = std::move(seq),
+                        frame = std::move(frame), request = std::move(request)] {
+        int index = self->IndexOf(connection->Account());
+        SubmitOptionResp response;
+        if (index >= 0 && self->_seats[index].replay) self->_seats[index].replay->Record(ReplayWriter::SentByPlayer, frame);
+        if (!self->_game || self->_finished || index < 0 || request.gameId != self->_gameId) {
+            response.turn = self->_game ? self->_game->Turn() : 0;
+            response.success = false;
+            response.msg = "not a running game of this player";
+        } else {
+            rules::SubmitResult result;
+            try {
+                result = self->_game->Submit(SeatAt(index), *request.option, request.showBlock);
+            } catch (const std::exception& e) {
+                Logger().error("game {}: the engine failed on a submit: {}", self->_gameId, e.what());
+                result.accepted = false;
+                result.reason = "server error";
+                result.turn = self->_game->Turn();
+            }
+            response.turn = result.turn;
+            response.success = result.accepted;
+            if (!result.accepted) response.msg = result.reason;
+        }
+        auto bytes = wire::EncodeFrame(seq, Message::Type::SUBMIT_OPTION_RESP, response);
+        if (index >= 0 && self->_seats[index].replay) self->_seats[index].replay->Record(ReplayWriter::SentToPlayer, bytes);
+        self->_hub.Counters().framesOut++;
+        connection->Send(std::make_shared<const std::vector<uint8_t>>(std::move(bytes)));
+        if (response.success) {
+            self->_seats[index].hosted = false;
+            self->Advance();
+        }
+    });
+}
+
+void GameRoom::SeatConnected(int64_t account) {
+    net::post(_strand, [self = shared_from_this(), account] {
+        int index = self->IndexOf(account);
+        if (index >= 0) self->_seats[index].hosted = false;
+    });
+}
+
+void GameRoom::SeatDisconnected(int64_t account) {
+    net::post(_strand, [self = shared_from_this(), account] {
+        int index = self->IndexOf(account);
+        if (index < 0) return;
+        self->_seats[index].hosted = true;
+        if (!self->_game || self->_finished) return;
+        // A pending decision of the absent player is taken over at once.
+        if (self->_seats[index].timedKind) {
+            self->_seats[index].timedKind.reset();
+            self->_seats[index].timer->cancel();
+        }
+        self->Schedule();
+    });
+}
+
+void GameRoom::Resume(int64_t account) {
+    net::post(_strand, [self = shared_from_this(), account] {
+        int index = self->IndexOf(account);
+        if (index < 0 || !self->_game || self->_finished) return;
+        self->_seats[index].hosted = false;
+        NMatchResume resume;
+        resume.season = self->_season.id;
+        resume.gameId = self->_gameId;
+        resume.players = self->PlayersNow();
+        resume.seat = SeatAt(index);
+        resume.realSeat = SeatAt(index);
+        scmj::Season info;
+        info.id = self->_season.id;
+        info.rule = self->_season.rule;
+        info.name = self->_season.name;
+        info.level = self->_season.level;
+        resume.seasonInfo = info;
+        resume.ghosts = self->_game->Rules().ghosts;
+        self->SendToSeat(index, wire::EncodeFrame(self->NextPushSeq(), Message::Type::N_MATCH_RESUME, resume));
+        auto timer = std::make_shared<net::steady_timer>(self->_strand, self->_config.resumeSnapshotDelay);
+        timer->async_wait([self, timer, index](boost::system::error_code ec) {
+            if (ec || !self->_game || self->_finished) return;
+            GameStateUpdate update;
+            update.gameId = self->_gameId;
+            update.state = self->Snapshot(index);
+            self->SendToSeat(index, wire::EncodeFrame(self->NextPushSeq(), Message::Type::N_STATE_UPDATE, update));
+        });
+    });
+}
+
+std::vector<Player> GameRoom::PlayersNow() const {
+    std::vector<Player> players;
+    for (int i = 0; i < 4; ++i) {
+        Player player;
+        player.user = _seats[i].player.user;
+        player.seat = SeatAt(i);
+        player.balance = DisplayBalance(_game ? _game->Balance(SeatAt(i)) : _seats[i].player.balance);
+        players.push_back(player);
+    }
+    return players;
+}
+
+void GameRoom::Finish() {
+    _finished = true;
+    for (SeatState& seat : _seats) seat.timer->cancel();
+    auto result = _game->Result();
+    GameOver over;
+    over.gameId = _gameId;
+    over.players = PlayersNow();
+    over.reviews.emplace();
+    std::vector<std::pair<int64_t, int64_t>> finals;
+    if (result) {
+        for (const rules::SeatResult& seatResult : result->seats) {
+            CombatRecord record;
+            record.gameId = _gameId;
+            record.seat = seatResult.seat;
+            record.prop = static_cast<PropType>(_season.propType);
+            record.victory = seatResult.victory;
+            record.gain = std::to_string(seatResult.gain);
+            record.loss = std::to_string(seatResult.loss);
+            record.settle = std::to_string(seatResult.settle);
+            record.wins = seatResult.wins;
+            record.blocks = seatResult.blocks;
+            record.maxRate = std::to_string(seatResult.maxRate);
+            record.maxCombos = seatResult.maxCombos;
+            record.maxComboRate = seatResult.maxFan;
+            record.maxComboName = seatResult.maxComboName;
+            record.kongCount = seatResult.kongCount;
+            record.anKongCount = seatResult.anKongCount;
+            record.dianKongCount = seatResult.dianKongCount;
+            over.reviews->push_back(record);
+        }
+    }
+    auto payload = wire::Encode(over);
+    for (int i = 0; i < 4; ++i) {
+        if (_seats[i].player.account == 0) continue;
+        Message message;
+        message.seq = NextPushSeq();
+        message.msgType = Message::Type::N_GAME_OVER;
+        message.Payload = payload;
+        SendToSeat(i, wire::Encode(message));
+        finals.emplace_back(_seats[i].player.account, _game->Balance(SeatAt(i)));
+    }
+    try {
+        _store.EndGame(_gameId, "finished", payload, finals);
+        if (result)
+            for (const rules::SeatResult& seatResult : result->seats) {
+                int64_t account = _seats[static_cast<int>(seatResult.seat) - 1].player.account;
+                if (account == 0) continue;
+                _store.AddResult(account, seatResult.victory, static_cast<int32_t>(std::min<int64_t>(seatResult.maxRate, INT32_MAX)),
+                                 static_cast<int32_t>(seatResult.maxCombos.size()), seatResult.maxFan);
+            }
+    } catch (const std::exception& e) {
+        Logger().error("game {}: saving the result failed: {}", _gameId, e.what());
+    }
+    Logger().info("game {} over after turn {}", _gameId, _game->Turn());
+    Close();
+}
+
+void GameRoom::Close() {
+    for (SeatState& seat : _seats)
+        if (seat.replay) seat.replay->Close();
+    _hub.RoomClosed(shared_from_this());
+}
+
+void GameRoom::Abandon(std::function<void()> done) {
+    net::post(_strand, [self = shared_from_this(), done = std::move(done)] {
+        if (self->_game && !self->_finished) {
+            self->_finished = true;
+            for (SeatState& seat : self->_seats) seat.timer->cancel();
+            std::vector<std::pair<int64_t, int64_t>> finals;
+            for (int i = 0; i < 4; ++i)
+                if (self->_seats[i].player.account != 0)
+                    finals.emplace_back(self->_seats[i].player.account, self->_game->Balance(SeatAt(i)));
+            try {
+                self->_store.EndGame(self->_gameId, "abandoned", {}, finals);
+            } catch (const std::exception& e) {
+                Logger().error("game {}: saving it as abandoned failed: {}", self->_gameId, e.what());
+            }
+            for (SeatState& seat : self->_seats)
+                if (seat.replay) seat.replay->Close();
+            Logger().info("game {} abandoned", self->_gameId);
+        }
+        self->_finished = true;
+        self->_readyTimer.cancel();
+        done();
+    });
+}
+
+std::optional<ReviveNeed> GameRoom::Bankruptcy(int64_t account, int32_t turn) const {
+    int index = IndexOf(account);
+    if (index < 0) return std::nullopt;
+    std::lock_guard lock(_mutex);
+    if (!_bankrupt[index] || _bankrupt[index]->turn != turn) return std::nullopt;
+    return _bankrupt[index];
+}
+
+int32_t GameRoom::ReviveDone(int64_t account, int32_t turn) {
+    auto need = Bankruptcy(account, turn);
+    if (!need) return codes::NotBankrupt;
+    std::string gameId;
+    {
+        std::lock_guard lock(_mutex);
+        gameId = _gameId;
+    }
+    if (_store.Balance(account, need->prop) < need->owed) return codes::StillShort;
+    int64_t amount = _store.AddStake(gameId, account);
+    if (amount < need->owed) return codes::StillShort;
+    int index = IndexOf(account);
+    net::post(_strand, [self = shared_from_this(), index, amount, account, gameId] {
+        rules::SubmitResult result;
+        if (self->_game && !self->_finished) {
+            try {
+                result = self->_game->Revive(SeatAt(index), amount);
+            } catch (const std::exception& e) {
+                result.reason = e.what();
+            }
+        }
+        if (!result.accepted) {
+            // Too late (the seat gave up meanwhile): the money goes back to the account.
+            Logger().warn("game {}: revive of {} refused: {}", gameId, ToString(SeatAt(index)), result.reason);
+            self->_store.ReturnStake(gameId, account, amount);
+            return;
+        }
+        self->_seats[index].timedKind.reset();
+        self->_seats[index].timer->cancel();
+        self->Advance();
+    });
+    return 0;
+}
+
+std::optional<GamePlayingInfo> GameRoom::Info() const {
+    std::lock_guard lock(_mutex);
+    if (_gameId.empty()) return std::nullopt;
+    GamePlayingInfo info;
+    info.gameId = _gameId;
+    info.seasonId = _season.id;
+    info.seasonRule = _season.rule;
+    info.seasonLevel = _season.level;
+    info.startAt = _startedAt;
+    return info;
+}
+
+}  // namespace scmj::server

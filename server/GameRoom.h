@@ -1,0 +1,124 @@
+#pragma once
+// One table from the match to the game over: waits for the humans' ready requests, runs the
+// rules engine, pushes each seat its own snapshot, lets computer players and hosted seats act,
+// enforces decision time limits, handles bankruptcy and revive, and records each seat's replay.
+// Everything but the few locked lookups runs on the room's strand; the hub owns rooms.
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/strand.hpp>
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ReplayWriter.h"
+#include "ServerConfig.h"
+#include "SocketConnection.h"
+#include "Store.h"
+#include "rules/Game.h"
+#include "wire/Records.h"
+
+namespace scmj::server {
+
+class GameHub;
+
+// Balances travel with this offset added: the client shows them minus it.
+inline constexpr int64_t BalanceDisplayOffset = 100000000;
+std::string DisplayBalance(int64_t balance);
+
+struct SeatPlayer {
+    // 0 for a computer player.
+    int64_t account = 0;
+    User user;
+    // The balance shown at the match (the account's, or the computer player's funds).
+    int64_t balance = 0;
+};
+
+// What a bankrupt seat owes, for the revive calls.
+struct ReviveNeed {
+    int32_t prop = 0;
+    int64_t owed = 0;
+    int32_t turn = 0;
+};
+
+class GameRoom : public std::enable_shared_from_this<GameRoom> {
+public:
+    GameRoom(boost::asio::io_context& io, GameHub& hub, Store& store, const ServerConfig& config,
+             const SeasonConfig& season, std::string playId, std::array<SeatPlayer, 4> seats, uint64_t seed);
+
+    // Starts the wait for the ready requests.
+    void Open();
+    void Ready(int64_t account);
+    void Submit(std::shared_ptr<SocketConnection> connection, std::string seq, std::vector<uint8_t> frame,
+                SubmitOptionReq request);
+    void SeatConnected(int64_t account);
+    void SeatDisconnected(int64_t account);
+    // Pushes N_MATCH_RESUME and the current snapshot to the account's socket.
+    void Resume(int64_t account);
+    // Saves a running game as abandoned (the server stops); `done` runs when it is saved.
+    void Abandon(std::function<void()> done);
+
+    // Locked lookups, callable from any thread.
+    std::optional<ReviveNeed> Bankruptcy(int64_t account, int32_t turn) const;
+    // Moves the account's new funds into the game and revives the seat; a result code.
+    int32_t ReviveDone(int64_t account, int32_t turn);
+    std::optional<GamePlayingInfo> Info() const;
+    bool Seats(int64_t account) const;
+
+    const std::string& PlayId() const { return _playId; }
+    const SeasonConfig& Season() const { return _season; }
+    std::vector<int64_t> Accounts() const;
+
+private:
+    struct SeatState {
+        SeatPlayer player;
+        bool ready = false;
+        bool hosted = false;
+        std::unique_ptr<ReplayWriter> replay;
+        std::unique_ptr<boost::asio::steady_timer> timer;
+        // The decision the timer runs for; absent when the seat is not pending.
+        std::optional<rules::DecisionKind> timedKind;
+        int32_t timedTurn = -1;
+    };
+
+    void Start();
+    void Advance();
+    void PushSnapshots(Message::Type type);
+    void PushFunds();
+    void Schedule();
+    void OnTimer(int index, rules::DecisionKind kind, int32_t turn);
+    void Finish();
+    void Close();
+    void SendToSeat(int index, const std::vector<uint8_t>& frame);
+    std::string NextPushSeq();
+    std::vector<Player> PlayersNow() const;
+    rules::SeasonRules RulesFor() const;
+    int IndexOf(int64_t account) const;
+    MajGame Snapshot(int index) const;
+
+    boost::asio::strand<boost::asio::io_context::executor_type> _strand;
+    GameHub& _hub;
+    Store& _store;
+    const ServerConfig& _config;
+    SeasonConfig _season;
+    std::string _playId;
+    uint64_t _seed;
+    std::array<SeatState, 4> _seats;
+    boost::asio::steady_timer _readyTimer;
+    std::optional<rules::Game> _game;
+    uint64_t _pushCounter = 0;
+    bool _finished = false;
+
+    mutable std::mutex _mutex;
+    // Guarded by _mutex: read by the HTTP calls.
+    std::string _gameId;
+    int64_t _startedAt = 0;
+    std::array<std::optional<ReviveNeed>, 4> _bankrupt;
+};
+
+}  // namespace scmj::server

@@ -1,0 +1,79 @@
+#include "Server.h"
+
+#include <boost/asio/executor_work_guard.hpp>
+
+#include "ApiService.h"
+#include "GameHub.h"
+#include "Listener.h"
+#include "ServerLog.h"
+#include "Store.h"
+
+namespace scmj::server {
+
+Server::Server(ServerConfig config, std::unique_ptr<CodeSender> codes) : _config(std::move(config)), _codes(std::move(codes)) {
+    if (_config.database.empty()) _config.database = ServerConfig::DefaultDatabase();
+    if (!_codes) {
+        auto base = _config.database == ":memory:" ? std::filesystem::temp_directory_path() / "scmj"
+                                                    : _config.database.parent_path();
+        _codes = std::make_unique<FileCodeSender>(base / "login-codes.txt");
+    }
+}
+
+Server::~Server() { Stop(); }
+
+void Server::Start() {
+    if (_running) return;
+    _io = std::make_unique<boost::asio::io_context>();
+    _store = std::make_unique<Store>(_config.database,
+                                     StartingBalances{_config.startingDiamonds, _config.startingBeans, _config.startingCoins});
+    if (int abandoned = _store->AbandonPlaying(); abandoned > 0)
+        Logger().warn("{} games left running by an earlier process were saved as abandoned", abandoned);
+    _hub = std::make_unique<GameHub>(*_io, *_store, _config);
+    _api = std::make_unique<ApiService>(*_store, _config, *_hub, *_codes);
+    _listener = std::make_shared<Listener>(*_io, _config.host, _config.port, *_api, *_hub, _config);
+    _port = _listener->Port();
+    _listener->Start();
+    int threads = _config.threads > 0 ? _config.threads
+                                      : static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 2u, 8u));
+    for (int i = 0; i < threads; ++i)
+        _threads.emplace_back([io = _io.get()] {
+            auto guard = boost::asio::make_work_guard(*io);
+            for (;;) {
+                try {
+                    io->run();
+                    return;
+                } catch (const std::exception& e) {
+                    Logger().error("network thread: {}", e.what());
+                }
+            }
+        });
+    _running = true;
+    Logger().info("server on {}:{} with database {}", _config.host, _port, _config.database.string());
+}
+
+void Server::Stop() {
+    if (!_running) return;
+    _running = false;
+    _listener->Stop();
+    _hub->Shutdown();
+    // Gives the close frames a moment to leave before the threads stop.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    _io->stop();
+    for (std::thread& thread : _threads) thread.join();
+    _threads.clear();
+    _listener.reset();
+    _api.reset();
+    _hub.reset();
+    _io.reset();
+    _store.reset();
+    Logger().info("server stopped");
+}
+
+std::string Server::HttpBase() const { return "http://" + _config.host + ":" + std::to_string(_port); }
+std::string Server::SocketUrl() const { return "ws://" + _config.host + ":" + std::to_string(_port) + "/ws/v1?token="; }
+
+Store& Server::GetStore() { return *_store; }
+GameHub& Server::Hub() { return *_hub; }
+ApiService& Server::Api() { return *_api; }
+
+}  // namespace scmj::server

@@ -1,0 +1,103 @@
+#pragma once
+// Everything an operator can set: address, database, timeouts, seasons and shop offers.
+// Built-in defaults give a playable server; a JSON file overrides any part of them.
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace scmj::server {
+
+struct SeasonConfig {
+    std::string id;
+    std::string rule;
+    std::string name;
+    int32_t level = 0;
+    int64_t ticket = 0;
+    int64_t balanceMin = 0;
+    // 0 or less: no upper limit.
+    int64_t balanceMax = 0;
+    int32_t cardinal = 1;
+    // A PropType value: 1 diamonds, 2 beans, 3 coins.
+    int32_t propType = 2;
+};
+
+struct RechargeOffer {
+    std::string sku;
+    int64_t price = 0;
+    int64_t amount = 0;
+    int64_t present = 0;
+};
+
+// A revive by exchange: `pay` diamonds buy `got` of the season's currency.
+struct ExchangeOffer {
+    int64_t pay = 0;
+    int64_t got = 0;
+};
+
+struct ServerConfig {
+    std::string host = "127.0.0.1";
+    uint16_t port = 0;
+    // Empty: the user's data directory.
+    std::filesystem::path database;
+    // Empty: replays are not recorded.
+    std::filesystem::path replayDirectory;
+    bool allowMockLogin = false;
+    // Network threads; 0 picks one per core (at most 8).
+    int threads = 0;
+
+    std::chrono::milliseconds botWait{3000};
+    // A season's wait without a table ends after this (only when no bots fill seats).
+    std::chrono::milliseconds matchTimeout{60000};
+    bool botsFillSeats = true;
+    std::chrono::milliseconds turnTimeout{15000};
+    // Delay before a computer player or a hosted seat acts, so the table stays watchable.
+    std::chrono::milliseconds botThink{300};
+    // How long the start waits for every human's ready request.
+    std::chrono::milliseconds readyLimit{10000};
+    // How long a bankrupt seat may take to revive before it is out.
+    std::chrono::milliseconds reviveLimit{30000};
+    // After N_MATCH_RESUME, the wait before the current snapshot is pushed (the client loads
+    // its table scene in between).
+    std::chrono::milliseconds resumeSnapshotDelay{1000};
+
+    std::chrono::milliseconds httpReadTimeout{10000};
+    std::chrono::milliseconds upgradeTimeout{10000};
+    std::chrono::milliseconds socketIdleTimeout{60000};
+    std::size_t bodyLimit = 64 * 1024;
+    std::size_t frameLimit = 64 * 1024;
+    // Frames waiting to be written to one socket; a client that falls this far behind is dropped.
+    std::size_t outboundQueueLimit = 2048;
+
+    std::chrono::hours tokenLifetime{24 * 7};
+    std::chrono::seconds codeLifetime{300};
+    int codeWaitSeconds = 60;
+    int codeMaxTries = 5;
+    // Seconds a new account's profile takes to become ready (0: at once).
+    std::chrono::milliseconds profileDelay{0};
+
+    int64_t startingDiamonds = 100;
+    int64_t startingBeans = 100000;
+    int64_t startingCoins = 0;
+
+    std::vector<SeasonConfig> seasons;
+    std::vector<RechargeOffer> recharges;
+    std::vector<ExchangeOffer> exchanges;
+    // Seeds the deal for reproducible games in tests; absent: random.
+    std::optional<uint64_t> seed;
+
+    // The built-in configuration.
+    static ServerConfig Defaults();
+    // Defaults overridden by the JSON file; throws std::runtime_error naming the file and the fault.
+    static ServerConfig FromFile(const std::filesystem::path& file);
+    // Defaults overridden by JSON text.
+    static ServerConfig FromJson(const std::string& text);
+
+    const SeasonConfig* FindSeason(const std::string& id) const;
+    // The default database file in the user's data directory.
+    static std::filesystem::path DefaultDatabase();
+};
+
+}  // namespace scmj::server

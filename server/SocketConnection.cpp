@@ -1,0 +1,102 @@
+#include "SocketConnection.h"
+
+#include <boost/asio/post.hpp>
+
+#include "ServerLog.h"
+
+namespace scmj::server {
+
+namespace beast = boost::beast;
+namespace websocket = beast::websocket;
+namespace net = boost::asio;
+
+namespace {
+std::atomic<uint64_t> NextConnectionId{1};
+}
+
+SocketConnection::SocketConnection(beast::tcp_stream&& stream, int64_t account, SocketHandler& handler,
+                                   const ServerConfig& config)
+    : _socket(std::move(stream)), _account(account), _id(NextConnectionId++), _handler(handler), _config(config) {}
+
+void SocketConnection::Start(beast::http::request<beast::http::string_body> request) {
+    // The WebSocket layer keeps its own deadlines; the TCP stream's would fight them.
+    beast::get_lowest_layer(_socket).expires_never();
+    websocket::stream_base::timeout timeouts{};
+    timeouts.handshake_timeout = _config.upgradeTimeout;
+    timeouts.idle_timeout = _config.socketIdleTimeout;
+    timeouts.keep_alive_pings = true;
+    _socket.set_option(timeouts);
+    _socket.read_message_max(_config.frameLimit);
+    _socket.binary(true);
+    _socket.set_option(websocket::stream_base::decorator(
+        [](websocket::response_type& response) { response.set(beast::http::field::server, "scmj-server"); }));
+    _socket.async_accept(request, [self = shared_from_this()](beast::error_code ec) {
+        if (ec) return self->Finish();
+        self->_open = true;
+        self->_handler.OnSocketOpen(self);
+        self->Read();
+    });
+}
+
+void SocketConnection::Read() {
+    _socket.async_read(_readBuffer, [self = shared_from_this()](beast::error_code ec, std::size_t) {
+        if (ec) return self->Finish();
+        auto data = self->_readBuffer.cdata();
+        const auto* begin = static_cast<const uint8_t*>(data.data());
+        std::vector<uint8_t> frame(begin, begin + data.size());
+        self->_readBuffer.consume(self->_readBuffer.size());
+        self->_handler.OnSocketFrame(self, std::move(frame));
+        self->Read();
+    });
+}
+
+void SocketConnection::Send(Frame frame) {
+    net::post(_socket.get_executor(), [self = shared_from_this(), frame = std::move(frame)]() mutable {
+        if (self->_finished || self->_closing) return;
+        if (self->_outbound.size() >= self->_config.outboundQueueLimit) {
+            Logger().warn("socket {} of account {} fell {} frames behind; dropping it", self->_id, self->_account,
+                          self->_outbound.size());
+            return self->Drop();
+        }
+        self->_outbound.push_back(std::move(frame));
+        if (self->_outbound.size() == 1) self->Write();
+    });
+}
+
+void SocketConnection::Write() {
+    const Frame& frame = _outbound.front();
+    _socket.async_write(net::buffer(*frame), [self = shared_from_this()](beast::error_code ec, std::size_t) {
+        if (ec) return self->Drop();
+        self->_outbound.pop_front();
+        if (!self->_outbound.empty()) return self->Write();
+        if (self->_closing && !self->_finished)
+            self->_socket.async_close(websocket::close_code::normal, [self](beast::error_code) { self->Finish(); });
+    });
+}
+
+void SocketConnection::Close() {
+    net::post(_socket.get_executor(), [self = shared_from_this()] {
+        if (self->_closing || self->_finished) return;
+        self->_closing = true;
+        if (!self->_open) return self->Drop();
+        if (self->_outbound.empty())
+            self->_socket.async_close(websocket::close_code::normal, [self](beast::error_code) { self->Finish(); });
+    });
+}
+
+void SocketConnection::Drop() {
+    beast::error_code ignored;
+    beast::get_lowest_layer(_socket).socket().shutdown(net::ip::tcp::socket::shutdown_both, ignored);
+    beast::get_lowest_layer(_socket).socket().close(ignored);
+    Finish();
+}
+
+void SocketConnection::Finish() {
+    if (_finished) return;
+    _finished = true;
+    _outbound.clear();
+    bool wasOpen = _open.exchange(false);
+    if (wasOpen) _handler.OnSocketClose(shared_from_this());
+}
+
+}  // namespace scmj::server

@@ -1,0 +1,145 @@
+#pragma once
+// The server's SQLite database: accounts, tokens (hashed), balances per currency, game statistics,
+// login codes, orders and games. One connection in WAL mode, serialised by a mutex; every query is
+// a prepared statement with bound values. Owned by the Server; used from any thread.
+#include <cstdint>
+#include <filesystem>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct sqlite3;
+
+namespace scmj::server {
+
+struct AccountRow {
+    int64_t id = 0;
+    std::string userId;
+    std::string nickname;
+    std::string avatar;
+    int32_t gender = 0;
+    std::string location;
+    bool verified = false;
+    int64_t createdAt = 0;
+};
+
+struct StartingBalances {
+    int64_t diamonds = 0;
+    int64_t beans = 0;
+    int64_t coins = 0;
+};
+
+struct LoginCodeRow {
+    std::string codeHash;
+    int64_t expiresAt = 0;
+    int64_t sentAt = 0;
+    int32_t tries = 0;
+};
+
+struct CombatStats {
+    int32_t total = 0;
+    int32_t victory = 0;
+    int32_t rateMax = 0;
+    int32_t comboMax = 0;
+    int32_t comboRate = 0;
+};
+
+struct OrderRow {
+    std::string orderId;
+    std::string tradeNo;
+    int64_t account = 0;
+    std::string gateway;
+    std::string scene;
+    std::string sku;
+    int64_t price = 0;
+    // Diamonds credited when the order is paid.
+    int64_t diamonds = 0;
+    int32_t turn = 0;
+    // 0 created, 1 paid.
+    int32_t status = 0;
+};
+
+struct GameSeatRow {
+    int64_t account = 0;
+    int32_t seat = 0;
+};
+
+struct GameRow {
+    std::string gameId;
+    std::string seasonId;
+    int64_t startedAt = 0;
+    // "playing", "finished" or "abandoned".
+    std::string status;
+    std::vector<uint8_t> result;
+};
+
+class Store {
+public:
+    // Opens (creating when needed) the database file; ":memory:" gives a private in-memory one.
+    explicit Store(const std::filesystem::path& file, StartingBalances starting = {});
+    ~Store();
+    Store(const Store&) = delete;
+    Store& operator=(const Store&) = delete;
+
+    // The account of an outside id, created with the starting balances on first use.
+    AccountRow AccountByUserId(const std::string& userId);
+    AccountRow AccountByPhone(const std::string& phone);
+    std::optional<AccountRow> Account(int64_t id);
+    void SetVerified(int64_t account, const std::string& identityHash);
+
+    void StoreToken(const std::string& tokenHash, int64_t account, int64_t expiresAt);
+    // The account of a token hash that has not expired at `now`.
+    std::optional<int64_t> TokenAccount(const std::string& tokenHash, int64_t now);
+    void DeleteToken(const std::string& tokenHash);
+
+    void StoreCode(const std::string& phone, const LoginCodeRow& code);
+    std::optional<LoginCodeRow> Code(const std::string& phone);
+    void CountCodeTry(const std::string& phone);
+    void DeleteCode(const std::string& phone);
+
+    // prop: 1 diamonds, 2 beans, 3 coins.
+    int64_t Balance(int64_t account, int32_t prop);
+    void AddBalance(int64_t account, int32_t prop, int64_t delta);
+    // Takes `amount` away only when the balance covers it.
+    bool Spend(int64_t account, int32_t prop, int64_t amount);
+    // Takes `pay` of one currency and gives `got` of another in one transaction.
+    bool Exchange(int64_t account, int32_t payProp, int64_t pay, int32_t gotProp, int64_t got);
+
+    CombatStats Stats(int64_t account);
+    void AddResult(int64_t account, bool victory, int32_t rate, int32_t combos, int32_t comboRate);
+
+    void CreateOrder(const OrderRow& order);
+    std::optional<OrderRow> Order(const std::string& orderId);
+    // Marks a created order paid and credits its diamonds, once; false when it was not pending.
+    bool PayOrder(const std::string& orderId, int64_t account);
+
+    // Records a new game and moves each seated account's whole balance of `prop` into the game's
+    // stake; returns the stakes in the order of `seats`.
+    std::vector<int64_t> StartGame(const GameRow& game, int32_t prop, const std::vector<GameSeatRow>& seats);
+    // Moves what the account holds now (a recharge or exchange) into its stake; the amount moved.
+    int64_t AddStake(const std::string& gameId, int64_t account);
+    // Undoes AddStake when the game could not take the money.
+    void ReturnStake(const std::string& gameId, int64_t account, int64_t amount);
+    // Ends a game ("finished" or "abandoned"): the result is kept and each account receives its
+    // balance at the end in place of its stake.
+    void EndGame(const std::string& gameId, const std::string& status, const std::vector<uint8_t>& result,
+                 const std::vector<std::pair<int64_t, int64_t>>& finalBalances);
+    std::optional<GameRow> Game(const std::string& gameId);
+    std::vector<GameSeatRow> GameSeats(const std::string& gameId);
+    // Every game still marked playing (left by a stopped process) becomes abandoned and its stakes
+    // go back to their accounts; the count of such games.
+    int AbandonPlaying();
+
+private:
+    AccountRow AccountWhere(const char* column, const std::string& value);
+    std::optional<AccountRow> ReadAccount(const char* sql, const std::string& value);
+    void Exec(const char* sql);
+    void CreateBalances(int64_t account);
+
+    std::mutex _mutex;
+    sqlite3* _db = nullptr;
+    StartingBalances _starting;
+};
+
+}  // namespace scmj::server

@@ -1,0 +1,90 @@
+#include "app/ServerCommand.h"
+
+#include <csignal>
+#include <iostream>
+#include <pthread.h>
+
+#include "app/CommandFailed.h"
+#include "server/Server.h"
+#include "server/ServerLog.h"
+
+namespace {
+
+struct ServerOptions {
+    std::string host;
+    uint16_t port = 0;
+    std::string database;
+    std::string configFile;
+    bool allowMockLogin = false;
+    double botWait = 0;
+    double turnTimeout = 0;
+    std::string replayDirectory;
+    std::string logLevel = "info";
+    int threads = 0;
+};
+
+std::chrono::milliseconds Millis(double seconds) { return std::chrono::milliseconds(static_cast<int64_t>(seconds * 1000)); }
+
+void RunServer(const ServerOptions& options, const CLI::App& command) {
+    using scmj::server::ServerConfig;
+    scmj::server::SetLogLevel(options.logLevel);
+    ServerConfig config;
+    try {
+        config = options.configFile.empty() ? ServerConfig::Defaults() : ServerConfig::FromFile(options.configFile);
+    } catch (const std::exception& e) {
+        throw scmj::app::CommandFailed(e.what());
+    }
+    // Options given on the command line win over the file.
+    if (command.count("--host")) config.host = options.host;
+    if (command.count("--port")) config.port = options.port;
+    if (command.count("--db")) config.database = options.database;
+    if (command.count("--allow-mock-login")) config.allowMockLogin = true;
+    if (command.count("--bot-wait")) {
+        config.botsFillSeats = options.botWait >= 0;
+        if (options.botWait >= 0) config.botWait = Millis(options.botWait);
+    }
+    if (command.count("--turn-timeout")) config.turnTimeout = Millis(options.turnTimeout);
+    if (command.count("--replay-dir")) config.replayDirectory = options.replayDirectory;
+    if (command.count("--threads")) config.threads = options.threads;
+
+    // The signals are taken by sigwait below, never by the network threads.
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+
+    scmj::server::Server server(config);
+    try {
+        server.Start();
+    } catch (const std::exception& e) {
+        throw scmj::app::CommandFailed(std::string("the server cannot start: ") + e.what());
+    }
+    std::cout << "listening on " << server.Host() << ":" << server.Port() << std::endl;
+    int received = 0;
+    sigwait(&signals, &received);
+    scmj::server::Logger().info("signal {} received, stopping", received);
+    server.Stop();
+}
+
+}  // namespace
+
+void AddServerCommand(CLI::App& app) {
+    auto options = std::make_shared<ServerOptions>();
+    CLI::App* command = app.add_subcommand("server", "Run the reference game server (HTTP API and game socket on one port)");
+    command->add_option("--host", options->host, "Address to listen on")->default_str("127.0.0.1");
+    command->add_option("--port", options->port, "Port to listen on; 0 picks a free port")->default_str("0");
+    command->add_option("--db", options->database, "SQLite database file")->default_str("the user's data directory");
+    command->add_option("--config", options->configFile, "Configuration file (JSON)")->check(CLI::ExistingFile);
+    command->add_flag("--allow-mock-login", options->allowMockLogin, "Enable /api/v1/login/mock (development only)");
+    command->add_option("--bot-wait", options->botWait,
+                        "Seconds matchmaking waits before computer players fill a table; negative: never")
+        ->default_str("3");
+    command->add_option("--turn-timeout", options->turnTimeout, "Seconds a player has for a decision before it is played for them")
+        ->check(CLI::PositiveNumber)
+        ->default_str("15");
+    command->add_option("--replay-dir", options->replayDirectory, "Folder for the replay files of every seat; none when absent");
+    command->add_option("--log-level", options->logLevel, "trace, debug, info, warning, error or off")->default_str("info");
+    command->add_option("--threads", options->threads, "Network threads; 0 picks one per core")->check(CLI::NonNegativeNumber);
+    command->callback([options, command] { RunServer(*options, *command); });
+}

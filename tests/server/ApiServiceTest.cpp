@@ -1,0 +1,261 @@
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include "server/ApiCodes.h"
+#include "server/Secrets.h"
+#include "support/ServerFixture.h"
+
+namespace scmj::server::testing {
+namespace {
+
+// An identity number with a correct check digit built from the 17 given digits.
+std::string WithCheckDigit(const std::string& first17) {
+    static const int weights[17] = {7, 9, 10, 5, 8, 4, 2, 1, 6, 3, 7, 9, 10, 5, 8, 4, 2};
+    int sum = 0;
+    for (int i = 0; i < 17; ++i) sum += (first17[i] - '0') * weights[i];
+    return first17 + "10X98765432"[sum % 11];
+}
+
+class ApiServiceTest : public ServerTest {
+protected:
+    void SetUp() override { Start(); }
+    std::string Token(const std::string& id = "alice") { return MockToken(port, id); }
+};
+
+TEST_F(ApiServiceTest, PathsOutsideTheApiAnswerNotFound) {
+    for (const char* target : {"/", "/index.html", "/api/v2/profile", "/api/v1/nothing", "/ws/v2"}) {
+        SCOPED_TRACE(target);
+        EXPECT_EQ(Get(port, target).status, 404u);
+    }
+}
+
+TEST_F(ApiServiceTest, MockLoginGivesATokenWithAFutureExpiryThatOpensTheCalls) {
+    auto answer = Get(port, "/api/v1/login/mock?id=alice");
+    ASSERT_EQ(answer.Code(), 0);
+    EXPECT_EQ(answer.contentType, "application/msgpack");
+    auto token = answer.Data<TokenResp>();
+    ASSERT_TRUE(token.token && token.expire);
+    EXPECT_GE(token.token->size(), 32u);
+    auto expire = ParseExpire(*token.expire);
+    ASSERT_TRUE(expire) << *token.expire;
+    EXPECT_GT(*expire, std::chrono::system_clock::now() + std::chrono::hours(8));
+
+    auto profile = Get(port, "/api/v1/profile?token=" + *token.token);
+    ASSERT_EQ(profile.Code(), 0);
+    EXPECT_EQ(profile.Data<NLoginProfile>().userId, "alice");
+    // The same id finds the same account.
+    auto again = Get(port, "/api/v1/profile?token=" + Token("alice")).Data<NLoginProfile>();
+    EXPECT_EQ(again.id, profile.Data<NLoginProfile>().id);
+}
+
+TEST_F(ApiServiceTest, CallsWithoutAValidTokenAnswerAnErrorAndNoData) {
+    std::string expired = RandomHex(32);
+    server->GetStore().StoreToken(Sha256Hex(expired), server->GetStore().AccountByUserId("bob").id, NowMillis() - 1000);
+    struct Call {
+        http::verb method;
+        const char* path;
+    };
+    const Call calls[] = {{http::verb::get, "/api/v1/profile"},       {http::verb::post, "/api/v1/refresh_token"},
+                          {http::verb::get, "/api/v1/seasons"},       {http::verb::get, "/api/v1/combat/profile"},
+                          {http::verb::get, "/api/v1/game/playing"},  {http::verb::post, "/api/v1/game/resume"},
+                          {http::verb::get, "/api/v1/combat/round"},  {http::verb::get, "/api/v1/shop/recharge"},
+                          {http::verb::post, "/api/v1/pay/order"},    {http::verb::post, "/api/v1/pay/v0/ack"},
+                          {http::verb::post, "/api/v1/fcm/check"},    {http::verb::get, "/api/v1/shop/revive/packet"},
+                          {http::verb::post, "/api/v1/shop/revive/packet"}, {http::verb::get, "/api/v1/shop/revive/packet/done"}};
+    for (const Call& call : calls) {
+        for (const std::string& suffix : std::vector<std::string>{"", "?token=wrong", "?token=" + expired}) {
+            SCOPED_TRACE(std::string(call.path) + suffix);
+            auto answer = HttpRequest(port, call.method, call.path + suffix);
+            ASSERT_TRUE(answer.message);
+            EXPECT_EQ(answer.Code(), codes::InvalidToken);
+            EXPECT_FALSE(answer.message->data);
+        }
+    }
+}
+
+TEST_F(ApiServiceTest, TokensAreStoredOnlyAsHashes) {
+    std::string token = Token();
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(config.database.c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* select = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT hash FROM tokens", -1, &select, nullptr), SQLITE_OK);
+    std::vector<std::string> hashes;
+    while (sqlite3_step(select) == SQLITE_ROW) hashes.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(select, 0)));
+    sqlite3_finalize(select);
+    sqlite3_close(db);
+    ASSERT_EQ(hashes.size(), 1u);
+    EXPECT_EQ(hashes[0], Sha256Hex(token));
+}
+
+TEST_F(ApiServiceTest, RefreshGivesANewTokenAndEndsTheOldOne) {
+    std::string old = Token();
+    auto answer = Post(port, "/api/v1/refresh_token?token=" + old);
+    ASSERT_EQ(answer.Code(), 0);
+    std::string fresh = *answer.Data<TokenResp>().token;
+    EXPECT_NE(fresh, old);
+    EXPECT_EQ(Get(port, "/api/v1/profile?token=" + fresh).Code(), 0);
+    EXPECT_EQ(Get(port, "/api/v1/profile?token=" + old).Code(), codes::InvalidToken);
+}
+
+TEST_F(ApiServiceTest, PhoneLoginChecksTheCodeItsExpiryAndTheNumberOfTries) {
+    const std::string phone = "13800138000";
+    auto first = Post(port, "/api/v1/login/code", "phone=" + phone);
+    ASSERT_EQ(first.Code(), 0);
+    EXPECT_EQ(first.Data<PhoneCodeResp>().waitSecs, 60);
+    std::string code = codes->CodeFor(phone);
+    ASSERT_EQ(code.size(), 6u);
+    // A second code within the wait is refused with the seconds left.
+    auto second = Post(port, "/api/v1/login/code", "phone=" + phone);
+    EXPECT_EQ(second.Code(), codes::CodeWait);
+    EXPECT_GT(second.Data<PhoneCodeResp>().waitSecs, 0);
+
+    std::string wrong = code == "000000" ? "111111" : "000000";
+    EXPECT_EQ(Post(port, "/api/v1/login/phone", "phone=" + phone + "&code=" + wrong).Code(), codes::WrongCode);
+    auto login = Post(port, "/api/v1/login/phone", "phone=" + phone + "&code=" + code);
+    ASSERT_EQ(login.Code(), 0);
+    auto record = login.Data<NLogin>();
+    ASSERT_TRUE(record.token && record.profile);
+    EXPECT_EQ(Get(port, "/api/v1/profile?token=" + *record.token).Data<NLoginProfile>().id, record.profile->id);
+    // A code serves once.
+    EXPECT_EQ(Post(port, "/api/v1/login/phone", "phone=" + phone + "&code=" + code).Code(), codes::WrongCode);
+}
+
+TEST_F(ApiServiceTest, TooManyWrongCodesEndTheCode) {
+    const std::string phone = "13900139000";
+    ASSERT_EQ(Post(port, "/api/v1/login/code", "phone=" + phone).Code(), 0);
+    std::string code = codes->CodeFor(phone);
+    std::string wrong = code == "000000" ? "111111" : "000000";
+    for (int i = 0; i < config.codeMaxTries; ++i)
+        EXPECT_EQ(Post(port, "/api/v1/login/phone", "phone=" + phone + "&code=" + wrong).Code(), codes::WrongCode);
+    EXPECT_EQ(Post(port, "/api/v1/login/phone", "phone=" + phone + "&code=" + code).Code(), codes::TooManyTries);
+}
+
+TEST_F(ApiServiceTest, MalformedLoginInputIsRefused) {
+    EXPECT_EQ(Post(port, "/api/v1/login/code", "phone=12345").Code(), codes::BadRequest);
+    EXPECT_EQ(Post(port, "/api/v1/login/code", "phone=%zz").Code(), codes::BadRequest);
+    EXPECT_EQ(Get(port, "/api/v1/login/mock?id=a%27%3B--").Code(), codes::BadRequest);
+    EXPECT_EQ(Get(port, "/api/v1/login/mock").Code(), codes::BadRequest);
+    auto outside = Post(port, "/api/v1/login/huawei", "code=abc");
+    EXPECT_EQ(outside.Code(), codes::NoOutsideLogin);
+    EXPECT_FALSE(outside.message->msg->empty());
+}
+
+TEST_F(ApiServiceTest, RealNameCheckAcceptsOnlyWellFormedNamesAndNumbers) {
+    std::string token = Token();
+    const std::string valid = WithCheckDigit("11010519491231002");
+    std::string invalid = valid;
+    invalid[17] = valid[17] == '0' ? '1' : '0';
+    struct Case {
+        std::string form;
+        FCMStatus status;
+    };
+    const Case cases[] = {{"idNum=" + valid, FCMStatus::Fail},
+                          {"name=%E5%BC%A0%E4%B8%89&idNum=" + invalid, FCMStatus::Fail},
+                          {"name=%E5%BC%A0%E4%B8%89&idNum=1234", FCMStatus::Fail},
+                          {"name=%E5%BC%A0%E4%B8%89&idNum=" + valid, FCMStatus::Done}};
+    EXPECT_FALSE(Get(port, "/api/v1/profile?token=" + token).Data<NLoginProfile>().verified);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.form);
+        auto answer = Post(port, "/api/v1/fcm/check?token=" + token, c.form);
+        ASSERT_EQ(answer.Code(), 0);
+        auto record = answer.Data<FCMResp>();
+        EXPECT_EQ(record.status, c.status);
+        EXPECT_EQ(record.reason.has_value(), c.status == FCMStatus::Fail);
+    }
+    EXPECT_TRUE(Get(port, "/api/v1/profile?token=" + token).Data<NLoginProfile>().verified);
+}
+
+TEST_F(ApiServiceTest, SeasonsAreListedPerRule) {
+    std::string token = Token();
+    auto seasons = Get(port, "/api/v1/seasons?rule=scmj&token=" + token).Data<SeasonResponse>();
+    ASSERT_TRUE(seasons.list);
+    ASSERT_EQ(seasons.list->size(), 4u);
+    for (const SeasonModel& season : *seasons.list) {
+        EXPECT_EQ(season.rule, "scmj");
+        EXPECT_GT(season.cardinal, 0);
+        EXPECT_EQ(season.propType, 2);
+    }
+    auto levels = Get(port, "/api/v1/seasons?rule=room1&token=" + token).Data<SeasonResponse>();
+    ASSERT_TRUE(levels.list);
+    EXPECT_EQ(levels.list->size(), 3u);
+    EXPECT_TRUE(Get(port, "/api/v1/seasons?rule=none&token=" + token).Data<SeasonResponse>().list->empty());
+}
+
+TEST_F(ApiServiceTest, ANewAccountHasEmptyStatisticsAndNoGame) {
+    std::string token = Token();
+    auto profile = Get(port, "/api/v1/combat/profile?token=" + token).Data<scmj::CombatProfile>();
+    EXPECT_EQ(profile.total, 0);
+    auto playing = Get(port, "/api/v1/game/playing?token=" + token).Data<GamePlayingData>();
+    ASSERT_TRUE(playing.list);
+    EXPECT_TRUE(playing.list->empty());
+    auto resume = Post(port, "/api/v1/game/resume?token=" + token);
+    EXPECT_EQ(resume.Code(), codes::NotFound);
+    EXPECT_FALSE(resume.message->data);
+    EXPECT_EQ(Get(port, "/api/v1/combat/round?gameId=nope&token=" + token).Code(), codes::NotFound);
+}
+
+TEST_F(ApiServiceTest, AnOrderPaidThroughTheDevelopmentGatewayCreditsItsDiamondsOnce) {
+    std::string token = Token();
+    auto offers = Get(port, "/api/v1/shop/recharge?token=" + token).Data<RechargeListResp>();
+    ASSERT_TRUE(offers.list && !offers.list->empty());
+    const RechargeItem& offer = offers.list->back();
+    int64_t account = server->GetStore().AccountByUserId("alice").id;
+    int64_t before = server->GetStore().Balance(account, 1);
+
+    auto created = Post(port, "/api/v1/pay/order?token=" + token, "gateway=v0&scene=shop&sku=" + *offer.sku + "&turn=0");
+    ASSERT_EQ(created.Code(), 0);
+    auto order = created.Data<OrderData>();
+    ASSERT_TRUE(order.orderId);
+    EXPECT_EQ(order.userId, "alice");
+    EXPECT_EQ(order.price, offer.price);
+
+    EXPECT_EQ(Post(port, "/api/v1/pay/v0/ack?token=" + token, "orderId=" + *order.orderId + "&turn=0").Code(), 0);
+    EXPECT_EQ(server->GetStore().Balance(account, 1), before + offer.amount + offer.present);
+    EXPECT_EQ(Post(port, "/api/v1/pay/v0/ack?token=" + token, "orderId=" + *order.orderId + "&turn=0").Code(), codes::OrderNotPending);
+    EXPECT_EQ(server->GetStore().Balance(account, 1), before + offer.amount + offer.present);
+    // Another account cannot pay (or see) this order.
+    EXPECT_EQ(Post(port, "/api/v1/pay/v0/ack?token=" + Token("mallory"), "orderId=" + *order.orderId).Code(), codes::OrderNotPending);
+    EXPECT_EQ(Post(port, "/api/v1/pay/order?token=" + token, "sku=unknown").Code(), codes::UnknownProduct);
+}
+
+TEST_F(ApiServiceTest, ReviveCallsAnswerNotBankruptOutsideABankruptcy) {
+    std::string token = Token();
+    EXPECT_EQ(Get(port, "/api/v1/shop/revive/packet?gameId=g1&turn=3&token=" + token).Code(), codes::NotBankrupt);
+    EXPECT_EQ(Post(port, "/api/v1/shop/revive/packet?gameId=g1&turn=3&token=" + token, "amount=10").Code(), codes::NotBankrupt);
+    EXPECT_EQ(Get(port, "/api/v1/shop/revive/packet/done?gameId=g1&turn=3&token=" + token).Code(), codes::NotBankrupt);
+}
+
+TEST_F(ApiServiceTest, ABodyOver64KiBIsRefused) {
+    std::string body = "phone=" + std::string(70 * 1024, '1');
+    EXPECT_EQ(Post(port, "/api/v1/login/code", body).status, 413u);
+    // The server still serves the next client.
+    EXPECT_EQ(Get(port, "/api/v1/login/mock?id=alice").Code(), 0);
+}
+
+TEST(ApiServiceConfigTest, MockLoginIsOffUnlessEnabled) {
+    auto folder = FreshFolder();
+    ServerConfig config = TestConfig(folder);
+    config.allowMockLogin = false;
+    Server server(config, std::make_unique<CapturingCodeSender>());
+    server.Start();
+    auto answer = Get(server.Port(), "/api/v1/login/mock?id=alice");
+    EXPECT_EQ(answer.Code(), codes::MockLoginDisabled);
+    EXPECT_FALSE(answer.message->data);
+    server.Stop();
+    std::filesystem::remove_all(folder);
+}
+
+TEST(ApiServiceConfigTest, AProfileAnswers12012UntilItIsReady) {
+    auto folder = FreshFolder();
+    ServerConfig config = TestConfig(folder);
+    config.profileDelay = std::chrono::milliseconds(60000);
+    Server server(config, std::make_unique<CapturingCodeSender>());
+    server.Start();
+    std::string token = MockToken(server.Port(), "newcomer");
+    EXPECT_EQ(Get(server.Port(), "/api/v1/profile?token=" + token).Code(), 12012);
+    server.Stop();
+    std::filesystem::remove_all(folder);
+}
+
+}  // namespace
+}  // namespace scmj::server::testing

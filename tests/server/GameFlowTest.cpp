@@ -1,0 +1,273 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "server/ApiCodes.h"
+#include "server/GameRoom.h"
+#include "support/ServerFixture.h"
+#include "support/TablePlayer.h"
+
+namespace scmj::server::testing {
+namespace {
+
+class GameFlowTest : public ServerTest {
+protected:
+    struct Seat {
+        std::string token;
+        std::unique_ptr<GameSocket> socket = std::make_unique<GameSocket>();
+    };
+
+    Seat Connect(const std::string& id) {
+        Seat seat;
+        seat.token = MockToken(port, id);
+        EXPECT_FALSE(seat.socket->Connect(port, seat.token));
+        return seat;
+    }
+
+    // Joins `season` and waits for the match; the match record.
+    NMatchSuccess Match(GameSocket& socket, const std::string& season, MajTablePosition* seat = nullptr) {
+        JoinMatchReq join;
+        join.season = season;
+        auto answer = socket.Await(socket.Send(Message::Type::JOIN_MATCH_REQ, join));
+        auto joined = PayloadOf<JoinMatchResp>(answer);
+        EXPECT_EQ(joined.season, season);
+        if (seat) *seat = joined.seat;
+        return PayloadOf<NMatchSuccess>(socket.AwaitType(Message::Type::N_MATCH_SUCCESS));
+    }
+
+    void Ready(GameSocket& socket, const NMatchSuccess& match) {
+        PlayReadyReq ready;
+        ready.playId = match.playId;
+        auto answer = socket.Await(socket.Send(Message::Type::KEEP_MATCH_REQ, ready));
+        EXPECT_NE(answer.msgType, Message::Type::ERROR);
+    }
+};
+
+TEST_F(GameFlowTest, ComputerPlayersFillTheTableAfterTheWait) {
+    Start();
+    Seat alice = Connect("alice");
+    MajTablePosition seat = MajTablePosition::Center;
+    NMatchSuccess match = Match(*alice.socket, "scmj-1", &seat);
+    EXPECT_EQ(seat, MajTablePosition::East);
+    EXPECT_EQ(match.season, "scmj-1");
+    ASSERT_TRUE(match.playId && match.players && match.seasonInfo);
+    EXPECT_EQ(match.seasonInfo->rule, "scmj");
+    ASSERT_EQ(match.players->size(), 4u);
+    int bots = 0;
+    for (const Player& player : *match.players) {
+        ASSERT_TRUE(player.user && player.user->id && player.balance);
+        if (player.user->id->rfind("bot-", 0) == 0) ++bots;
+        if (player.user->id == "alice") {
+            EXPECT_EQ(player.seat, MajTablePosition::East);
+            EXPECT_EQ(*player.balance, DisplayBalance(config.startingBeans));
+        }
+    }
+    EXPECT_EQ(bots, 3);
+}
+
+TEST_F(GameFlowTest, HumansInOneSeasonShareATableOnDifferentSeats) {
+    config.botWait = std::chrono::milliseconds(2000);
+    Start();
+    std::vector<Seat> seats;
+    std::set<MajTablePosition> taken;
+    for (const char* id : {"p1", "p2", "p3", "p4"}) {
+        seats.push_back(Connect(id));
+        JoinMatchReq join;
+        join.season = "scmj-2";
+        auto joined = PayloadOf<JoinMatchResp>(seats.back().socket->Await(seats.back().socket->Send(Message::Type::JOIN_MATCH_REQ, join)));
+        taken.insert(joined.seat);
+    }
+    EXPECT_EQ(taken.size(), 4u);
+    std::set<std::string> plays;
+    for (Seat& seat : seats) {
+        auto match = PayloadOf<NMatchSuccess>(seat.socket->AwaitType(Message::Type::N_MATCH_SUCCESS, std::chrono::milliseconds(1000)));
+        plays.insert(*match.playId);
+        for (const Player& player : *match.players) EXPECT_NE(player.user->id->rfind("bot-", 0), 0u);
+    }
+    EXPECT_EQ(plays.size(), 1u);
+}
+
+TEST_F(GameFlowTest, JoiningIsRefusedForUnknownSeasonsBalancesOutOfRangeAndTwice) {
+    config.startingBeans = 10;
+    config.botWait = std::chrono::milliseconds(5000);
+    Start();
+    Seat alice = Connect("alice");
+    auto refusal = [&](const std::string& season) {
+        JoinMatchReq join;
+        join.season = season;
+        Message answer = alice.socket->Await(alice.socket->Send(Message::Type::JOIN_MATCH_REQ, join));
+        return answer.msgType == Message::Type::ERROR ? wire::Decode<Error>(*answer.Payload).code : 0;
+    };
+    EXPECT_EQ(refusal("nope"), codes::UnknownSeason);
+    EXPECT_EQ(refusal("scmj-1"), codes::BalanceOutOfRange);
+    EXPECT_EQ(refusal("room1-1"), 0);
+    EXPECT_EQ(refusal("room1-1"), codes::AlreadyMatching);
+    PlayReadyReq ready;
+    ready.playId = "unknown";
+    Message answer = alice.socket->Await(alice.socket->Send(Message::Type::KEEP_MATCH_REQ, ready));
+    ASSERT_EQ(answer.msgType, Message::Type::ERROR);
+    EXPECT_EQ(wire::Decode<Error>(*answer.Payload).code, codes::UnknownPlay);
+}
+
+TEST_F(GameFlowTest, LeavingCancelsTheWait) {
+    config.botWait = std::chrono::milliseconds(300);
+    Start();
+    Seat alice = Connect("alice");
+    JoinMatchReq join;
+    join.season = "scmj-1";
+    alice.socket->Await(alice.socket->Send(Message::Type::JOIN_MATCH_REQ, join));
+    LeaveMatchReq leave;
+    leave.season = "scmj-1";
+    EXPECT_NE(alice.socket->Await(alice.socket->Send(Message::Type::LEAVE_MATCH_REQ, leave)).msgType, Message::Type::ERROR);
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    for (const Message& message : alice.socket->Received()) EXPECT_NE(message.msgType, Message::Type::N_MATCH_SUCCESS);
+    // And the player may join again.
+    EXPECT_EQ(Match(*alice.socket, "scmj-1").players->size(), 4u);
+}
+
+TEST_F(GameFlowTest, AWaitWithoutComputerPlayersEndsInAMatchTimeout) {
+    config.botsFillSeats = false;
+    config.matchTimeout = std::chrono::milliseconds(200);
+    Start();
+    Seat alice = Connect("alice");
+    JoinMatchReq join;
+    join.season = "scmj-1";
+    alice.socket->Await(alice.socket->Send(Message::Type::JOIN_MATCH_REQ, join));
+    auto timeout = PayloadOf<NMatchTimeout>(alice.socket->AwaitType(Message::Type::N_MATCH_TIMEOUT));
+    EXPECT_EQ(timeout.season, "scmj-1");
+}
+
+TEST_F(GameFlowTest, AGameIsPlayedToItsEndWithMaskedSnapshotsAndItsResultKept) {
+    config.replayDirectory = folder / "replays";
+    Start();
+    Seat alice = Connect("alice");
+    NMatchSuccess match = Match(*alice.socket, "scmj-1");
+    Ready(*alice.socket, match);
+
+    // The first snapshot: an option changed by the client is refused with a reason.
+    Message start = alice.socket->AwaitType(Message::Type::START_GAME_RESP);
+    auto first = PayloadOf<GameStateUpdate>(start);
+    ASSERT_TRUE(first.state && first.gameId);
+    EXPECT_EQ(first.state->playerPosition, MajTablePosition::East);
+    if (first.state->options && !first.state->options->empty()) {
+        SubmitOptionReq forged;
+        forged.gameId = first.gameId;
+        forged.option = first.state->options->front();
+        forged.option->turn += 100;
+        auto answer = PayloadOf<SubmitOptionResp>(alice.socket->Await(alice.socket->Send(Message::Type::SUBMIT_OPTION_REQ, forged)));
+        EXPECT_FALSE(answer.success);
+        EXPECT_TRUE(answer.msg && !answer.msg->empty());
+        forged.option = first.state->options->front();
+        forged.gameId = "another-game";
+        EXPECT_FALSE(PayloadOf<SubmitOptionResp>(alice.socket->Await(alice.socket->Send(Message::Type::SUBMIT_OPTION_REQ, forged))).success);
+        SubmitOptionReq real;
+        real.gameId = first.gameId;
+        real.option = rules::BotPolicy::Choose(*first.state);
+        ASSERT_TRUE(real.option);
+        EXPECT_TRUE(PayloadOf<SubmitOptionResp>(alice.socket->Await(alice.socket->Send(Message::Type::SUBMIT_OPTION_REQ, real))).success);
+    }
+    auto log = PlayToGameOver(*alice.socket, [&](const Message&, PlayLog& l) {
+        l.gameId = *first.gameId;
+        l.seat = first.state->playerPosition;
+        return true;
+    });
+    ASSERT_TRUE(log.over);
+    EXPECT_EQ(log.over->gameId, *first.gameId);
+    ASSERT_TRUE(log.over->reviews && log.over->players);
+    EXPECT_EQ(log.over->reviews->size(), 4u);
+    EXPECT_EQ(log.over->players->size(), 4u);
+    int64_t settled = 0;
+    for (const CombatRecord& record : *log.over->reviews) {
+        EXPECT_EQ(record.gameId, *first.gameId);
+        EXPECT_EQ(record.prop, PropType::Bean);
+        settled += std::stoll(*record.settle);
+    }
+    EXPECT_EQ(settled, 0) << "what is won is what is lost";
+
+    // Statistics, the stored result and the replay of the seat.
+    auto stats = Get(port, "/api/v1/combat/profile?token=" + alice.token).Data<scmj::CombatProfile>();
+    EXPECT_EQ(stats.total, 1);
+    auto round = Get(port, "/api/v1/combat/round?gameId=" + *first.gameId + "&token=" + alice.token);
+    ASSERT_EQ(round.Code(), 0);
+    EXPECT_EQ(round.Data<GameOver>().reviews->size(), 4u);
+    EXPECT_EQ(Get(port, "/api/v1/combat/round?gameId=" + *first.gameId + "&token=" + MockToken(port, "eve")).Code(), codes::NotFound);
+    EXPECT_TRUE(Get(port, "/api/v1/game/playing?token=" + alice.token).Data<GamePlayingData>().list->empty());
+
+    server->Stop();
+    std::ifstream replay(folder / "replays" / (*first.gameId + "-East.replay"), std::ios::binary);
+    ASSERT_TRUE(replay);
+    std::string header(512, '\0');
+    replay.read(header.data(), 512);
+    EXPECT_NE(header.find("game=" + *first.gameId), std::string::npos);
+    EXPECT_NE(header.find("seat=East"), std::string::npos);
+    EXPECT_NE(header.find("seed="), std::string::npos);
+    std::map<uint32_t, int> byPos;
+    std::map<Message::Type, int> sent;
+    for (;;) {
+        uint8_t head[16];
+        if (!replay.read(reinterpret_cast<char*>(head), 16)) break;
+        uint32_t length = head[0] | head[1] << 8 | head[2] << 16 | uint32_t(head[3]) << 24;
+        uint32_t pos = head[12] | head[13] << 8 | head[14] << 16 | uint32_t(head[15]) << 24;
+        ASSERT_GE(length, 12u);
+        ASSERT_LE(length, 12u + 20000u);
+        std::vector<uint8_t> payload(length - 12);
+        ASSERT_TRUE(replay.read(reinterpret_cast<char*>(payload.data()), payload.size()));
+        Message message = wire::UnwrapFrame(payload).message;
+        byPos[pos]++;
+        if (pos == 1) sent[message.msgType]++;
+    }
+    EXPECT_GT(byPos[2], 0);
+    EXPECT_EQ(sent[Message::Type::START_GAME_RESP], 1);
+    EXPECT_EQ(sent[Message::Type::N_GAME_OVER], 1);
+    EXPECT_EQ(sent[Message::Type::N_STATE_UPDATE], log.snapshots);
+    EXPECT_EQ(byPos[2], log.submitted + (first.state->options && !first.state->options->empty() ? 3 : 0));
+}
+
+TEST_F(GameFlowTest, ADroppedPlayerIsPlayedForAndResumesOnANewSocket) {
+    config.botThink = std::chrono::milliseconds(15);
+    Start();
+    Seat alice = Connect("alice");
+    NMatchSuccess match = Match(*alice.socket, "scmj-1");
+    Ready(*alice.socket, match);
+    auto first = PayloadOf<GameStateUpdate>(alice.socket->AwaitType(Message::Type::START_GAME_RESP));
+    alice.socket->Drop();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+
+    GameSocket again;
+    ASSERT_FALSE(again.Connect(port, alice.token));
+    auto playing = Get(port, "/api/v1/game/playing?token=" + alice.token).Data<GamePlayingData>();
+    ASSERT_EQ(playing.list->size(), 1u);
+    EXPECT_EQ(playing.list->front().gameId, first.gameId);
+    auto resumed = Post(port, "/api/v1/game/resume?token=" + alice.token);
+    ASSERT_EQ(resumed.Code(), 0);
+    auto info = resumed.Data<GamePlayingInfo>();
+    EXPECT_EQ(info.gameId, first.gameId);
+    EXPECT_EQ(info.seasonId, "scmj-1");
+
+    auto resume = PayloadOf<NMatchResume>(again.AwaitType(Message::Type::N_MATCH_RESUME));
+    EXPECT_EQ(resume.gameId, first.gameId);
+    EXPECT_EQ(resume.realSeat, MajTablePosition::East);
+    ASSERT_TRUE(resume.players && resume.seasonInfo);
+    EXPECT_EQ(resume.players->size(), 4u);
+    EXPECT_EQ(resume.seasonInfo->id, "scmj-1");
+
+    int32_t lastTurn = first.state->turn;
+    auto log = PlayToGameOver(again, [&](const Message& message, PlayLog& l) {
+        if (l.gameId.empty()) {
+            l.gameId = *first.gameId;
+            l.seat = MajTablePosition::East;
+        }
+        if (message.msgType == Message::Type::N_STATE_UPDATE && l.snapshots == 0) {
+            // The first snapshot on the new socket carries the game on from where it is now.
+            auto update = PayloadOf<GameStateUpdate>(message);
+            EXPECT_GT(update.state->turn, lastTurn);
+        }
+        return true;
+    }, true);
+    EXPECT_GT(log.snapshots, 0);
+    ASSERT_TRUE(log.over);
+    EXPECT_EQ(log.over->gameId, first.gameId);
+}
+
+}  // namespace
+}  // namespace scmj::server::testing

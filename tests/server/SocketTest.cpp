@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include "server/ApiCodes.h"
+#include "support/ServerFixture.h"
+
+namespace scmj::server::testing {
+namespace {
+
+class SocketTest : public ServerTest {
+protected:
+    void SetUp() override {
+        config.httpReadTimeout = std::chrono::milliseconds(1000);
+        Start();
+    }
+};
+
+TEST_F(SocketTest, TheUpgradeNeedsAValidToken) {
+    for (const std::string& token : {std::string(), std::string("wrong")}) {
+        GameSocket socket;
+        EXPECT_TRUE(socket.Connect(port, token)) << "token '" << token << "'";
+    }
+    GameSocket socket;
+    EXPECT_FALSE(socket.Connect(port, MockToken(port, "alice")));
+}
+
+TEST_F(SocketTest, APingIsAnsweredWithItsSequenceAndTime) {
+    GameSocket socket;
+    ASSERT_FALSE(socket.Connect(port, MockToken(port, "alice")));
+    PingReq ping;
+    ping.time = 123456;
+    std::string seq = socket.Send(Message::Type::PING_REQ, ping);
+    Message answer = socket.Await(seq, std::chrono::milliseconds(1000));
+    EXPECT_EQ(answer.msgType, Message::Type::PING_RESP);
+    EXPECT_EQ(PayloadOf<PingResp>(answer).time, 123456);
+}
+
+TEST_F(SocketTest, BadFramesAreAnsweredWithErrorsAndTheSocketStaysOpen) {
+    GameSocket socket;
+    ASSERT_FALSE(socket.Connect(port, MockToken(port, "alice")));
+    socket.SendRaw({0x93, 0x01, 0x02});
+    Message error = socket.AwaitType(Message::Type::ERROR);
+    EXPECT_EQ(wire::Decode<Error>(*error.Payload).code, codes::BadFrame);
+
+    std::string unknown = socket.Send(Message::Type::GET_BILLBOARD_REQ, PingReq{});
+    EXPECT_EQ(wire::Decode<Error>(*socket.Await(unknown).Payload).code, codes::UnknownRequest);
+    // A payload of the wrong record is refused, not guessed at.
+    std::string wrongPayload = socket.Send(Message::Type::JOIN_MATCH_REQ, PingReq{});
+    EXPECT_EQ(socket.Await(wrongPayload).msgType, Message::Type::ERROR);
+    std::string submit = socket.Send(Message::Type::SUBMIT_OPTION_REQ, SubmitOptionReq{std::string("g"), MajOption{}, false});
+    EXPECT_EQ(wire::Decode<Error>(*socket.Await(submit).Payload).code, codes::NotInGame);
+
+    std::string ping = socket.Send(Message::Type::PING_REQ, PingReq{7});
+    EXPECT_EQ(PayloadOf<PingResp>(socket.Await(ping)).time, 7);
+}
+
+TEST_F(SocketTest, AFrameOver64KiBClosesTheSocketWith1009) {
+    GameSocket socket;
+    ASSERT_FALSE(socket.Connect(port, MockToken(port, "alice")));
+    socket.SendRaw(std::vector<uint8_t>(64 * 1024 + 1, 0xC0));
+    EXPECT_EQ(socket.AwaitClose(), uint16_t{1009});
+}
+
+TEST_F(SocketTest, ConnectionsTricklingAHeaderAreClosedAtTheDeadline) {
+    net::io_context io;
+    std::vector<tcp::socket> sockets;
+    for (int i = 0; i < 50; ++i) {
+        sockets.emplace_back(io);
+        sockets.back().connect(tcp::endpoint(net::ip::make_address("127.0.0.1"), port));
+    }
+    const std::string header = "GET /api/v1/login/mock?id=slow HTTP/1.1\r\nHost: x\r\n";
+    auto start = std::chrono::steady_clock::now();
+    std::vector<bool> closed(sockets.size(), false);
+    std::size_t closedCount = 0;
+    // One byte per connection every 200 ms: none finishes its header before the 1 s deadline.
+    for (std::size_t step = 0; step < header.size() && closedCount < sockets.size(); ++step) {
+        for (std::size_t i = 0; i < sockets.size(); ++i) {
+            if (closed[i]) continue;
+            boost::system::error_code ec;
+            net::write(sockets[i], net::buffer(&header[step], 1), ec);
+            sockets[i].non_blocking(true);
+            char byte;
+            std::size_t n = sockets[i].read_some(net::buffer(&byte, 1), ec);
+            if ((ec && ec != net::error::would_block) || n > 0) {
+                closed[i] = true;
+                ++closedCount;
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        ASSERT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    }
+    auto elapsed = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(closedCount, sockets.size());
+    EXPECT_GE(elapsed, std::chrono::milliseconds(900));
+    EXPECT_LT(elapsed, std::chrono::milliseconds(3000));
+}
+
+}  // namespace
+}  // namespace scmj::server::testing
