@@ -46,6 +46,13 @@ class ByteSink {
 public:
     ByteSink() : _bytes(Scratch()), _next(_bytes.data()), _limit(_bytes.data() + _bytes.size()) {}
     ByteSink(const ByteSink&) = delete;
+    // A buffer grown by an unusually large record is given back rather than kept for the thread.
+    ~ByteSink() {
+        if (_bytes.size() > kKeptBytes) {
+            _bytes.resize(kInitialBytes);
+            _bytes.shrink_to_fit();
+        }
+    }
 
     void write(const char* data, std::size_t size) {
         if (static_cast<std::size_t>(_limit - _next) < size) Grow(size);
@@ -60,8 +67,11 @@ public:
     std::vector<uint8_t> Result() const { return std::vector<uint8_t>(_bytes.data(), _next); }
 
 private:
+    static constexpr std::size_t kInitialBytes = 4096;
+    static constexpr std::size_t kKeptBytes = 256 * 1024;
+
     static std::vector<uint8_t>& Scratch() {
-        thread_local std::vector<uint8_t> scratch(4096);
+        thread_local std::vector<uint8_t> scratch(kInitialBytes);
         return scratch;
     }
     [[gnu::noinline]] void Grow(std::size_t size) {
@@ -308,6 +318,7 @@ void Get(Cursor& in, R& record) {
         std::string_view key;
         try {
             for (uint32_t entry = 0; entry < map.size; ++entry) {
+                key = {};
                 const Token keyToken = in.Next();
                 if (keyToken.kind != TokenKind::Str) {
                     // A key that is no string matches no field: skip it and its value.
