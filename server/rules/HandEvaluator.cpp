@@ -187,14 +187,21 @@ struct Pattern {
     const char* name;
 };
 
-FanResult NoGhostEvaluate(const HandCounts& hand, const WinContext& context) {
-    FanResult result;
+// A win's worth without names, so that many candidate hands can be compared without allocating.
+struct FanCore {
+    bool win = false;
+    int fan = 0;
+    Pattern pattern{0, ""};
+    int roots = 0;
+};
+
+FanCore NoGhostCore(const HandCounts& hand, const WinContext& context) {
+    FanCore result;
     if (!NoGhostWin(hand)) return result;
     result.win = true;
     if (context.heavenly || context.earthly) {
-        result.fan = result.patternFan = 6;
-        result.pattern = context.heavenly ? "天胡" : "地胡";
-        result.combines.push_back(result.pattern);
+        result.pattern = {6, context.heavenly ? "天胡" : "地胡"};
+        result.fan = 6;
         return result;
     }
     std::array<uint8_t, 27> total = hand.concealed;
@@ -279,30 +286,31 @@ FanResult NoGhostEvaluate(const HandCounts& hand, const WinContext& context) {
     int roots = 0;
     for (uint8_t n : total)
         if (n == 4) ++roots;
+    // The four of a kind that makes dragon seven pairs is no root of its own.
     const std::string_view name = best.name;
     if (name == "龙七对" || name == "清龙七对") --roots;
-    result.pattern = best.name;
-    result.patternFan = best.fan;
+    result.pattern = best;
     result.roots = roots;
-    result.fan = best.fan + roots;
+    result.fan = best.fan + roots + (context.kongFlower ? 1 : 0) + (context.afterKongDiscard ? 1 : 0) +
+                 (context.robbedKong ? 1 : 0) + (context.selfDrawn && context.selfDrawAddsFan ? 1 : 0);
+    return result;
+}
+
+FanResult Describe(const FanCore& core, const WinContext& context) {
+    FanResult result;
+    if (!core.win) return result;
+    result.win = true;
+    result.fan = core.fan;
+    result.patternFan = core.pattern.fan;
+    result.pattern = core.pattern.name;
+    result.roots = core.roots;
     result.combines.push_back(result.pattern);
-    for (int r = 0; r < roots; ++r) result.combines.emplace_back("根");
-    if (context.kongFlower) {
-        ++result.fan;
-        result.combines.emplace_back("杠上花");
-    }
-    if (context.afterKongDiscard) {
-        ++result.fan;
-        result.combines.emplace_back("杠上炮");
-    }
-    if (context.robbedKong) {
-        ++result.fan;
-        result.combines.emplace_back("抢杠胡");
-    }
-    if (context.selfDrawn) {
-        if (context.selfDrawAddsFan) ++result.fan;
-        result.combines.emplace_back("自摸");
-    }
+    if (context.heavenly || context.earthly) return result;
+    for (int r = 0; r < core.roots; ++r) result.combines.emplace_back("根");
+    if (context.kongFlower) result.combines.emplace_back("杠上花");
+    if (context.afterKongDiscard) result.combines.emplace_back("杠上炮");
+    if (context.robbedKong) result.combines.emplace_back("抢杠胡");
+    if (context.selfDrawn) result.combines.emplace_back("自摸");
     return result;
 }
 
@@ -377,16 +385,23 @@ bool IsWinCounts(const HandCounts& hand) {
     return win;
 }
 
-FanResult EvaluateCounts(const HandCounts& hand, const WinContext& context) {
-    if (hand.ghosts == 0) return NoGhostEvaluate(hand, context);
-    FanResult best;
+namespace {
+
+FanCore CoreCounts(const HandCounts& hand, const WinContext& context) {
+    if (hand.ghosts == 0) return NoGhostCore(hand, context);
+    FanCore best;
     Substitute(hand, [&](const HandCounts& work) {
-        if (!NoGhostWin(work)) return false;
-        FanResult result = NoGhostEvaluate(work, context);
-        if (!best.win || result.fan > best.fan) best = std::move(result);
+        const FanCore result = NoGhostCore(work, context);
+        if (result.win && (!best.win || result.fan > best.fan)) best = result;
         return false;
     });
     return best;
+}
+
+}  // namespace
+
+FanResult EvaluateCounts(const HandCounts& hand, const WinContext& context) {
+    return Describe(CoreCounts(hand, context), context);
 }
 
 void WaitsCounts(const HandCounts& hand, std::vector<WaitTile>& out) {
@@ -409,10 +424,8 @@ void WaitsCounts(const HandCounts& hand, std::vector<WaitTile>& out) {
             if (!near) continue;
         }
         ++work.concealed[k];
-        if (IsWinCounts(work)) {
-            const FanResult fan = EvaluateCounts(work, WinContext{});
-            out.push_back(WaitTile{IdOf(k), fan.fan});
-        }
+        const FanCore fan = CoreCounts(work, WinContext{});
+        if (fan.win) out.push_back(WaitTile{IdOf(k), fan.fan});
         --work.concealed[k];
     }
 }

@@ -230,6 +230,7 @@ void GameState::Commit() {
 }
 
 void GameState::AddBills(MajBills bills) {
+    if (!bills.bills) return;
     bool moved = false;
     for (const MajBill& bill : *bills.bills) moved = moved || bill.amount != 0;
     if (!moved) return;
