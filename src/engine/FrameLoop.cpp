@@ -105,6 +105,8 @@ void FrameLoop::Step(float deltaTime) {
     ++_frameCount;
     // Whatever waited before this frame began is resumed in it; what waits from now on, next frame.
     _due.SpliceBack(_waiting);
+    // A scene asked for between frames; what its builder starts waits for the next frame.
+    if (_requestedScene) SwitchScene();
     _input->BeginFrame();
 
     _queue->Drain();
@@ -223,11 +225,6 @@ void FrameLoop::RegisterScene(int index, std::function<void(Scene&)> builder) {
 void FrameLoop::LoadScene(int index) {
     if (!_builders.contains(index)) throw TaskMisuse("scene " + std::to_string(index) + " has no builder");
     _requestedScene = index;
-    if (!_inFrame && !_switching) {
-        // Between frames the boundary is now; a builder asking for another scene gets it after it returns.
-        Scope::Use use(_processScope);
-        SwitchScene();
-    }
 }
 
 int FrameLoop::ActiveSceneIndex() const { return _scene ? _scene->Index() : -1; }
@@ -243,17 +240,13 @@ void FrameLoop::UnloadScene() {
 }
 
 void FrameLoop::SwitchScene() {
-    _switching = true;
-    while (_requestedScene) {
-        const int index = *_requestedScene;
-        _requestedScene.reset();
-        UnloadScene();
-        _scene = std::make_unique<Scene>(index);
-        Scope::Use use(_scene->GetScope());
-        GuardedCall("Building a scene", [&] { _builders.at(index)(*_scene); });
-        if (_inFrame) break;  // a request made while building waits for the next frame boundary
-    }
-    _switching = false;
+    // A request made by the builder waits for the next boundary.
+    const int index = *_requestedScene;
+    _requestedScene.reset();
+    UnloadScene();
+    _scene = std::make_unique<Scene>(index);
+    Scope::Use use(_scene->GetScope());
+    GuardedCall("Building a scene", [&] { _builders.at(index)(*_scene); });
 }
 
 }  // namespace engine

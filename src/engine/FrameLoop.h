@@ -5,7 +5,8 @@
 //   3. resume the tasks that waited for the next frame;
 //   4. destroy the nodes whose destruction fell due in this frame;
 //   5. present;
-// then, at the frame boundary, switch scene when one was requested.
+// then, at the frame boundary, switch scene when one was requested (a request made between frames
+// is served when the next frame begins).
 // Frame time (DeltaTime, Time) only advances through Step; real time is a separate clock. Tests
 // drive the loop with Step(1.0f / 60); Run paces the application by the target frame rate.
 // The loop is the current loop of the thread that made it (FrameLoop::Current()).
@@ -82,9 +83,9 @@ public:
 
     // Scenes by index: `builder` fills a fresh scene (its scope is current while it runs).
     void RegisterScene(int index, std::function<void(Scene&)> builder);
-    // Switches to scene `index` at the end of the current frame (or of the next one, between
-    // frames): the old scene's nodes are destroyed and its scope closed, then the new one is built.
-    // An index without a builder is misuse.
+    // Switches to scene `index` at the next frame boundary: the end of the current frame, or the
+    // start of the next one when called between frames. The old scene's nodes are destroyed and
+    // its scope closed, then the new one is built. An index without a builder is misuse.
     void LoadScene(int index);
     Scene* ActiveScene() { return _scene.get(); }
     int ActiveSceneIndex() const;
@@ -119,7 +120,6 @@ private:
     double _time = 0;
     std::uint64_t _frameCount = 0;
     bool _inFrame = false;
-    bool _switching = false;
     bool _quit = false;
     int _targetFrameRate = 60;
     bool _vsync = false;

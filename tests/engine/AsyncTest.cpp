@@ -213,8 +213,11 @@ TEST(TweenSceneTest, UnloadingASceneMidDelayAndMidTweenResumesNothing) {
     loop.RegisterScene(1, [](Scene&) {});
     loop.LoadScene(0);
     loop.Step(0.1f);
+    loop.Step(0.1f);
     EXPECT_EQ(loop.ActiveScene()->GetScope().TaskCount(), 3u);
     loop.LoadScene(1);
+    loop.Step(0.1f);
+    EXPECT_EQ(loop.ActiveSceneIndex(), 1);
     EXPECT_EQ(loop.WaitingTasks(), 0u);
     for (int i = 0; i < 100; ++i) loop.Step(0.1f);
     EXPECT_EQ(actions, 0);

@@ -125,41 +125,39 @@ TEST(FrameLoopTest, ScenesSwitchAtTheFrameBoundaryAndTheProcessScopeSurvives) {
     };
     processWork();
 
-    loop.LoadScene(0);  // between frames: at once
+    loop.LoadScene(0);  // between frames: when the next frame begins
+    EXPECT_EQ(loop.ActiveSceneIndex(), -1);
+    loop.Step(0.1f);
     EXPECT_EQ(loop.ActiveSceneIndex(), 0);
     EXPECT_EQ(built, 1);
+    EXPECT_THAT(log, testing::ElementsAre("enable", "start", "update"));  // the builder's wait is for the next frame
     log.clear();
     loop.Post([&] { loop.LoadScene(1); });
     loop.Step(0.1f);
     // The old scene ran its whole last frame, then went.
-    EXPECT_THAT(log, testing::ElementsAre("start", "update", "resume", "disable", "destroy"));
+    EXPECT_THAT(log, testing::ElementsAre("update", "resume", "disable", "destroy"));
     EXPECT_EQ(loop.ActiveSceneIndex(), 1);
     EXPECT_NE(loop.ActiveScene()->Root().FindChild("hall"), nullptr);
     EXPECT_EQ(kept.Name(), "connection");
     loop.Step(0.1f);
-    EXPECT_EQ(processResumes, 2);
+    EXPECT_EQ(processResumes, 3);
     EXPECT_THROW(loop.LoadScene(9), TaskMisuse);
 }
 
-TEST(FrameLoopTest, ABuilderAskingForAnotherSceneGetsItOnceItReturns) {
+TEST(FrameLoopTest, ABuilderAskingForAnotherSceneGetsItAtTheNextBoundary) {
     FrameLoop loop;
-    std::vector<int> built;
-    loop.RegisterScene(0, [&](Scene& scene) {
-        built.push_back(scene.Index());
+    std::vector<std::string> log;
+    loop.RegisterScene(0, [&](Scene&) {
+        log.push_back("build 0");
         loop.LoadScene(1);
-        scene.Root().CreateChild("splash");  // the scene being built is still whole
+        log.push_back("built 0");  // the scene being built is not pulled away under its builder
     });
-    loop.RegisterScene(1, [&](Scene& scene) { built.push_back(scene.Index()); });
+    loop.RegisterScene(1, [&](Scene&) { log.push_back("build 1"); });
+    loop.AddUpdate(loop.ProcessScope(), [&] { log.push_back("frame"); });
     loop.LoadScene(0);
-    EXPECT_THAT(built, testing::ElementsAre(0, 1));
+    loop.Step(0.1f);  // scene 0 at the start of the frame, scene 1 at its end
+    EXPECT_THAT(log, testing::ElementsAre("build 0", "built 0", "frame", "build 1"));
     EXPECT_EQ(loop.ActiveSceneIndex(), 1);
-
-    built.clear();
-    loop.Post([&] { loop.LoadScene(0); });
-    loop.Step(0.1f);  // scene 0 is built at this boundary; its request for 1 waits for the next
-    EXPECT_THAT(built, testing::ElementsAre(0));
-    loop.Step(0.1f);
-    EXPECT_THAT(built, testing::ElementsAre(0, 1));
 }
 
 TEST(FrameLoopTest, RegisteredUpdatesRunEveryFrameWhileTheirScopeIsOpen) {
