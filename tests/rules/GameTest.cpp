@@ -23,10 +23,15 @@ int32_t SetOf(int32_t id) { return (id >> 4) & 15; }
 class InvariantChecker {
 public:
     explicit InvariantChecker(const Game& game) : _game(game) {
-        for (MajTablePosition seat : kSeats) _total += game.Balance(seat);
+        for (MajTablePosition seat : kSeats) {
+            _total += game.Balance(seat);
+            _last[static_cast<std::size_t>(seat) - 1] = game.Balance(seat);
+        }
     }
 
-    void Check() {
+    // `toppedUp` is what a revive brought into the game in the step just taken.
+    void Check(int64_t toppedUp = 0) {
+        _total += toppedUp;
         const MajGame full = _game.FullSnapshot(MajTablePosition::East);
         ASSERT_TRUE(full.tableData && full.tableData->majBlocks && full.tableData->seats);
         const auto& blocks = *full.tableData->majBlocks;
@@ -61,6 +66,21 @@ public:
             for (const MajSeatBalance& balance : *full.trade->balances)
                 EXPECT_EQ(*balance.balance, std::to_string(_game.Balance(balance.seat)));
         }
+        // Every change of a balance is a bill of this turn (a top-up comes on top).
+        std::array<int64_t, 4> billed{};
+        if (full.trade && full.trade->bills)
+            for (const MajBills& bills : *full.trade->bills)
+                for (const MajBill& bill : *bills.bills) billed[static_cast<std::size_t>(bill.seat) - 1] += bill.amount;
+        int64_t unbilled = 0;
+        for (MajTablePosition seat : kSeats) {
+            const std::size_t i = static_cast<std::size_t>(seat) - 1;
+            unbilled += _game.Balance(seat) - _last[i] - billed[i];
+            if (toppedUp == 0) {
+                EXPECT_EQ(_game.Balance(seat) - _last[i], billed[i]) << ToString(seat);
+            }
+            _last[i] = _game.Balance(seat);
+        }
+        EXPECT_EQ(unbilled, toppedUp);
 
         const auto pending = _game.Pending();
         for (MajTablePosition seat : kSeats) CheckSeat(seat, blocks, full, pending);
@@ -173,11 +193,12 @@ private:
 
     const Game& _game;
     int64_t _total = 0;
+    std::array<int64_t, 4> _last{};
 };
 
 // Plays a game to its end: bots answer, alternately through AutoPlay and through the snapshot path;
 // seats that cannot pay revive or give up in turn. Returns the number of accepted calls.
-int32_t PlayOut(Game& game, bool check, int32_t limit = 3000) {
+int32_t PlayOut(Game& game, bool check, int32_t& charges, int32_t limit = 3000) {
     InvariantChecker checker(game);
     int32_t steps = 0;
     bool revive = false;
@@ -190,9 +211,12 @@ int32_t PlayOut(Game& game, bool check, int32_t limit = 3000) {
         const PendingSeat& next = pending.front();
         const int32_t before = game.Turn();
         SubmitResult result;
+        int64_t toppedUp = 0;
         if (next.kind == DecisionKind::Charging) {
+            if (revive) toppedUp = 1000;
             result = revive ? game.Revive(next.seat, 1000) : game.GiveUp(next.seat);
             revive = !revive;
+            ++charges;
         } else if (steps % 2 == 0) {
             result = game.AutoPlay(next.seat);
         } else {
@@ -207,7 +231,7 @@ int32_t PlayOut(Game& game, bool check, int32_t limit = 3000) {
         EXPECT_EQ(game.Turn(), before + 1);
         ++steps;
         if (check) {
-            checker.Check();
+            checker.Check(toppedUp);
             if (::testing::Test::HasFatalFailure()) break;
         }
     }
@@ -221,7 +245,8 @@ TEST(Game, EverySeededGameKeepsItsInvariantsAndEnds) {
         rules.showHand = seed % 4 == 0;
         rules.fanCap = 3 + static_cast<int32_t>(seed % 4);
         Game game(rules, seed, kSeats[seed % 4], kRich);
-        PlayOut(game, true);
+        int32_t charges = 0;
+        PlayOut(game, true, charges);
         ASSERT_TRUE(game.IsOver()) << "seed " << seed;
         ASSERT_TRUE(game.Result());
         if (HasFailure()) FAIL() << "seed " << seed;
@@ -229,15 +254,18 @@ TEST(Game, EverySeededGameKeepsItsInvariantsAndEnds) {
 }
 
 TEST(Game, GamesWithGhostsAndPoorSeatsKeepTheirInvariants) {
+    int32_t charges = 0;
     for (uint64_t seed = 100; seed < 112; ++seed) {
         SeasonRules rules;
         rules.ghosts = {0x25};
         rules.baseScore = 5;
-        Game game(rules, seed, MajTablePosition::South, {30, 400, 15, 80});
-        PlayOut(game, true);
+        Game game(rules, seed, MajTablePosition::South, {12, 400, 6, 25});
+        PlayOut(game, true, charges);
         ASSERT_TRUE(game.IsOver()) << "seed " << seed;
         if (HasFailure()) FAIL() << "seed " << seed;
     }
+    // Poor seats do run out, and both ways out of a bankruptcy were taken.
+    EXPECT_GE(charges, 2);
 }
 
 TEST(Game, TheSameSeedGivesTheSameGame) {
