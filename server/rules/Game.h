@@ -30,8 +30,9 @@ public:
     Game(Game&&) noexcept;
     Game& operator=(Game&&) noexcept;
 
-    // The current snapshot as `seat` sees it: ids it may not see are -1, only its options and its
-    // waiting tiles are included. Center gives an observer's view (no options, no winState).
+    // The current snapshot as `seat` sees it: ids it may not see are -1 (the wall, other seats'
+    // concealed tiles unless their hand is shown), only its options and its waiting tiles are
+    // included. Center gives an observer's view (no options, no winState).
     MajGame SnapshotFor(MajTablePosition seat) const;
     // The snapshot with nothing masked (replays, tests); options and winState of `seat`.
     MajGame FullSnapshot(MajTablePosition seat) const;
@@ -44,9 +45,10 @@ public:
     // The options currently offered to `seat` (empty when it has nothing to decide).
     std::vector<MajOption> OptionsFor(MajTablePosition seat) const;
 
-    // A seat's answer. Accepted only if it is one of the options offered to that seat in the
-    // current turn (same op, same tile instances, same turn); `showBlock` also lays the seat's hand
-    // open when the season allows it. Refused answers change nothing and say why.
+    // A seat's answer. Accepted only if it is one of the options offered to that seat for its
+    // pending decision (same op, same tile instances and faces, and a turn from the decision's first
+    // snapshot to now: another seat's answer in between does not make it stale); `showBlock` also
+    // lays the seat's hand open when the season allows it. Refused answers change nothing and say why.
     SubmitResult Submit(MajTablePosition seat, const MajOption& option, bool showBlock = false);
     // Answers the seat's pending decision with the bot policy (hosting and time-outs).
     SubmitResult AutoPlay(MajTablePosition seat);
