@@ -396,10 +396,10 @@ FanResult GameState::WinFan(int32_t seat, int32_t kind, const WinContext& contex
     return EvaluateCounts(counts, context);
 }
 
-int64_t GameState::WinValue(const FanResult& fan, bool selfDrawn, bool special) const {
+int64_t GameState::WinValue(const FanResult& fan, bool selfDrawn, bool noExtras) const {
     const int32_t capped = std::clamp(fan.fan, 1, rules.fanCap);
     int64_t value = rules.baseScore << (capped - 1);
-    if (selfDrawn && !special && rules.selfDrawBonus == SeasonRules::SelfDrawBonus::OneBase)
+    if (selfDrawn && !noExtras && rules.selfDrawBonus == SeasonRules::SelfDrawBonus::OneBase)
         value += rules.baseScore;
     return value;
 }
@@ -810,14 +810,14 @@ void GameState::ResolveAct(int32_t seat, const Offer& offer) {
             context.heavenly = seat == dealer && data.draws == 0 && !anyClaim;
             context.earthly = seat != dealer && data.draws == 1 && !anyClaim;
             const FanResult fan = EvaluateCounts(CountsOf(seat), context);
-            const bool special = context.heavenly || context.earthly;
-            const int64_t value = WinValue(fan, true, special);
+            const bool noExtras = context.heavenly || context.earthly;
+            const int64_t value = WinValue(fan, true, noExtras);
             int16_t won = data.lastDrawn;
             if (std::find(data.hand.begin(), data.hand.end(), won) == data.hand.end()) won = data.hand.back();
             Erase(data.hand, won);
             Move(won, seat, MajState::Win);
             MajBills bills = NewBills(fan.combines);
-            if (!context.selfDrawAddsFan && !special)
+            if (!context.selfDrawAddsFan && !noExtras)
                 bills.combines->back() = "自摸加底";
             for (int32_t k = 1; k < 4; ++k) {
                 const int32_t payer = (seat + k) % 4;

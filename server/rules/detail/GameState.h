@@ -167,7 +167,7 @@ private:
     void OpenClaims(int32_t discarder, int16_t tile);
 
     FanResult WinFan(int32_t seat, int32_t kind, const WinContext& context) const;
-    int64_t WinValue(const FanResult& fan, bool selfDrawn, bool special) const;
+    int64_t WinValue(const FanResult& fan, bool selfDrawn, bool noExtras) const;
     int64_t Transfer(int32_t payer, int32_t receiver, int64_t amount, MajBills& bills,
                      bool allowCharging, bool scaled);
     void AddBills(MajBills bills);
