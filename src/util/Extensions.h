@@ -3,7 +3,7 @@
 // the wall split, and amounts shown with Chinese magnitude units.
 #include <algorithm>
 #include <cstddef>
-#include <ranges>
+#include <iterator>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -17,10 +17,12 @@ public:
     // n elements give ⌈n / size⌉ chunks. Lazy: each chunk is made when reached, as a view into
     // `arr`, which must outlive the result. A size below 1 is refused (std::invalid_argument).
     template <typename T>
-    static auto Split(std::span<T> arr, int size);
-    template <std::ranges::contiguous_range Range>
-    static auto Split(Range& arr, int size) {
-        return Split(std::span(std::ranges::data(arr), std::ranges::size(arr)), size);
+    class Chunks;
+    template <typename T>
+    static Chunks<T> Split(std::span<T> arr, int size);
+    template <typename Container>
+    static auto Split(Container& arr, int size) {
+        return Split(std::span(std::data(arr), std::size(arr)), size);
     }
 
     // A whole amount as decimal text (optionally after "-") shown with a magnitude unit: the
@@ -34,15 +36,57 @@ public:
     static std::string ToDisplayStringAB(std::string_view DisplayString);
 };
 
+// The chunks of Split: a forward range that makes each chunk (a view into the array) when reached.
 template <typename T>
-auto Extensions::Split(std::span<T> arr, int size) {
+class Extensions::Chunks {
+public:
+    class Iterator {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = std::span<T>;
+        using difference_type = std::ptrdiff_t;
+        using pointer = void;
+        using reference = std::span<T>;
+
+        Iterator() = default;
+        Iterator(std::span<T> items, std::size_t chunk, std::size_t index) : _items(items), _chunk(chunk), _index(index) {}
+
+        std::span<T> operator*() const {
+            const std::size_t skip = _index * _chunk;
+            return _items.subspan(skip, std::min(_chunk, _items.size() - skip));
+        }
+        Iterator& operator++() {
+            ++_index;
+            return *this;
+        }
+        Iterator operator++(int) {
+            Iterator before = *this;
+            ++_index;
+            return before;
+        }
+        bool operator==(const Iterator& other) const { return _index == other._index; }
+
+    private:
+        std::span<T> _items;
+        std::size_t _chunk = 1;
+        std::size_t _index = 0;
+    };
+
+    Chunks(std::span<T> items, std::size_t chunk) : _items(items), _chunk(chunk) {}
+    Iterator begin() const { return Iterator(_items, _chunk, 0); }
+    Iterator end() const { return Iterator(_items, _chunk, size()); }
+    std::size_t size() const { return (_items.size() + _chunk - 1) / _chunk; }
+    bool empty() const { return _items.empty(); }
+
+private:
+    std::span<T> _items;
+    std::size_t _chunk;
+};
+
+template <typename T>
+Extensions::Chunks<T> Extensions::Split(std::span<T> arr, int size) {
     if (size < 1) throw std::invalid_argument("chunks need a size of at least 1");
-    const std::size_t chunk = static_cast<std::size_t>(size);
-    const std::size_t count = (arr.size() + chunk - 1) / chunk;
-    return std::views::iota(std::size_t{0}, count) | std::views::transform([arr, chunk](std::size_t i) {
-               const std::size_t skip = i * chunk;
-               return arr.subspan(skip, std::min(chunk, arr.size() - skip));
-           });
+    return Chunks<T>(arr, static_cast<std::size_t>(size));
 }
 
 }  // namespace scmj

@@ -29,9 +29,8 @@ TEST(SplitTest, ChunksAreMadeLazilyAsViewsOfTheArray) {
     std::vector<int> tiles = {1, 2, 3, 4, 5, 6, 7, 8};
     auto chunks = Extensions::Split(tiles, 4);
     tiles[5] = 60;  // seen by a chunk made after the change
-    auto it = chunks.begin();
-    ++it;
-    auto second = *it;
+    auto second = *std::next(chunks.begin());
+    EXPECT_EQ(chunks.size(), 2u);
     EXPECT_THAT(std::vector<int>(second.begin(), second.end()), testing::ElementsAre(5, 60, 7, 8));
     EXPECT_EQ(second.data(), tiles.data() + 4);
 }
