@@ -78,9 +78,7 @@ void Connection::StartConnect() {
         const std::string id = "auto_" + std::to_string(std::uniform_int_distribution<int>(0, 999999)(random));
         engine::Log::Trace("StartConnect id = {}", id);
         if (HttpManager::Token) {
-            const TokenUrl url = TokenUrl::Append(BaseUrl() + "/ws/v1", "?", *HttpManager::Token);
-            wsUrl = url.url;
-            _loggableUrl = url.loggable;
+            UseToken(*HttpManager::Token);
             OpenSocket();
             return;
         }
@@ -88,9 +86,7 @@ void Connection::StartConnect() {
         MajApi::GetToken(id, [this](int32_t code, std::string msg, std::optional<TokenResp> record) {
             if (code == 0 && record && record->token) {
                 _tokenFailures = 0;
-                const TokenUrl url = TokenUrl::Append(BaseUrl() + "/ws/v1", "?", *record->token);
-                wsUrl = url.url;
-                _loggableUrl = url.loggable;
+                UseToken(*record->token);
                 OpenSocket();
                 return;
             }
@@ -99,6 +95,13 @@ void Connection::StartConnect() {
             RunInScope([&] { RetryTokenFetch(*this, code, msg, failures); });
         });
     });
+}
+
+void Connection::UseToken(const std::string& token) {
+    const TokenUrl url = TokenUrl::Append(BaseUrl() + "/ws/v1", "?", token);
+    wsUrl = url.url;
+    _loggableUrl = url.loggable;
+    _socketToken = token;
 }
 
 void Connection::OpenSocket() {
@@ -127,6 +130,14 @@ engine::Task<void> Connection::Connect() {
 engine::Task<void> Connection::OnDisconnected() {
     co_await Utils::Async::Delay(1.5f);
     if (_quitting) co_return;
+    // A refresh replaced the token the socket was opened with, and the server let the old one go:
+    // reopening with it would fail for ever.
+    if (HttpManager::Token && *HttpManager::Token != _socketToken) {
+        engine::Log::Trace("Connection reopens with the refreshed token");
+        UseToken(*HttpManager::Token);
+        OpenSocket();
+        co_return;
+    }
     co_await Connect();
 }
 

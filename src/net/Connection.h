@@ -81,11 +81,13 @@ private:
     template <typename T>
     static void Deliver(const Callback<T>& callback, int32_t code, const std::optional<std::vector<uint8_t>>& payload,
                         Message::Type type, bool notify);
+    void UseToken(const std::string& token);
     void OpenSocket();
     void RunInScope(const std::function<void()>& start);
 
     engine::Scope _scope;
     std::string _loggableUrl;
+    std::string _socketToken;
     int _tokenFailures = 0;
     bool _quitting = false;
 };
