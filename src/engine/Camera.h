@@ -4,6 +4,7 @@
 // along its view direction.
 #include "engine/Component.h"
 #include "engine/Ray.h"
+#include "engine/RaycastHit.h"
 
 #include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
