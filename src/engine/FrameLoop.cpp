@@ -148,7 +148,7 @@ void FrameLoop::RunUpdates() {
         Scope::Use use(scope);
         for (std::size_t i = begin; i < scratch.size(); ++i) {
             Component* component = scratch[i];
-            if (!component->IsActiveAndEnabled()) continue;
+            if (component == nullptr || !component->IsActiveAndEnabled()) continue;
             try {
                 if (!component->_started) {
                     component->_started = true;
@@ -186,6 +186,14 @@ void FrameLoop::ResumeDue() {
         Scope::Use use(promise.scope);
         promise.self.resume();
     }
+}
+
+void FrameLoop::ForgetComponentsOf(const Node& node) {
+    for (Component*& component : _componentScratch)
+        if (component != nullptr) {
+            const Node& owner = component->GetNode();
+            if (&owner == &node || owner.IsDescendantOf(node)) component = nullptr;
+        }
 }
 
 void FrameLoop::RequestDestroy(Node& node, float delay) {

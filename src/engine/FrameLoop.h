@@ -103,6 +103,8 @@ public:
 
     // Scene graph hooks (engine/Node.cpp).
     void RequestDestroy(Node& node, float delay);
+    // A subtree destroyed at once during the update step: its components are not updated.
+    void ForgetComponentsOf(const Node& node);
 
 private:
     struct RegisteredUpdate;

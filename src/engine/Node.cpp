@@ -434,6 +434,7 @@ void Node::RunDestroyCalls() {
 void Node::DestroyImmediate() {
     // Keeps this node alive until the calls and the detach are over.
     std::shared_ptr<Node> self = shared_from_this();
+    if (FrameLoop* loop = FrameLoop::Current()) loop->ForgetComponentsOf(*this);
     if (!_destroyCallsDone) RunDestroyCalls();
     if (_parent != nullptr) {
         auto& siblings = _parent->_children;

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -49,6 +50,26 @@ TEST(FrameLoopTest, AFrameRunsPostedWorkUpdatesResumesDestroysAndPresentsInThatO
     loop.SetPresenter([&] { log.push_back("present"); });
     loop.Step(1.0f / 60);
     EXPECT_THAT(log, testing::ElementsAre("posted", "start", "update", "resume", "destroy", "present"));
+    EXPECT_EQ(loop.ProcessRoot().ChildCount(), 1u);
+}
+
+// Destroys another node at once from its update.
+struct Destroyer : Component {
+    Node* victim = nullptr;
+    void Update() override {
+        if (victim != nullptr) std::exchange(victim, nullptr)->DestroyImmediate();
+    }
+};
+
+TEST(FrameLoopTest, ANodeDestroyedAtOnceDuringTheUpdatesIsNotUpdatedAfterwards) {
+    std::vector<std::string> log;
+    FrameLoop loop;
+    auto& destroyer = loop.ProcessRoot().CreateChild("destroyer").AddComponent<Destroyer>();
+    Node& victim = loop.ProcessRoot().CreateChild("victim");
+    victim.CreateChild("child").AddComponent<Probe>(log);
+    destroyer.victim = &victim;
+    loop.Step(0.1f);
+    EXPECT_THAT(log, testing::ElementsAre("enable", "disable", "destroy"));
     EXPECT_EQ(loop.ProcessRoot().ChildCount(), 1u);
 }
 
