@@ -82,6 +82,22 @@ TEST_F(HttpLayerTest, TheTokenIsAppendedToEveryPathPercentEncodedAndOnlyWhenHeld
     }
 }
 
+TEST_F(HttpLayerTest, EqualRequestsMadeInTheSameMillisecondEachGetTheirAnswer) {
+    server.onHttp = [](const ScriptedServer::HttpExchange&) {
+        return ScriptedServer::HttpReply(200, Body(HttpMessage{0, std::string("ok"), std::nullopt}));
+    };
+    StartServer();
+    std::vector<RawResult> results(3);
+    for (auto& result : results) HttpManager::GetAsync(URI::Profile, Recorder(result));
+    EXPECT_EQ(HttpManager::_MessageRespCbDic.size(), 3u);
+    ASSERT_TRUE(Pump([&] { return HttpManager::_MessageRespCbDic.empty(); }));
+    StepFor(5.5f, 0.25f);
+    for (const auto& result : results) {
+        EXPECT_EQ(result.calls, 1);
+        EXPECT_EQ(result.code, 0);
+    }
+}
+
 TEST_F(HttpLayerTest, AnAnswerAfterTheLimitGivesTheTimeoutResultOnceAndIsDropped) {
     server.onHttp = [](const ScriptedServer::HttpExchange&) {
         ScriptedServer::HttpReply reply(200, Body(HttpMessage{0, std::string("late"), std::nullopt}));
