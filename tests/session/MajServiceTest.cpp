@@ -1,6 +1,5 @@
 // The game service fed with frames through the socket dispatch, exactly as the server's pushes
-// arrive. No socket is open here, so requests are not sent; what the service submits is read from
-// its log lines (the integration tests see the same requests reach a real server).
+// arrive; what it sends is read at the scripted peer on the other end of the socket.
 #include "session/MajService.h"
 
 #include <gtest/gtest.h>
@@ -176,9 +175,15 @@ TEST_F(MajServiceTest, TouchingTheSameTileTwiceInTheDiscardTurnSubmitsItsDiscard
     EXPECT_EQ(service->selectedItem(), &six);
     EXPECT_EQ(five.changes, (std::vector<bool>{true, false}));
 
+    service->ShowBlock = true;
     service->trySelect(six);
     EXPECT_EQ(log.Count("Click try discard: "), 1);
-    EXPECT_EQ(log.Count("SubmitOption: MajOption(op=Discard"), 1);
+    ASSERT_TRUE(WaitSent(Message::Type::SUBMIT_OPTION_REQ, 1));
+    const auto submitted = wire::DecodePayload<SubmitOptionReq>(Sent().back());
+    EXPECT_EQ(submitted->gameId, std::optional<std::string>("g1"));
+    EXPECT_EQ(submitted->option->op, MajOperation::Discard);
+    EXPECT_EQ(submitted->option->blocks->front().index, 6);
+    EXPECT_TRUE(submitted->showBlock);
     // The selection stays until a snapshot with other options clears it.
     EXPECT_EQ(service->selectedItem(), &six);
     UpdateGame("g1", Snapshot(2, std::vector{Option(MajOperation::Pass)}));
@@ -231,11 +236,50 @@ TEST_F(MajServiceTest, SubmittingByOperationOrSuitTakesTheFirstMatchingOfferedOp
                                             Option(MajOperation::Lacking, {Block(3, 0x13)})}));
     service->SubmitOptionOf(MajOperation::Pong);
     EXPECT_EQ(log.Count("SubmitOption: "), 0);
-    service->SelectLacking(MajSet::Bamboo);
-    EXPECT_EQ(log.Count("SubmitOption: "), 1);
-    EXPECT_TRUE(log.Contains("index=2"));
-    service->SubmitOptionOf(MajOperation::Lacking);
-    EXPECT_EQ(log.Count("SubmitOption: "), 2);
+    std::vector<int32_t> answered;
+    service->SelectLacking(MajSet::Bamboo, [&](const SubmitOptionResp& answer) { answered.push_back(answer.turn); });
+    ASSERT_TRUE(WaitSent(Message::Type::SUBMIT_OPTION_REQ, 1));
+    EXPECT_EQ(wire::DecodePayload<SubmitOptionReq>(Sent().back())->option->blocks->front().index, 2);
+    SubmitOptionResp accepted;
+    accepted.turn = 4;
+    accepted.success = true;
+    AnswerLast(accepted);
+    EXPECT_EQ(answered, std::vector<int32_t>{4});
+
+    // A refused submission is logged and its callback stays silent.
+    service->SubmitOptionOf(MajOperation::Lacking, [&](const SubmitOptionResp&) { answered.push_back(-1); });
+    ASSERT_TRUE(WaitSent(Message::Type::SUBMIT_OPTION_REQ, 2));
+    EXPECT_EQ(wire::DecodePayload<SubmitOptionReq>(Sent().back())->option->blocks->front().index, 1);
+    RefuseLast(12);
+    EXPECT_EQ(answered, std::vector<int32_t>{4});
+    EXPECT_TRUE(log.Contains("SubmitOption error: 12"));
+}
+
+TEST_F(MajServiceTest, ReadyJoinsTheSeasonWhenNothingIsHandedOverAndKeepsWhatTheAnswerNames) {
+    service->SetSeason("s3");
+    auto ready = service->Ready();
+    ASSERT_TRUE(WaitSent(Message::Type::JOIN_MATCH_REQ, 1));
+    EXPECT_EQ(wire::DecodePayload<JoinMatchReq>(Sent().back())->season, std::optional<std::string>("s3"));
+    JoinMatchResp answer;
+    answer.season = "s3b";
+    answer.seat = MajTablePosition::East;
+    AnswerLast(answer);
+    EXPECT_EQ(service->season(), "s3b");
+    EXPECT_EQ(service->VPlayerPosition(), MajTablePosition::East);
+
+    service->NextGame();
+    RefuseLast(5);
+    EXPECT_EQ(Shown(), std::vector<std::string>{"匹配失败,请退出到大厅重新开始"});
+}
+
+TEST_F(MajServiceTest, ReadyAnswersAHandedOverMatchWithItsPlayId) {
+    Transfer::instance().SetData(TransData{{TransKey::SEASON, std::string("s4")}, {TransKey::PLAYID, std::string("p-7")}});
+    auto ready = service->Ready();
+    ASSERT_TRUE(WaitSent(Message::Type::KEEP_MATCH_REQ, 1));
+    EXPECT_EQ(wire::DecodePayload<PlayReadyReq>(Sent().back())->playId, std::optional<std::string>("p-7"));
+    EXPECT_EQ(service->season(), "s4");
+    EXPECT_FALSE(Transfer::instance().HasData());
+    EXPECT_EQ(SentOf(Message::Type::JOIN_MATCH_REQ), 0);
 }
 
 TEST_F(MajServiceTest, TakingOverAGameFromTheHandOffSendsNoReadyRequestAndRaisesThePlayersOnce) {
@@ -262,6 +306,7 @@ TEST_F(MajServiceTest, TakingOverAGameFromTheHandOffSendsNoReadyRequestAndRaises
     EXPECT_FALSE(service->GetPlayer(MajTablePosition::East).has_value());
     EXPECT_FALSE(Transfer::instance().HasData());
     EXPECT_FALSE(log.Contains("Ready Request start"));
+    EXPECT_EQ(SentOf(Message::Type::KEEP_MATCH_REQ), 0);
 
     // The server goes on with updates for that game.
     int updates = 0;
@@ -279,6 +324,8 @@ TEST_F(MajServiceTest, AMatchFoundInTheGameSceneIsHandedOverAndAnsweredWithARead
     success.players = std::vector<Player>{player, player};
     Push(Message::Type::N_MATCH_SUCCESS, success);
     EXPECT_TRUE(log.Contains("Ready Request start: play-9"));
+    ASSERT_TRUE(WaitSent(Message::Type::KEEP_MATCH_REQ, 1));
+    EXPECT_EQ(wire::DecodePayload<PlayReadyReq>(Sent().back())->playId, std::optional<std::string>("play-9"));
     EXPECT_EQ(service->season(), "s2");
     EXPECT_EQ(service->players.size(), 2u);
     ASSERT_TRUE(Transfer::instance().matchData.has_value());

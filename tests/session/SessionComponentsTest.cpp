@@ -6,7 +6,6 @@
 
 #include "ReplayFileFixture.h"
 #include "SessionTestSupport.h"
-#include "net/HttpManager.h"
 #include "session/MatchService.h"
 #include "session/NetworkObserver.h"
 #include "session/TransKey.h"
@@ -29,7 +28,7 @@ protected:
         JoinMatchResp answer;
         answer.season = season;
         answer.seat = seat;
-        connection->Answer(*connection->sent.back().seq, answer);
+        AnswerLast(answer);
     }
     static NMatchSuccess Success(const std::string& season) {
         NMatchSuccess success;
@@ -49,6 +48,10 @@ TEST_F(MatchServiceTest, AJoinedMatchKeepsTheOverlayUpAndAMatchFoundLoadsTheGame
         EXPECT_NE(answer, nullptr);
     });
     EXPECT_EQ(Shown(), std::vector<std::string>{"匹配中"});
+    ASSERT_TRUE(WaitSent(Message::Type::JOIN_MATCH_REQ, 1));
+    const auto join = wire::DecodePayload<JoinMatchReq>(Sent().back());
+    EXPECT_EQ(join->season, std::optional<std::string>("s1"));
+    EXPECT_FALSE(join->players.has_value());
     AnswerJoin("s1", MajTablePosition::North);
     EXPECT_EQ(codes, std::vector<int>{0});
     EXPECT_EQ(match->_season, "s1");
@@ -75,9 +78,7 @@ TEST_F(MatchServiceTest, ARefusedJoinHidesTheOverlayAndTellsTheCaller) {
         codes.push_back(code);
         EXPECT_EQ(answer, nullptr);
     });
-    Error refusal;
-    refusal.code = 12001;
-    connection->OnMessage(wire::EncodeFrame(*connection->sent.back().seq, Message::Type::ERROR, refusal));
+    RefuseLast(12001);
     EXPECT_EQ(codes, std::vector<int>{12001});
     EXPECT_FALSE(LoadingShown());
 }
@@ -105,14 +106,13 @@ TEST_F(MatchServiceTest, AMatchFoundAfterItsSceneWasLeftDoesNothing) {
 TEST_F(MatchServiceTest, LeavingMatchmakingHidesTheOverlayOrToastsARefusal) {
     Tip::ShowLoading("匹配中", true);
     match->CancelMatch("s1");
-    EXPECT_EQ(connection->sent.back().msgType, Message::Type::LEAVE_MATCH_REQ);
-    connection->Answer(*connection->sent.back().seq, LeaveMatchResp{});
+    ASSERT_TRUE(WaitSent(Message::Type::LEAVE_MATCH_REQ, 1));
+    EXPECT_EQ(wire::DecodePayload<LeaveMatchReq>(Sent().back())->season, std::optional<std::string>("s1"));
+    AnswerLast(LeaveMatchResp{});
     EXPECT_FALSE(LoadingShown());
 
     match->CancelMatch("s1");
-    Error refusal;
-    refusal.code = 3;
-    connection->OnMessage(wire::EncodeFrame(*connection->sent.back().seq, Message::Type::ERROR, refusal));
+    RefuseLast(3);
     EXPECT_EQ(Shown(), std::vector<std::string>{"匹配失败，请稍后重试~"});
 }
 
@@ -174,12 +174,13 @@ TEST_F(PlaybackTest, RecordsOfThePlayerAreReplayedOneEveryThreeSecondsThroughThe
 
 TEST_F(PlaybackTest, PlaybackWaitsForTheSocketToOpen) {
     Write(Recording());
-    connection->open = false;
+    peer.Stop();
+    ASSERT_TRUE(Pump([this] { return !connection->IsOpen(); }));
     auto playback = service->Playback();
     Seconds(1.0f);
     EXPECT_TRUE(events.empty());
-    connection->open = true;
-    loop.Step(0.25f);
+    peer.Start();
+    ASSERT_TRUE(Pump([this] { return !events.empty(); }));
     EXPECT_EQ(events, std::vector<std::string>{"start 1"});
 }
 
@@ -204,27 +205,20 @@ TEST_F(PlaybackTest, AFileWithoutAWholeHeaderPlaysNothing) {
 }
 
 TEST_F(PlaybackTest, PlaybackModeReplaysTheDownloadedFileAndEndsOnAFailedOrMissingDownload) {
-    const std::string recording = Recording().Text();
-    std::vector<std::string> asked;
-    HttpManager::serve = [&](const std::string& url) {
-        asked.push_back(url);
-        if (url == "http://127.0.0.1/replay.rep") return std::vector<uint8_t>(recording.begin(), recording.end());
-        return std::vector<uint8_t>{};
-    };
+    files["/replay.rep"] = Recording().Text();
     MajService::PlaybackUrl = "";
     EXPECT_TRUE(service->PlaybackMode().IsDone());
-    MajService::PlaybackUrl = "http://127.0.0.1/missing.rep";
-    EXPECT_TRUE(service->PlaybackMode().IsDone());
+    MajService::PlaybackUrl = peer.HttpBase() + "/missing.rep";
+    auto missing = service->PlaybackMode();
+    ASSERT_TRUE(Pump([&] { return missing.IsDone(); }));
     EXPECT_TRUE(events.empty());
 
-    MajService::PlaybackUrl = "http://127.0.0.1/replay.rep";
+    MajService::PlaybackUrl = peer.HttpBase() + "/replay.rep";
     auto playback = service->PlaybackMode();
-    loop.Step(0.25f);
+    ASSERT_TRUE(Pump([&] { return !events.empty(); }));
     EXPECT_EQ(events, std::vector<std::string>{"start 1"});
-    Seconds(3.0f);
+    Seconds(3.25f);
     EXPECT_EQ(events.size(), 2u);
-    EXPECT_EQ(asked, (std::vector<std::string>{"http://127.0.0.1/missing.rep", "http://127.0.0.1/replay.rep"}));
-    HttpManager::serve = nullptr;
     MajService::PlaybackUrl = "";
 }
 
@@ -234,21 +228,24 @@ TEST_F(OverlayTest, TheLatencyDisplayPingsFiveSecondsAfterItStartsThenEveryOneAn
     AddService();
     auto& observer = scene().Root().CreateChild("NetworkObserver").AddComponent<NetworkObserver>();
     observer.label = std::make_shared<engine::ui::Text>("delay");
-    const auto pings = [this] {
-        return std::count_if(connection->sent.begin(), connection->sent.end(),
-                             [](const Message& m) { return m.msgType == Message::Type::PING_REQ; });
-    };
+    const auto pings = [this] { return connection->seq; };
     Seconds(4.75f);
     EXPECT_EQ(pings(), 0);
     Seconds(0.5f);
-    ASSERT_EQ(pings(), 1);
-    const auto request = wire::DecodePayload<PingReq>(connection->sent.back());
-    connection->Answer(*connection->sent.back().seq, PingResp{request->time});
+    EXPECT_EQ(pings(), 1);
+    // The peer sends the stamp back; the label shows the round trip.
+    ASSERT_TRUE(Pump([&] { return !observer.label->GetText().empty(); }));
     const int delay = std::stoi(observer.label->GetText());
     EXPECT_GE(delay, 0);
     EXPECT_LT(delay, 1000);
     Seconds(1.5f);
     EXPECT_EQ(pings(), 2);
+
+    // Unanswered, a ping ends as -1 once its second is over.
+    answerPings = false;
+    observer.label->SetText("");
+    Seconds(1.5f);
+    ASSERT_TRUE(Pump([&] { return observer.label->GetText() == "-1"; }, 0.25f));
 }
 
 TEST_F(OverlayTest, TheDebugOverlayShowsTheLastDebugGameIdAndTheFrameRate) {
