@@ -7,6 +7,9 @@
 #include <filesystem>
 #include <thread>
 
+#include <fmt/format.h>
+#include <fmt/ranges.h>
+
 #include "server/Server.h"
 #include "SessionTestSupport.h"
 #include "engine/Preferences.h"
@@ -24,6 +27,8 @@ constexpr const char* Season = "room1-1";
 
 // What the service raised, in order, in a form that a replay must repeat exactly.
 struct EventTrace {
+    // The server's snapshot for a resumed seat may repeat the update it pushed just before.
+    bool allowRepeatedTurn = false;
     std::vector<std::string> events;
     std::vector<std::string> turnFaults;
     int ended = 0;
@@ -35,7 +40,7 @@ struct EventTrace {
             if (play) PlayFirstOption(service, game);
         };
         service.onGameUpdate = [this, &service, play](const std::optional<MajGame>& old, const MajGame& game) {
-            if (old && game.turn != old->turn + 1)
+            if (old && game.turn != old->turn + 1 && !(allowRepeatedTurn && game.turn == old->turn))
                 turnFaults.push_back(std::to_string(old->turn) + " -> " + std::to_string(game.turn));
             events.push_back("update " + std::to_string(game.turn));
             if (play) PlayFirstOption(service, game);
@@ -196,7 +201,7 @@ TEST_F(GameResumeIntegrationTest, ASecondConnectionAfterADropTakesTheRunningGame
                                            });
     int resumeCode = -1;
     MajApi::GameResume([&](int32_t code, std::string, std::optional<GamePlayingInfo>) { resumeCode = code; });
-    ASSERT_TRUE(Pump([&] { return resume.has_value(); }, 1.0f / 60, std::chrono::seconds(20)))
+    ASSERT_TRUE(Pump([&] { return resume.has_value() && resumeCode != -1; }, 1.0f / 60, std::chrono::seconds(20)))
         << "no N_MATCH_RESUME; game/resume answered " << resumeCode;
     EXPECT_EQ(resumeCode, 0);
     EXPECT_EQ(resume->gameId, std::optional<std::string>(gameId));
@@ -210,6 +215,7 @@ TEST_F(GameResumeIntegrationTest, ASecondConnectionAfterADropTakesTheRunningGame
     const int readyRequestsBefore = log.Count("Ready Request start");
     MajService& resumed = OpenGameScene(std::move(handOff));
     EventTrace second;
+    second.allowRepeatedTurn = true;
     second.Attach(resumed, true);
     int playerUpdates = 0;
     resumed.onPlayerUpdate = [&](const std::vector<Player>& players) {
@@ -223,7 +229,7 @@ TEST_F(GameResumeIntegrationTest, ASecondConnectionAfterADropTakesTheRunningGame
     EXPECT_EQ(resumed.GameId(), std::optional<std::string>(gameId));
     EXPECT_EQ(resumed.playerPosition(), seat);
     EXPECT_FALSE(Transfer::instance().HasData());
-    EXPECT_TRUE(second.turnFaults.empty()) << second.turnFaults.front();
+    EXPECT_TRUE(second.turnFaults.empty()) << second.turnFaults.front() << " in " << fmt::format("{}", fmt::join(second.events, ", "));
     // The options the resumed player submits are taken: the game goes on from its own seat.
     EXPECT_EQ(log.Count("SubmitOption error"), 0);
 }
