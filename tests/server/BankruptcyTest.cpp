@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include "server/ApiCodes.h"
+#include "server/GameRoom.h"
+#include "server/Store.h"
+#include "support/ServerFixture.h"
+#include "support/TablePlayer.h"
+
+namespace scmj::server::testing {
+namespace {
+
+// A player with one bean at a table of rich computer players: the first payment it owes makes
+// it bankrupt.
+class BankruptcyTest : public ServerTest {
+protected:
+    void SetUp() override { config.startingBeans = 1; }
+
+    struct Outcome {
+        PlayLog log;
+        bool bankrupt = false;
+        bool revived = false;
+        bool lost = false;
+    };
+
+    // Plays games until the player goes bankrupt in one (a few tries: some deals never make it pay).
+    Outcome PlayUntilBankrupt(const std::string& token, bool revive) {
+        for (int attempt = 0; attempt < 8; ++attempt) {
+            GameSocket socket;
+            EXPECT_FALSE(socket.Connect(port, token));
+            JoinMatchReq join;
+            join.season = "room1-1";
+            EXPECT_EQ(socket.Await(socket.Send(Message::Type::JOIN_MATCH_REQ, join)).msgType, Message::Type::JOIN_MATCH_REQ);
+            auto match = PayloadOf<NMatchSuccess>(socket.AwaitType(Message::Type::N_MATCH_SUCCESS));
+            PlayReadyReq ready;
+            ready.playId = match.playId;
+            socket.Await(socket.Send(Message::Type::KEEP_MATCH_REQ, ready));
+            Outcome outcome;
+            outcome.log = PlayToGameOver(socket, [&](const Message& message, PlayLog& log) {
+                if (message.msgType == Message::Type::N_FUND_UPDATE) {
+                    auto update = PayloadOf<NFundUpdate>(message);
+                    for (const SeatFundMsg& fund : *update.funds) {
+                        if (fund.seat != log.seat) continue;
+                        if (fund.action == SeatFundMsg::Action::ChargeDone) outcome.revived = true;
+                        if (fund.action == SeatFundMsg::Action::Lose) outcome.lost = true;
+                    }
+                }
+                if (message.msgType == Message::Type::N_BANKRUPT) {
+                    auto bankrupt = PayloadOf<NBankrupt>(message);
+                    if (bankrupt.seat == log.seat && !outcome.bankrupt) {
+                        outcome.bankrupt = true;
+                        EXPECT_EQ(bankrupt.gameId, log.gameId);
+                        if (revive) Revive(token, *bankrupt.gameId, bankrupt.turn);
+                    }
+                }
+                return true;
+            });
+            if (outcome.bankrupt) return outcome;
+        }
+        ADD_FAILURE() << "the player never went bankrupt";
+        return {};
+    }
+
+    void Revive(const std::string& token, const std::string& gameId, int32_t turn) {
+        std::string query = "?gameId=" + gameId + "&turn=" + std::to_string(turn) + "&token=" + token;
+        // Done before any top-up: still short.
+        EXPECT_EQ(Get(port, "/api/v1/shop/revive/packet/done" + query).Code(), codes::StillShort);
+        // The wrong turn is no bankruptcy.
+        EXPECT_EQ(Get(port, "/api/v1/shop/revive/packet?gameId=" + gameId + "&turn=" + std::to_string(turn + 1) + "&token=" + token).Code(),
+                  codes::NotBankrupt);
+        auto offer = Get(port, "/api/v1/shop/revive/packet" + query);
+        ASSERT_EQ(offer.Code(), 0);
+        auto items = offer.Data<ReviveData>();
+        ASSERT_TRUE(items.item && !items.item->empty());
+        int exchanges = 0, recharges = 0;
+        for (const ReviveItem& item : *items.item) {
+            EXPECT_EQ(item.diamonds, std::to_string(config.startingDiamonds));
+            exchanges += item.exchange.has_value();
+            recharges += item.recharge.has_value();
+        }
+        EXPECT_GT(exchanges, 0);
+        EXPECT_GT(recharges, 0);
+        int32_t code = -1;
+        for (const ExchangeOffer& exchange : config.exchanges) {
+            auto exchanged = Post(port, "/api/v1/shop/revive/packet" + query, "amount=" + std::to_string(exchange.pay));
+            ASSERT_EQ(exchanged.Code(), 0);
+            EXPECT_TRUE(exchanged.Data<ExchangeData>().beans);
+            code = Get(port, "/api/v1/shop/revive/packet/done" + query).Code();
+            if (code != codes::StillShort) break;
+        }
+        EXPECT_EQ(code, 0);
+    }
+};
+
+TEST_F(BankruptcyTest, ABankruptPlayerRevivesByExchangeAndPlaysOn) {
+    config.reviveLimit = std::chrono::milliseconds(10000);
+    Start();
+    std::string token = MockToken(port, "poor");
+    Outcome outcome = PlayUntilBankrupt(token, true);
+    EXPECT_TRUE(outcome.bankrupt);
+    EXPECT_TRUE(outcome.revived);
+    EXPECT_FALSE(outcome.lost);
+    ASSERT_TRUE(outcome.log.over);
+    // After the game the account holds what the table left it, nothing is locked in a stake.
+    int64_t account = server->GetStore().AccountByUserId("poor").id;
+    const CombatRecord* own = nullptr;
+    for (const CombatRecord& record : *outcome.log.over->reviews)
+        if (record.seat == outcome.log.seat) own = &record;
+    ASSERT_TRUE(own);
+    for (const Player& player : *outcome.log.over->players)
+        if (player.seat == outcome.log.seat)
+            EXPECT_EQ(DisplayBalance(server->GetStore().Balance(account, 2)), *player.balance);
+}
+
+TEST_F(BankruptcyTest, ABankruptPlayerWhoDoesNotReviveIsOutAndTheGameEnds) {
+    config.reviveLimit = std::chrono::milliseconds(300);
+    Start();
+    Outcome outcome = PlayUntilBankrupt(MockToken(port, "poor"), false);
+    EXPECT_TRUE(outcome.bankrupt);
+    EXPECT_TRUE(outcome.lost);
+    EXPECT_FALSE(outcome.revived);
+    EXPECT_TRUE(outcome.log.over);
+}
+
+}  // namespace
+}  // namespace scmj::server::testing

@@ -1,0 +1,236 @@
+#include "support/LoadDriver.h"
+
+#include <boost/asio/connect.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/strand.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/websocket.hpp>
+
+#include <algorithm>
+#include <atomic>
+#include <deque>
+#include <fstream>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "rules/BotPolicy.h"
+#include "support/TestClients.h"
+#include "wire/Codec.h"
+
+namespace scmj::server::testing {
+
+namespace {
+
+struct Shared {
+    std::atomic<uint64_t> snapshots{0}, submits{0}, refused{0}, protocolErrors{0}, orderErrors{0};
+    std::atomic<int> clientsFinished{0}, gamesFinished{0};
+    std::mutex latencyMutex;
+    std::vector<double> latencies;
+};
+
+class LoadClient : public std::enable_shared_from_this<LoadClient> {
+public:
+    LoadClient(net::io_context& io, Shared& shared, const LoadOptions& options, std::string token, int index)
+        : _socket(net::make_strand(io)), _shared(shared), _options(options), _token(std::move(token)), _index(index) {}
+
+    void Start() {
+        auto self = shared_from_this();
+        beast::get_lowest_layer(_socket).async_connect(
+            tcp::endpoint(net::ip::make_address("127.0.0.1"), _options.port), [self](beast::error_code ec) {
+                if (ec) return self->Fail();
+                beast::get_lowest_layer(self->_socket).socket().set_option(tcp::no_delay(true));
+                self->_socket.binary(true);
+                self->_socket.async_handshake("127.0.0.1", "/ws/v1?token=" + self->_token, [self](beast::error_code ec) {
+                    if (ec) return self->Fail();
+                    JoinMatchReq join;
+                    join.season = self->_options.season;
+                    self->Send(Message::Type::JOIN_MATCH_REQ, join);
+                    self->Read();
+                });
+            });
+    }
+
+    void Stop() {
+        net::post(_socket.get_executor(), [self = shared_from_this()] {
+            beast::error_code ignored;
+            beast::get_lowest_layer(self->_socket).socket().close(ignored);
+        });
+    }
+
+private:
+    template <typename T>
+    void Send(Message::Type type, const T& payload) {
+        _outbound.push_back(wire::EncodeFrame(std::to_string(++_seq), type, payload));
+        if (_outbound.size() == 1) Write();
+    }
+
+    void Write() {
+        _socket.async_write(net::buffer(_outbound.front()), [self = shared_from_this()](beast::error_code ec, std::size_t) {
+            if (ec) return;
+            self->_outbound.pop_front();
+            if (!self->_outbound.empty()) self->Write();
+        });
+    }
+
+    void Read() {
+        _socket.async_read(_buffer, [self = shared_from_this()](beast::error_code ec, std::size_t) {
+            if (ec) {
+                if (!self->_done) self->Fail();
+                return;
+            }
+            auto data = self->_buffer.cdata();
+            std::span<const uint8_t> bytes(static_cast<const uint8_t*>(data.data()), data.size());
+            try {
+                self->Handle(wire::UnwrapFrame(bytes).message);
+            } catch (const std::exception&) {
+                self->_shared.protocolErrors++;
+            }
+            self->_buffer.consume(self->_buffer.size());
+            if (!self->_done) self->Read();
+        });
+    }
+
+    void Handle(const Message& message) {
+        switch (message.msgType) {
+            case Message::Type::N_MATCH_SUCCESS: {
+                auto match = wire::Decode<NMatchSuccess>(*message.Payload);
+                PlayReadyReq ready;
+                ready.playId = match.playId;
+                Send(Message::Type::KEEP_MATCH_REQ, ready);
+                break;
+            }
+            case Message::Type::START_GAME_RESP:
+            case Message::Type::N_STATE_UPDATE: {
+                auto update = wire::Decode<GameStateUpdate>(*message.Payload);
+                _shared.snapshots++;
+                if (message.msgType == Message::Type::START_GAME_RESP) {
+                    _gameId = update.gameId.value_or("");
+                } else if (update.state->turn != _lastTurn + 1 || update.gameId != _gameId) {
+                    _shared.orderErrors++;
+                }
+                _lastTurn = update.state->turn;
+                if (_submittedAt) {
+                    double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - *_submittedAt).count();
+                    _latencies.push_back(ms);
+                    _submittedAt.reset();
+                }
+                if (auto option = rules::BotPolicy::Choose(*update.state)) {
+                    SubmitOptionReq request;
+                    request.gameId = _gameId;
+                    request.option = *option;
+                    _submittedAt = std::chrono::steady_clock::now();
+                    _shared.submits++;
+                    Send(Message::Type::SUBMIT_OPTION_REQ, request);
+                }
+                break;
+            }
+            case Message::Type::SUBMIT_OPTION_RESP:
+                if (!wire::Decode<SubmitOptionResp>(*message.Payload).success) {
+                    _shared.refused++;
+                    _submittedAt.reset();
+                }
+                break;
+            case Message::Type::ERROR: _shared.protocolErrors++; break;
+            case Message::Type::N_GAME_OVER: Finish(wire::Decode<GameOver>(*message.Payload)); break;
+            default: break;
+        }
+    }
+
+    void Finish(const GameOver& over) {
+        _done = true;
+        _shared.clientsFinished++;
+        // One client per table counts the table's game: the one on East.
+        if (over.players)
+            for (const Player& player : *over.players)
+                if (player.seat == MajTablePosition::East && player.user && player.user->id &&
+                    *player.user->id == _options.accountPrefix + std::to_string(_index))
+                    _shared.gamesFinished++;
+        {
+            std::lock_guard lock(_shared.latencyMutex);
+            _shared.latencies.insert(_shared.latencies.end(), _latencies.begin(), _latencies.end());
+        }
+        _socket.async_close(websocket::close_code::normal, [self = shared_from_this()](beast::error_code) {});
+    }
+
+    void Fail() {
+        if (_done) return;
+        _done = true;
+        _shared.protocolErrors++;
+    }
+
+    websocket::stream<beast::tcp_stream> _socket;
+    beast::flat_buffer _buffer;
+    std::deque<std::vector<uint8_t>> _outbound;
+    Shared& _shared;
+    const LoadOptions& _options;
+    std::string _token;
+    int _index;
+    int _seq = 0;
+    std::string _gameId;
+    int32_t _lastTurn = -1;
+    std::optional<std::chrono::steady_clock::time_point> _submittedAt;
+    std::vector<double> _latencies;
+    bool _done = false;
+};
+
+double Percentile(std::vector<double>& values, double fraction) {
+    if (values.empty()) return 0;
+    std::size_t index = std::min(values.size() - 1, static_cast<std::size_t>(fraction * static_cast<double>(values.size())));
+    std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(index), values.end());
+    return values[index];
+}
+
+}  // namespace
+
+LoadReport RunLoad(const LoadOptions& options) {
+    std::vector<std::string> tokens;
+    for (int i = 0; i < options.clients; ++i) tokens.push_back(MockToken(options.port, options.accountPrefix + std::to_string(i)));
+
+    Shared shared;
+    net::io_context io;
+    std::vector<std::shared_ptr<LoadClient>> clients;
+    auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < options.clients; ++i) {
+        clients.push_back(std::make_shared<LoadClient>(io, shared, options, tokens[i], i));
+        clients.back()->Start();
+    }
+    std::vector<std::thread> threads;
+    std::atomic<bool> finished{false};
+    for (int i = 0; i < options.threads; ++i) threads.emplace_back([&] { io.run_for(options.limit); });
+    LoadReport report;
+    while (shared.clientsFinished + static_cast<int>(shared.protocolErrors) < options.clients &&
+           std::chrono::steady_clock::now() - start < options.limit)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    report.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    report.timedOut = shared.clientsFinished < options.clients && std::chrono::steady_clock::now() - start >= options.limit;
+    for (auto& client : clients) client->Stop();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    io.stop();
+    for (std::thread& thread : threads) thread.join();
+    finished = true;
+
+    report.clients = options.clients;
+    report.clientsFinished = shared.clientsFinished;
+    report.gamesFinished = shared.gamesFinished;
+    report.snapshots = shared.snapshots;
+    report.submits = shared.submits;
+    report.refused = shared.refused;
+    report.protocolErrors = shared.protocolErrors;
+    report.orderErrors = shared.orderErrors;
+    report.gamesPerSecond = report.seconds > 0 ? report.gamesFinished / report.seconds : 0;
+    report.pushLatencyP50Ms = Percentile(shared.latencies, 0.50);
+    report.pushLatencyP99Ms = Percentile(shared.latencies, 0.99);
+    return report;
+}
+
+double PeakMemoryMiB() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+    return 0;
+}
+
+}  // namespace scmj::server::testing
