@@ -1,0 +1,95 @@
+#include <gtest/gtest.h>
+
+#include "server/Store.h"
+#include "support/ServerFixture.h"
+
+namespace scmj::server::testing {
+namespace {
+
+class StoreTest : public ::testing::Test {
+protected:
+    void TearDown() override { std::filesystem::remove_all(folder); }
+    std::filesystem::path folder = FreshFolder();
+    std::filesystem::path file = folder / "store.db";
+};
+
+TEST_F(StoreTest, AGameHoldsItsPlayersStakesAndPaysOutTheEndBalances) {
+    Store store(file, StartingBalances{10, 5000, 0});
+    int64_t a = store.AccountByUserId("a").id, b = store.AccountByUserId("b").id;
+    auto stakes = store.StartGame(GameRow{"g1", "s", 1, "playing", {}}, 2, {{a, 1}, {b, 2}});
+    EXPECT_EQ(stakes, (std::vector<int64_t>{5000, 5000}));
+    EXPECT_EQ(store.Balance(a, 2), 0);
+    // A top-up during the game joins the stake.
+    store.AddBalance(a, 2, 300);
+    EXPECT_EQ(store.AddStake("g1", a), 300);
+    EXPECT_EQ(store.Balance(a, 2), 0);
+    store.EndGame("g1", "finished", {1, 2, 3}, {{a, 4100}, {b, 6200}});
+    EXPECT_EQ(store.Balance(a, 2), 4100);
+    EXPECT_EQ(store.Balance(b, 2), 6200);
+    EXPECT_EQ(store.Game("g1")->status, "finished");
+    EXPECT_EQ(store.Game("g1")->result, (std::vector<uint8_t>{1, 2, 3}));
+    // Other currencies are not touched.
+    EXPECT_EQ(store.Balance(a, 1), 10);
+}
+
+TEST_F(StoreTest, GamesLeftRunningByAStoppedProcessGiveTheirStakesBack) {
+    int64_t a = 0;
+    {
+        Store store(file, StartingBalances{0, 5000, 0});
+        a = store.AccountByUserId("a").id;
+        store.StartGame(GameRow{"g1", "s", 1, "playing", {}}, 2, {{a, 1}});
+        EXPECT_EQ(store.Balance(a, 2), 0);
+    }
+    Store reopened(file);
+    EXPECT_EQ(reopened.AbandonPlaying(), 1);
+    EXPECT_EQ(reopened.Balance(a, 2), 5000);
+    EXPECT_EQ(reopened.Game("g1")->status, "abandoned");
+    EXPECT_EQ(reopened.AbandonPlaying(), 0);
+    EXPECT_EQ(reopened.Balance(a, 2), 5000);
+}
+
+TEST_F(StoreTest, MoneyNeverGoesBelowZero) {
+    Store store(file, StartingBalances{10, 0, 0});
+    int64_t a = store.AccountByUserId("a").id;
+    EXPECT_FALSE(store.Spend(a, 1, 11));
+    EXPECT_TRUE(store.Spend(a, 1, 10));
+    EXPECT_EQ(store.Balance(a, 1), 0);
+    // A failed exchange changes neither currency.
+    EXPECT_FALSE(store.Exchange(a, 1, 5, 2, 5000));
+    EXPECT_EQ(store.Balance(a, 2), 0);
+}
+
+TEST_F(StoreTest, InputIsBoundNotSplicedIntoSql) {
+    Store store(file);
+    const std::string hostile = "x'); DROP TABLE accounts; --";
+    AccountRow row = store.AccountByUserId(hostile);
+    EXPECT_EQ(row.userId, hostile);
+    EXPECT_EQ(store.AccountByUserId(hostile).id, row.id);
+    EXPECT_TRUE(store.Account(row.id));
+}
+
+class ServerStopTest : public ServerTest {};
+
+TEST_F(ServerStopTest, StoppingSavesARunningGameAsAbandonedAndPaysItsBalancesBack) {
+    config.botThink = std::chrono::milliseconds(500);
+    Start();
+    GameSocket socket;
+    ASSERT_FALSE(socket.Connect(port, MockToken(port, "alice")));
+    JoinMatchReq join;
+    join.season = "scmj-1";
+    socket.Await(socket.Send(Message::Type::JOIN_MATCH_REQ, join));
+    auto match = PayloadOf<NMatchSuccess>(socket.AwaitType(Message::Type::N_MATCH_SUCCESS));
+    PlayReadyReq ready;
+    ready.playId = match.playId;
+    socket.Await(socket.Send(Message::Type::KEEP_MATCH_REQ, ready));
+    auto start = PayloadOf<GameStateUpdate>(socket.AwaitType(Message::Type::START_GAME_RESP));
+    server->Stop();
+    EXPECT_TRUE(socket.AwaitClose().has_value());
+
+    Store store(config.database);
+    EXPECT_EQ(store.Game(*start.gameId)->status, "abandoned");
+    EXPECT_EQ(store.Balance(store.AccountByUserId("alice").id, 2), config.startingBeans);
+}
+
+}  // namespace
+}  // namespace scmj::server::testing
