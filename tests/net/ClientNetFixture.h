@@ -48,7 +48,12 @@ struct ClientNetFixture : ::testing::Test {
     ~ClientNetFixture() override {
         server.Stop();
         HttpManager::_MessageRespCbDic.clear();
+        HttpManager::TEST_BASE_URL = _savedApi;
+        Connection::TEST_BASE_URL = _savedSocket;
     }
+
+    std::string _savedApi = HttpManager::TEST_BASE_URL;
+    std::string _savedSocket = Connection::TEST_BASE_URL;
 
     void StartServer() {
         server.Start();

@@ -301,6 +301,25 @@ TEST_F(ConnectionTest, HandlersOfAClosedSceneDoNotRun) {
     ASSERT_TRUE(Pump([&] { return results.size() == 1; }));
 }
 
+TEST_F(ConnectionTest, ARequestOfAClosedSceneIsAnsweredButItsCallbackDoesNotRun) {
+    onRequest = [](Peer&, const Message&) {};
+    Open();
+    auto scene = std::make_unique<engine::Scope>("scene");
+    auto* calls = new int(0);  // freed with the scene: ASan reports any later use
+    {
+        engine::Scope::Use use(*scene);
+        connection->Send<PingReq, PingResp>(
+            Message::Type::PING_REQ, PingReq{1}, [calls](int32_t, std::optional<PingResp>) { ++*calls; }, 1.0f);
+    }
+    ASSERT_TRUE(Pump([&] { return Requests().size() == 1; }));
+    scene.reset();
+    delete calls;
+    Push(Message::Type::PING_RESP, PingResp{1}, "1");
+    ASSERT_TRUE(Pump([&] { return connection->_MessageRespCbDic.empty(); }));
+    StepFor(1.2f);
+    EXPECT_EQ(CountLines("CB Not found"), 0);
+}
+
 TEST_F(ConnectionTest, AfterQuitNothingReconnectsAndASecondConnectionStaysIdle) {
     Open();
     Connection second;
