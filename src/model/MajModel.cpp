@@ -15,21 +15,13 @@
 #include "MajState.h"
 #include "Trade.h"
 #include "UserGender.h"
+#include "detail/EnumNames.h"
 
 namespace scmj {
 namespace {
 
-struct EnumName {
-    int32_t value;
-    const char* name;
-};
-
-template <std::size_t N>
-std::string NameOf(const std::array<EnumName, N>& names, int32_t value) {
-    for (const auto& entry : names)
-        if (entry.value == value) return entry.name;
-    return std::to_string(value);
-}
+using detail::EnumName;
+using detail::NameOf;
 
 constexpr std::array<EnumName, 6> kSetNames{{{0, "Characters"},
                                              {1, "Bamboo"},

@@ -3,6 +3,7 @@
 
 #include <array>
 
+#include "model/detail/EnumNames.h"
 #include "wire/Records.h"
 
 namespace scmj {
@@ -51,17 +52,8 @@ std::string Nested(const std::optional<T>& record) {
     return record ? record->ToString() : "null";
 }
 
-struct EnumName {
-    int32_t value;
-    const char* name;
-};
-
-template <std::size_t N>
-std::string NameOf(const std::array<EnumName, N>& names, int32_t value) {
-    for (const auto& entry : names)
-        if (entry.value == value) return entry.name;
-    return std::to_string(value);
-}
+using detail::EnumName;
+using detail::NameOf;
 
 std::string Length(const std::optional<std::vector<uint8_t>>& bytes) {
     return bytes ? std::to_string(bytes->size()) : "null";

@@ -185,6 +185,26 @@ std::vector<int32_t> GameState::VisibleCounts(int32_t seat) const {
 
 // ---- Commits
 
+// The first winner takes the tile itself; each later winner on the same tile gets a display copy
+// with an index above the wall's.
+void GameState::LayWinningTile(int16_t tile, int32_t id, int32_t from, int32_t winner, MajState fromState,
+                               bool firstWinner) {
+    if (firstWinner) {
+        Move(tile, winner, MajState::Win);
+        return;
+    }
+    MajBlock copy;
+    copy.index = static_cast<int32_t>(tiles.size());
+    copy.id = id;
+    copy.lastOwner = Pos(from);
+    copy.owner = Pos(winner);
+    copy.lastState = fromState;
+    copy.state = MajState::Win;
+    copy.turn = turn;
+    copy.mirror = true;
+    tiles.push_back(copy);
+}
+
 void GameState::Move(int16_t tile, int32_t owner, MajState state) {
     MajBlock& block = tiles[static_cast<std::size_t>(tile)];
     const auto open = [](const MajBlock& b) { return b.owner != MajTablePosition::Center && b.state != MajState::Hand; };
@@ -904,20 +924,7 @@ void GameState::ResolveClaim() {
             context.afterKongDiscard = afterKongDiscard;
             context.earthly = winner != dealer && discarder == dealer && dealerDiscards == 1 && !anyClaim;
             const FanResult fan = WinFan(winner, kind, context);
-            if (w == 0) {
-                Move(tile, winner, MajState::Win);
-            } else {
-                MajBlock copy;
-                copy.index = static_cast<int32_t>(tiles.size());
-                copy.id = id;
-                copy.lastOwner = Pos(discarder);
-                copy.owner = Pos(winner);
-                copy.lastState = MajState::Discard;
-                copy.state = MajState::Win;
-                copy.turn = turn;
-                copy.mirror = true;
-                tiles.push_back(copy);
-            }
+            LayWinningTile(tile, id, discarder, winner, MajState::Discard, w == 0);
             MajBills bills = NewBills(fan.combines);
             Transfer(discarder, winner, WinValue(fan, false, context.earthly), bills, true, true);
             AddBills(std::move(bills));
@@ -1023,20 +1030,7 @@ void GameState::ResolveRob() {
         WinContext context;
         context.robbedKong = true;
         const FanResult fan = WinFan(winner, kind, context);
-        if (w == 0) {
-            Move(tile, winner, MajState::Win);
-        } else {
-            MajBlock copy;
-            copy.index = static_cast<int32_t>(tiles.size());
-            copy.id = id;
-            copy.lastOwner = Pos(robbed);
-            copy.owner = Pos(winner);
-            copy.lastState = MajState::MayKongHu;
-            copy.state = MajState::Win;
-            copy.turn = turn;
-            copy.mirror = true;
-            tiles.push_back(copy);
-        }
+        LayWinningTile(tile, id, robbed, winner, MajState::MayKongHu, w == 0);
         MajBills bills = NewBills(fan.combines);
         Transfer(robbed, winner, WinValue(fan, false, false), bills, true, true);
         AddBills(std::move(bills));

@@ -147,6 +147,8 @@ private:
     bool LastFour() const { return WallLeft() < 4; }
 
     void Move(int16_t tile, int32_t owner, MajState state);
+    void LayWinningTile(int16_t tile, int32_t id, int32_t from, int32_t winner, MajState fromState,
+                        bool firstWinner);
     void Commit();
     void Apply(int32_t seat, const Offer& chosen);
     void StartDecision(Stage next, int32_t seconds);
