@@ -36,9 +36,7 @@ bool IsDiscardOfId(const MajOption& option, int32_t id) {
     return option.op == MajOperation::Discard && first != nullptr && first->id == id;
 }
 
-bool OffersOptions(const std::optional<MajGame>& game) {
-    return game && game->options && !game->options->empty();
-}
+bool OffersOptions(const std::optional<MajGame>& game) { return game && game->options && !game->options->empty(); }
 
 }  // namespace
 
@@ -90,9 +88,10 @@ void MajService::PlayersFromTransfer() {
 void MajService::OnConnection(Connection& opened) {
     connection = &opened;
     PlayersFromTransfer();
-    connection->RegistNotify<NMatchTimeout>(Message::Type::N_MATCH_TIMEOUT, Handler<NMatchTimeout>([](int code, const NMatchTimeout*) {
-        engine::Log::Trace("N_MATCH_TIMEOUT: {0}", code);
-    }));
+    connection->RegistNotify<NMatchTimeout>(Message::Type::N_MATCH_TIMEOUT,
+                                            Handler<NMatchTimeout>([](int code, const NMatchTimeout*) {
+                                                engine::Log::Trace("N_MATCH_TIMEOUT: {0}", code);
+                                            }));
     connection->RegistNotify<NMatchSuccess>(Message::Type::N_MATCH_SUCCESS,
                                             Handler<NMatchSuccess>([this](int code, const NMatchSuccess* success) {
                                                 engine::Log::Trace("N_MATCH_SUCCESS: {0}", code);
@@ -108,14 +107,16 @@ void MajService::OnConnection(Connection& opened) {
                                                   if (update) OnGameUpdate(*update);
                                               }));
     connection->RegistNotify<GameOver>(Message::Type::N_GAME_OVER, Handler<GameOver>([this](int, const GameOver* over) {
-        if (over) OnGameOver(*over);
-    }));
-    connection->RegistNotify<NBankrupt>(Message::Type::N_BANKRUPT, Handler<NBankrupt>([this](int, const NBankrupt* bankrupt) {
-        if (bankrupt) HandleBankrupt(*bankrupt);
-    }));
-    connection->RegistNotify<NFundUpdate>(Message::Type::N_FUND_UPDATE, Handler<NFundUpdate>([this](int, const NFundUpdate* fund) {
-        if (fund) onFundUpdate(*fund);
-    }));
+                                           if (over) OnGameOver(*over);
+                                       }));
+    connection->RegistNotify<NBankrupt>(Message::Type::N_BANKRUPT,
+                                        Handler<NBankrupt>([this](int, const NBankrupt* bankrupt) {
+                                            if (bankrupt) HandleBankrupt(*bankrupt);
+                                        }));
+    connection->RegistNotify<NFundUpdate>(Message::Type::N_FUND_UPDATE,
+                                          Handler<NFundUpdate>([this](int, const NFundUpdate* fund) {
+                                              if (fund) onFundUpdate(*fund);
+                                          }));
 }
 
 void MajService::RemoveConnection() {
@@ -150,19 +151,19 @@ void MajService::JoinMetch() {
     request.season = _season;
     engine::Log::Trace("JOIN_MATCH_REQ season={}", _season);
     if (connection == nullptr) return;
-    connection->Send<JoinMatchReq, JoinMatchResp>(
-        Message::Type::JOIN_MATCH_REQ, request, Handler<JoinMatchResp>([this](int code, const JoinMatchResp* answer) {
-            engine::Log::Trace("JoinMetch Resp: {0}", code);
-            if (code != 0) {
-                Tip::ShowText("匹配失败,请退出到大厅重新开始");
-                return;
-            }
-            engine::Log::Trace("开始匹配");
-            if (!answer) return;
-            if (answer->season) _season = *answer->season;
-            _seat = answer->seat;
-        }),
-        RequestLimit);
+    connection->Send<JoinMatchReq, JoinMatchResp>(Message::Type::JOIN_MATCH_REQ, request,
+                                                  Handler<JoinMatchResp>([this](int code, const JoinMatchResp* answer) {
+                                                      engine::Log::Trace("JoinMetch Resp: {0}", code);
+                                                      if (code != 0) {
+                                                          Tip::ShowText("匹配失败,请退出到大厅重新开始");
+                                                          return;
+                                                      }
+                                                      engine::Log::Trace("开始匹配");
+                                                      if (!answer) return;
+                                                      if (answer->season) _season = *answer->season;
+                                                      _seat = answer->seat;
+                                                  }),
+                                                  RequestLimit);
 }
 
 void MajService::OnMatchSuccess(const NMatchSuccess& success) {
@@ -199,10 +200,11 @@ void MajService::ReadyReq() {
     engine::Log::Trace("Ready Request start: {}", request.playId.value_or(""));
     transfer.SetData(std::nullopt);
     if (connection == nullptr) return;
-    connection->Send<PlayReadyReq, PlayReadyResp>(
-        Message::Type::KEEP_MATCH_REQ, request,
-        Handler<PlayReadyResp>([](int code, const PlayReadyResp*) { engine::Log::Trace("Play Ready Resp: {0}", code); }),
-        RequestLimit);
+    connection->Send<PlayReadyReq, PlayReadyResp>(Message::Type::KEEP_MATCH_REQ, request,
+                                                  Handler<PlayReadyResp>([](int code, const PlayReadyResp*) {
+                                                      engine::Log::Trace("Play Ready Resp: {0}", code);
+                                                  }),
+                                                  RequestLimit);
 }
 
 void MajService::OnGameStart(const GameStateUpdate& update) {
@@ -324,7 +326,8 @@ void MajService::SubmitOptionOf(MajOperation operation, SubmitCallback callback)
     engine::Log::Trace("SubmitOptionOf: {0}", ToString(operation));
     if (!_majGame || !_majGame->options) return;
     const auto& options = *_majGame->options;
-    const auto found = std::find_if(options.begin(), options.end(), [&](const MajOption& o) { return o.op == operation; });
+    const auto found =
+        std::find_if(options.begin(), options.end(), [&](const MajOption& o) { return o.op == operation; });
     if (found != options.end()) SubmitOption(*found, std::move(callback));
 }
 
@@ -374,8 +377,8 @@ void MajService::Ping() {
 engine::Task<void> MajService::PlayRecords(std::shared_ptr<PlaybackReader> reader, std::weak_ptr<char> alive) {
     // One accepted record, then 3 s of frame time; the read after the last record ends it.
     while (!alive.expired()) {
-        const bool read =
-            reader->NextOfPos(PlaybackPosition, [this](std::span<const uint8_t> payload, uint32_t length, uint64_t time) {
+        const bool read = reader->NextOfPos(
+            PlaybackPosition, [this](std::span<const uint8_t> payload, uint32_t length, uint64_t time) {
                 engine::Log::Trace("PlaybackReader: {0} {1} {2}", payload.size(), length, time);
                 if (connection != nullptr) connection->OnMessage(std::vector<uint8_t>(payload.begin(), payload.end()));
             });

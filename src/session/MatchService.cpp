@@ -12,7 +12,7 @@ namespace {
 constexpr float RequestLimit = 1.0f;
 // What a request that could not be answered ends with.
 constexpr int NoAnswer = 50000;
-}
+}  // namespace
 
 MatchService::~MatchService() {
     _life.reset();
@@ -33,8 +33,9 @@ void MatchService::AddNotify() {
                                             Handler<NMatchSuccess>([this](int, const NMatchSuccess* success) {
                                                 if (success) OnMatchSuccess(*success);
                                             }));
-    connection->RegistNotify<NMatchTimeout>(Message::Type::N_MATCH_TIMEOUT,
-                                            Handler<NMatchTimeout>([this](int, const NMatchTimeout*) { OnMatchTimeout(); }));
+    connection->RegistNotify<NMatchTimeout>(
+        Message::Type::N_MATCH_TIMEOUT,
+        Handler<NMatchTimeout>([this](int, const NMatchTimeout*) { OnMatchTimeout(); }));
     _notifying = true;
 }
 
@@ -101,8 +102,8 @@ void MatchService::CancelMatch(const std::string& season) {
 }
 
 void MatchService::OnMatchSuccess(const NMatchSuccess& success) {
-    engine::Log::Trace("N_MATCH_SUCCESS _season={} season={} _seat={} playId={}", _season,
-                       success.season.value_or(""), ToString(_seat), success.playId.value_or(""));
+    engine::Log::Trace("N_MATCH_SUCCESS _season={} season={} _seat={} playId={}", _season, success.season.value_or(""),
+                       ToString(_seat), success.playId.value_or(""));
     if (success.season.value_or("") != _season) return;
     TransData handed;
     handed[TransKey::SEASON] = success.season.value_or("");

@@ -40,7 +40,7 @@ private:
     template <typename Record, typename Callback>
     std::function<void(int32_t, std::optional<Record>)> Handler(Callback callback) {
         return [alive = std::weak_ptr<char>(_life), callback = std::move(callback)](int32_t code,
-                                                                                     std::optional<Record> record) {
+                                                                                    std::optional<Record> record) {
             if (alive.expired()) return;
             callback(code, record ? &*record : nullptr);
         };

@@ -72,8 +72,7 @@ bool PlaybackReader::Next(std::span<const uint8_t>& payload, uint32_t& length, u
     const std::size_t lengthRead = ReadSome(field, 4);
     if (lengthRead != 4) {
         // Nothing at all where a record would start is the normal end; a few bytes is a cut file.
-        return Fail("PlaybackReader read to end length currentByte=" + std::to_string(currentByte),
-                    lengthRead == 0);
+        return Fail("PlaybackReader read to end length currentByte=" + std::to_string(currentByte), lengthRead == 0);
     }
     const uint32_t recordLength = LittleEndian<uint32_t>(field);
 

@@ -77,7 +77,8 @@ TEST_F(ReplayCommand, ListsEveryRecordOnItsOwnLineAndSucceeds) {
 
 TEST_F(ReplayCommand, ADamagedFileEndsWithTheReadersFailureLineAndStatusOne) {
     std::vector<uint8_t> file(512, 0);
-    const auto record = ReplayRecord(1, 100, scmj::wire::EncodeFrame("1", scmj::Message::Type::PING_REQ, scmj::PingReq{}));
+    const auto record =
+        ReplayRecord(1, 100, scmj::wire::EncodeFrame("1", scmj::Message::Type::PING_REQ, scmj::PingReq{}));
     file.insert(file.end(), record.begin(), record.end() - 3);  // cut inside the payload
     const Outcome outcome = DumpOf(file);
     EXPECT_EQ(outcome.status, 1);

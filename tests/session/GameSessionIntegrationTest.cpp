@@ -10,12 +10,12 @@
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
-#include "server/Server.h"
 #include "SessionTestSupport.h"
 #include "engine/Preferences.h"
 #include "net/HttpManager.h"
 #include "net/MajApi.h"
 #include "net/MajHttp.h"
+#include "server/Server.h"
 #include "session/MJSceneManager.h"
 #include "session/TransKey.h"
 #include "support/TempFolder.h"
@@ -32,6 +32,7 @@ struct EventTrace {
     std::vector<std::string> events;
     std::vector<std::string> turnFaults;
     int ended = 0;
+    int accepted = 0;
     std::optional<std::string> endedGameId;
 
     void Attach(MajService& service, bool play) {
@@ -53,8 +54,11 @@ struct EventTrace {
     }
 
     // The player takes the first operation offered, as fast as the server allows.
-    static void PlayFirstOption(MajService& service, const MajGame& game) {
-        if (game.options && !game.options->empty()) service.SubmitOption(game.options->front());
+    void PlayFirstOption(MajService& service, const MajGame& game) {
+        if (!game.options || game.options->empty()) return;
+        service.SubmitOption(game.options->front(), [this](const SubmitOptionResp& answer) {
+            if (answer.success) ++accepted;
+        });
     }
 };
 
@@ -113,14 +117,19 @@ protected:
         return service;
     }
 
-    // Steps frames until `done` holds; false after `limit` of real time (the watchdog).
+    // Steps frames until `done` holds; false after `limit` of real time (the watchdog). Frames of
+    // less than 0.1 s keep pace with real time, so that the 1-second request limits mean what they
+    // mean in the application; longer frames (replays) run as fast as they can.
     bool Pump(const std::function<bool()>& done, float frameTime = 1.0f / 60,
               std::chrono::seconds limit = std::chrono::seconds(120)) {
-        const auto deadline = std::chrono::steady_clock::now() + limit;
+        const auto start = std::chrono::steady_clock::now();
+        const auto deadline = start + limit;
+        double frames = 0;
         while (!done()) {
             if (std::chrono::steady_clock::now() >= deadline) return false;
             loop.Step(frameTime);
-            if (frameTime < 0.1f) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            frames += frameTime;
+            if (frameTime < 0.1f) std::this_thread::sleep_until(start + std::chrono::duration<double>(frames));
         }
         return true;
     }
@@ -151,6 +160,8 @@ TEST_F(GameSessionIntegrationTest, AJoinedSeasonIsPlayedToTheGameOverAndItsRepla
     EXPECT_TRUE(log.Contains("JoinMetch Resp: 0"));
     EXPECT_TRUE(log.Contains("Ready Request start: "));
     EXPECT_TRUE(log.Contains("Play Ready Resp: 0"));
+    EXPECT_GT(live.accepted, 0);
+    EXPECT_EQ(log.Count("SubmitOption error"), 0);
     ASSERT_FALSE(live.events.empty());
     EXPECT_EQ(live.events.front().rfind("start ", 0), 0u);
     EXPECT_GT(live.events.size(), 20u);
@@ -163,8 +174,8 @@ TEST_F(GameSessionIntegrationTest, AJoinedSeasonIsPlayedToTheGameOverAndItsRepla
     // The server recorded the player's frames; played back they raise what the live game raised.
     ASSERT_TRUE(live.endedGameId.has_value());
     std::optional<std::filesystem::path> replay;
-    ASSERT_TRUE(Pump([&] { return (replay = ReplayOf(*live.endedGameId)).has_value(); }, 1.0f / 60,
-                     std::chrono::seconds(10)));
+    ASSERT_TRUE(
+        Pump([&] { return (replay = ReplayOf(*live.endedGameId)).has_value(); }, 1.0f / 60, std::chrono::seconds(10)));
     MajService& replaying = OpenGameScene();
     EventTrace replayed;
     replayed.Attach(replaying, false);
@@ -229,7 +240,8 @@ TEST_F(GameResumeIntegrationTest, ASecondConnectionAfterADropTakesTheRunningGame
     EXPECT_EQ(resumed.GameId(), std::optional<std::string>(gameId));
     EXPECT_EQ(resumed.playerPosition(), seat);
     EXPECT_FALSE(Transfer::instance().HasData());
-    EXPECT_TRUE(second.turnFaults.empty()) << second.turnFaults.front() << " in " << fmt::format("{}", fmt::join(second.events, ", "));
+    EXPECT_TRUE(second.turnFaults.empty())
+        << second.turnFaults.front() << " in " << fmt::format("{}", fmt::join(second.events, ", "));
     // The options the resumed player submits are taken: the game goes on from its own seat.
     EXPECT_EQ(log.Count("SubmitOption error"), 0);
 }

@@ -56,8 +56,12 @@ protected:
         loop.Step(1.0f / 60);  // Start: registers the notifications
     }
 
-    void StartGame(const std::string& gameId, MajGame game) { Push(Message::Type::START_GAME_RESP, Update(gameId, game)); }
-    void UpdateGame(const std::string& gameId, MajGame game) { Push(Message::Type::N_STATE_UPDATE, Update(gameId, game)); }
+    void StartGame(const std::string& gameId, MajGame game) {
+        Push(Message::Type::START_GAME_RESP, Update(gameId, game));
+    }
+    void UpdateGame(const std::string& gameId, MajGame game) {
+        Push(Message::Type::N_STATE_UPDATE, Update(gameId, game));
+    }
 
     MajService* service = nullptr;
 };
@@ -126,7 +130,9 @@ TEST_F(MajServiceTest, AGameOverForTheRunningGameIsRaisedAndThenTheGameIsForgott
 
 TEST_F(MajServiceTest, AfterARenderRestartTheNextUpdateComesWithoutAnOldSnapshot) {
     std::vector<bool> hadOld;
-    service->onGameUpdate = [&](const std::optional<MajGame>& old, const MajGame&) { hadOld.push_back(old.has_value()); };
+    service->onGameUpdate = [&](const std::optional<MajGame>& old, const MajGame&) {
+        hadOld.push_back(old.has_value());
+    };
     StartGame("g1", Snapshot(1));
     service->GameRenderRestart();
     UpdateGame("g1", Snapshot(2));
@@ -273,7 +279,8 @@ TEST_F(MajServiceTest, ReadyJoinsTheSeasonWhenNothingIsHandedOverAndKeepsWhatThe
 }
 
 TEST_F(MajServiceTest, ReadyAnswersAHandedOverMatchWithItsPlayId) {
-    Transfer::instance().SetData(TransData{{TransKey::SEASON, std::string("s4")}, {TransKey::PLAYID, std::string("p-7")}});
+    Transfer::instance().SetData(
+        TransData{{TransKey::SEASON, std::string("s4")}, {TransKey::PLAYID, std::string("p-7")}});
     auto ready = service->Ready();
     ASSERT_TRUE(WaitSent(Message::Type::KEEP_MATCH_REQ, 1));
     EXPECT_EQ(wire::DecodePayload<PlayReadyReq>(Sent().back())->playId, std::optional<std::string>("p-7"));

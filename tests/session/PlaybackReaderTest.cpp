@@ -65,9 +65,9 @@ TEST(PlaybackReaderTest, AHeaderShorterThan512BytesFailsTheOpen) {
 TEST(PlaybackReaderTest, FieldsAreReadLittleEndian) {
     PlaybackReader reader;
     ReplayFileBuilder file;
-    file.Raw({0x10, 0x00, 0x00, 0x00,                           // length 16: a 4-byte payload
-              0x08, 0x07, 0x06, 0x05, 0x04, 0x03, 0x02, 0x01,   // time
-              0x01, 0x02, 0x00, 0x00,                           // pos 0x0201
+    file.Raw({0x10, 0x00, 0x00, 0x00,                          // length 16: a 4-byte payload
+              0x08, 0x07, 0x06, 0x05, 0x04, 0x03, 0x02, 0x01,  // time
+              0x01, 0x02, 0x00, 0x00,                          // pos 0x0201
               0xDE, 0xAD, 0xBE, 0xEF});
     ASSERT_TRUE(reader.Open(StreamOf(file)));
     const Read read = ReadNext(reader);
