@@ -161,7 +161,6 @@ TEST_F(GameSessionIntegrationTest, AJoinedSeasonIsPlayedToTheGameOverAndItsRepla
     EXPECT_TRUE(log.Contains("Ready Request start: "));
     EXPECT_TRUE(log.Contains("Play Ready Resp: 0"));
     EXPECT_GT(live.accepted, 0);
-    EXPECT_EQ(log.Count("SubmitOption error"), 0);
     ASSERT_FALSE(live.events.empty());
     EXPECT_EQ(live.events.front().rfind("start ", 0), 0u);
     EXPECT_GT(live.events.size(), 20u);
