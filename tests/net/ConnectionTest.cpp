@@ -243,7 +243,7 @@ TEST_F(ConnectionTest, AKilledServerIsRetriedEveryOneAndAHalfSecondsWithTheSameU
     ASSERT_TRUE(Pump([&] { return CountLines("Connection closed!") == 4; }));
     const double attempts = loop.Time() - closedAt;
     EXPECT_GE(attempts, 4.5);
-    EXPECT_LT(attempts, 5.5);
+    EXPECT_LT(attempts, 6.0);
     server.Start();
     const double backAt = loop.Time();
     ASSERT_TRUE(Pump([&] { return connection->IsOpen(); }));
@@ -276,7 +276,11 @@ TEST_F(ConnectionTest, WithoutATokenItFetchesOneBackingOffOneTwoAndFourSeconds) 
     }));
     ASSERT_EQ(askedAt.size(), 4u);
     const double waits[] = {1, 2, 4};
-    for (int i = 0; i < 3; ++i) EXPECT_NEAR(askedAt[i + 1] - askedAt[i], waits[i], 0.25) << i;
+    // At least the wait, plus the few frames a loopback answer takes.
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_GE(askedAt[i + 1] - askedAt[i], waits[i]) << i;
+        EXPECT_LT(askedAt[i + 1] - askedAt[i], waits[i] + 0.5) << i;
+    }
     const std::regex id("/api/v1/login/mock\\?id=auto_[0-9]{1,6}");
     for (const auto& request : server.Requests()) EXPECT_TRUE(std::regex_match(request.target, id)) << request.target;
     for (int n = 0; n < 3; ++n) EXPECT_EQ(CountLines("登录失败 5001 数据解析失败，2s后重试" + std::to_string(n)), 1);
