@@ -8,6 +8,7 @@
 
 #include "ReplayFileFixture.h"
 #include "engine/Log.h"
+#include "support/TempFolder.h"
 
 namespace scmj {
 namespace {
@@ -159,7 +160,8 @@ TEST(PlaybackReaderTest, ADamagedRecordLogsWhereItFailedAndClearsEveryOutput) {
 }
 
 TEST(PlaybackReaderTest, OpensAFileByPath) {
-    const auto path = std::filesystem::temp_directory_path() / "scmj_playback_reader_test.rep";
+    const testing::TempFolder folder;
+    const auto path = folder / "game.rep";
     {
         ReplayFileBuilder file;
         file.Record(1, 77, {0x01, 0x02});
@@ -172,7 +174,6 @@ TEST(PlaybackReaderTest, OpensAFileByPath) {
     EXPECT_TRUE(read.ok);
     EXPECT_EQ(read.time, 77u);
     reader.Close();
-    std::filesystem::remove(path);
 }
 
 }  // namespace

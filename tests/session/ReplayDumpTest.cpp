@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "ReplayFileFixture.h"
+#include "support/TempFolder.h"
 #include "wire/Codec.h"
 
 namespace scmj {
@@ -29,9 +30,8 @@ protected:
         for (std::string line; std::getline(in, line);) lines.push_back(line);
         return lines;
     }
-    void TearDown() override { std::filesystem::remove(path); }
-
-    std::filesystem::path path = std::filesystem::temp_directory_path() / "scmj_replay_dump_test.rep";
+    testing::TempFolder folder;
+    std::filesystem::path path = folder / "game.rep";
     std::ostringstream out;
 };
 

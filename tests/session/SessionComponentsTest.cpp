@@ -128,10 +128,6 @@ protected:
         loop.Step(0.25f);
         MajService::PlaybackFile = path.string();
     }
-    void TearDown() override {
-        std::filesystem::remove(path);
-        SessionFixture::TearDown();
-    }
 
     static std::vector<uint8_t> Frame(Message::Type type, int32_t turn) {
         GameStateUpdate update;
@@ -150,7 +146,7 @@ protected:
     }
     void Write(const ReplayFileBuilder& file) { std::ofstream(path, std::ios::binary) << file.Text(); }
 
-    std::filesystem::path path = std::filesystem::temp_directory_path() / "scmj_playback_test.rep";
+    std::filesystem::path path = folder / "game.rep";
     MajService* service = nullptr;
     std::vector<std::string> events;
 };
