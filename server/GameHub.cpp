@@ -27,8 +27,8 @@ uint64_t RandomSeed() {
 
 }  // namespace
 
-GameHub::GameHub(net::io_context& io, Store& store, const ServerConfig& config)
-    : _io(io), _store(store), _config(config), _matchStrand(net::make_strand(io)) {
+GameHub::GameHub(net::io_context& io, net::any_io_executor storeExecutor, Store& store, const ServerConfig& config)
+    : _io(io), _storeExecutor(std::move(storeExecutor)), _store(store), _config(config), _matchStrand(net::make_strand(io)) {
     _seedBase = config.seed ? *config.seed : RandomSeed();
 }
 
@@ -173,10 +173,23 @@ void GameHub::Join(const std::shared_ptr<SocketConnection>& connection, const st
     if (!season) return ReplyError(connection, seq, codes::UnknownSeason, "unknown season");
     const int64_t account = connection->Account();
     if (RoomOf(account)) return ReplyError(connection, seq, codes::AlreadyPlaying, "already in a game");
-    int64_t balance = _store.Balance(account, season->propType);
-    if (balance < season->balanceMin || (season->balanceMax > 0 && balance > season->balanceMax))
-        return ReplyError(connection, seq, codes::BalanceOutOfRange, "balance outside the season's range");
-    std::string seasonId = season->id;
+    // The balance is read behind any game end still being saved.
+    net::post(_storeExecutor, [this, connection, seq, season, account] {
+        int64_t balance = 0;
+        try {
+            balance = _store.Balance(account, season->propType);
+        } catch (const std::exception& e) {
+            Logger().error("balance of account {}: {}", account, e.what());
+            return ReplyError(connection, seq, codes::ServerError, "server error");
+        }
+        if (balance < season->balanceMin || (season->balanceMax > 0 && balance > season->balanceMax))
+            return ReplyError(connection, seq, codes::BalanceOutOfRange, "balance outside the season's range");
+        Enqueue(connection, seq, season->id, account);
+    });
+}
+
+void GameHub::Enqueue(const std::shared_ptr<SocketConnection>& connection, const std::string& seq, const std::string& seasonId,
+                      int64_t account) {
     net::post(_matchStrand, [this, connection, seq, seasonId, account] {
         {
             std::lock_guard lock(_mutex);
@@ -272,7 +285,7 @@ void GameHub::FormTable(const std::string& seasonId, bool fillWithBots) {
         seats[i] = bot;
     }
     std::string playId = RandomHex(12);
-    auto room = std::make_shared<GameRoom>(_io, *this, _store, _config, season, playId, seats, NextSeed());
+    auto room = std::make_shared<GameRoom>(_io, _storeExecutor, *this, _store, _config, season, playId, seats, NextSeed());
     NMatchSuccess success;
     success.season = seasonId;
     success.playId = playId;
@@ -315,6 +328,12 @@ void GameHub::SendTo(int64_t account, Frame frame) {
     if (!socket) return;
     _counters.framesOut++;
     socket->Send(std::move(frame));
+}
+
+bool GameHub::Connected(int64_t account) {
+    std::lock_guard lock(_mutex);
+    auto it = _accounts.find(account);
+    return it != _accounts.end() && it->second.socket != nullptr;
 }
 
 void GameHub::RoomStarted(const std::shared_ptr<GameRoom>& room, const std::string& gameId) {

@@ -35,7 +35,9 @@ struct HubCounters {
 
 class GameHub : public SocketHandler {
 public:
-    GameHub(boost::asio::io_context& io, Store& store, const ServerConfig& config);
+    // Database work that must keep its order (balance checks, game starts and ends) runs on
+    // `storeExecutor`, one task at a time, so no network thread waits on the disk.
+    GameHub(boost::asio::io_context& io, boost::asio::any_io_executor storeExecutor, Store& store, const ServerConfig& config);
 
     void OnSocketOpen(const std::shared_ptr<SocketConnection>& connection) override;
     void OnSocketFrame(const std::shared_ptr<SocketConnection>& connection, std::vector<uint8_t> frame) override;
@@ -50,6 +52,8 @@ public:
 
     // For rooms.
     void SendTo(int64_t account, Frame frame);
+    // The account has an open game socket.
+    bool Connected(int64_t account);
     void RoomStarted(const std::shared_ptr<GameRoom>& room, const std::string& gameId);
     void RoomClosed(const std::shared_ptr<GameRoom>& room);
     uint64_t NextSeed();
@@ -81,6 +85,8 @@ private:
     void ReplyError(const std::shared_ptr<SocketConnection>& connection, const std::string& seq, int32_t code,
                     const std::string& msg);
     void Join(const std::shared_ptr<SocketConnection>& connection, const std::string& seq, const JoinMatchReq& request);
+    void Enqueue(const std::shared_ptr<SocketConnection>& connection, const std::string& seq, const std::string& seasonId,
+                 int64_t account);
     void Leave(int64_t account);
     void FormTable(const std::string& seasonId, bool fillWithBots);
     void OnMatchTimer(const std::string& seasonId, uint64_t generation);
@@ -88,6 +94,7 @@ private:
     SeatPlayer PlayerOf(int64_t account, int32_t prop);
 
     boost::asio::io_context& _io;
+    boost::asio::any_io_executor _storeExecutor;
     Store& _store;
     const ServerConfig& _config;
     boost::asio::strand<boost::asio::io_context::executor_type> _matchStrand;

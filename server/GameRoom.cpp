@@ -33,9 +33,11 @@ int32_t Seconds(std::chrono::milliseconds duration) {
 
 std::string DisplayBalance(int64_t balance) { return std::to_string(balance + BalanceDisplayOffset); }
 
-GameRoom::GameRoom(net::io_context& io, GameHub& hub, Store& store, const ServerConfig& config, const SeasonConfig& season,
-                   std::string playId, std::array<SeatPlayer, 4> seats, uint64_t seed)
+GameRoom::GameRoom(net::io_context& io, net::any_io_executor storeExecutor, GameHub& hub, Store& store,
+                   const ServerConfig& config, const SeasonConfig& season, std::string playId, std::array<SeatPlayer, 4> seats,
+                   uint64_t seed)
     : _strand(net::make_strand(io)),
+      _storeExecutor(std::move(storeExecutor)),
       _hub(hub),
       _store(store),
       _config(config),
@@ -100,30 +102,53 @@ void GameRoom::Ready(int64_t account) {
 }
 
 void GameRoom::Start() {
-    if (_game || _finished) return;
+    if (_starting || _finished) return;
+    _starting = true;
     _readyTimer.cancel();
     std::string gameId = "g" + RandomHex(10);
     int64_t startedAt = NowMillis();
     std::vector<GameSeatRow> humans;
     for (int i = 0; i < 4; ++i)
         if (_seats[i].player.account != 0) humans.push_back({_seats[i].player.account, i + 1});
+    // The stakes are taken on the store's executor, behind any earlier game end of these players.
+    net::post(_storeExecutor, [self = shared_from_this(), gameId, startedAt, humans] {
+        std::vector<int64_t> stakes;
+        bool saved = true;
+        try {
+            stakes = self->_store.StartGame(GameRow{gameId, self->_season.id, startedAt, "playing", {}}, self->_season.propType, humans);
+        } catch (const std::exception& e) {
+            Logger().error("table {} could not be saved: {}", self->_playId, e.what());
+            saved = false;
+        }
+        net::post(self->_strand, [self, gameId, startedAt, humans, stakes, saved] {
+            if (!saved) {
+                self->_finished = true;
+                return self->_hub.RoomClosed(self);
+            }
+            for (std::size_t k = 0; k < humans.size(); ++k) self->_seats[humans[k].seat - 1].player.balance = stakes[k];
+            self->Begin(gameId, startedAt, stakes);
+        });
+    });
+}
+
+void GameRoom::Begin(const std::string& gameId, int64_t startedAt, const std::vector<int64_t>&) {
+    if (_finished) return;
     std::array<int64_t, 4> balances{};
+    for (int i = 0; i < 4; ++i) balances[i] = _seats[i].player.balance;
     try {
-        auto stakes = _store.StartGame(GameRow{gameId, _season.id, startedAt, "playing", {}}, _season.propType, humans);
-        for (std::size_t k = 0; k < humans.size(); ++k) _seats[humans[k].seat - 1].player.balance = stakes[k];
-        for (int i = 0; i < 4; ++i) balances[i] = _seats[i].player.balance;
         _game.emplace(RulesFor(), _seed, MajTablePosition::East, balances);
     } catch (const std::exception& e) {
         Logger().error("table {} could not start: {}", _playId, e.what());
         _finished = true;
-        if (!humans.empty()) {
-            std::vector<std::pair<int64_t, int64_t>> refunds;
-            for (const GameSeatRow& seat : humans) refunds.emplace_back(seat.account, _seats[seat.seat - 1].player.balance);
+        std::vector<std::pair<int64_t, int64_t>> refunds;
+        for (const SeatState& seat : _seats)
+            if (seat.player.account != 0) refunds.emplace_back(seat.player.account, seat.player.balance);
+        net::post(_storeExecutor, [self = shared_from_this(), gameId, refunds] {
             try {
-                _store.EndGame(gameId, "abandoned", {}, refunds);
+                self->_store.EndGame(gameId, "abandoned", {}, refunds);
             } catch (const std::exception&) {
             }
-        }
+        });
         return _hub.RoomClosed(shared_from_this());
     }
     {
@@ -158,11 +183,11 @@ MajGame GameRoom::Snapshot(int index) const {
 
 std::string GameRoom::NextPushSeq() { return "n" + std::to_string(++_pushCounter); }
 
-void GameRoom::SendToSeat(int index, const std::vector<uint8_t>& frame) {
+void GameRoom::SendToSeat(int index, std::vector<uint8_t> frame) {
     SeatState& seat = _seats[index];
     if (seat.player.account == 0) return;
     if (seat.replay) seat.replay->Record(ReplayWriter::SentToPlayer, frame);
-    _hub.SendTo(seat.player.account, std::make_shared<const std::vector<uint8_t>>(frame));
+    _hub.SendTo(seat.player.account, std::make_shared<const std::vector<uint8_t>>(std::move(frame)));
 }
 
 void GameRoom::PushSnapshots(Message::Type type) {
@@ -395,35 +420,42 @@ void GameRoom::Finish() {
         }
     }
     auto payload = wire::Encode(over);
-    for (int i = 0; i < 4; ++i) {
-        if (_seats[i].player.account == 0) continue;
-        Message message;
-        message.seq = NextPushSeq();
-        message.msgType = Message::Type::N_GAME_OVER;
-        message.Payload = payload;
-        SendToSeat(i, wire::Encode(message));
-        finals.emplace_back(_seats[i].player.account, _game->Balance(SeatAt(i)));
-    }
-    try {
-        _store.EndGame(_gameId, "finished", payload, finals);
-        if (result)
-            for (const rules::SeatResult& seatResult : result->seats) {
-                int64_t account = _seats[static_cast<int>(seatResult.seat) - 1].player.account;
-                if (account == 0) continue;
-                _store.AddResult(account, seatResult.victory, static_cast<int32_t>(std::min<int64_t>(seatResult.maxRate, INT32_MAX)),
-                                 static_cast<int32_t>(seatResult.maxCombos.size()), seatResult.maxFan);
-            }
-    } catch (const std::exception& e) {
-        Logger().error("game {}: saving the result failed: {}", _gameId, e.what());
-    }
+    for (int i = 0; i < 4; ++i)
+        if (_seats[i].player.account != 0) finals.emplace_back(_seats[i].player.account, _game->Balance(SeatAt(i)));
     Logger().info("game {} over after turn {}", _gameId, _game->Turn());
-    Close();
+    // The result is saved before the players hear of it, so a next match sees the new balances.
+    net::post(_storeExecutor, [self = shared_from_this(), payload, finals, result] {
+        try {
+            self->_store.EndGame(self->_gameId, "finished", payload, finals);
+            if (result)
+                for (const rules::SeatResult& seatResult : result->seats) {
+                    int64_t account = self->_seats[static_cast<int>(seatResult.seat) - 1].player.account;
+                    if (account == 0) continue;
+                    self->_store.AddResult(account, seatResult.victory,
+                                           static_cast<int32_t>(std::min<int64_t>(seatResult.maxRate, INT32_MAX)),
+                                           static_cast<int32_t>(seatResult.maxCombos.size()), seatResult.maxFan);
+                }
+        } catch (const std::exception& e) {
+            Logger().error("game {}: saving the result failed: {}", self->_gameId, e.what());
+        }
+        net::post(self->_strand, [self, payload] {
+            self->_hub.RoomClosed(self);
+            for (int i = 0; i < 4; ++i) {
+                if (self->_seats[i].player.account == 0) continue;
+                Message message;
+                message.seq = self->NextPushSeq();
+                message.msgType = Message::Type::N_GAME_OVER;
+                message.Payload = payload;
+                self->SendToSeat(i, wire::Encode(message));
+            }
+            self->Close();
+        });
+    });
 }
 
 void GameRoom::Close() {
     for (SeatState& seat : _seats)
         if (seat.replay) seat.replay->Close();
-    _hub.RoomClosed(shared_from_this());
 }
 
 void GameRoom::Abandon(std::function<void()> done) {

@@ -48,8 +48,10 @@ struct ReviveNeed {
 
 class GameRoom : public std::enable_shared_from_this<GameRoom> {
 public:
-    GameRoom(boost::asio::io_context& io, GameHub& hub, Store& store, const ServerConfig& config,
-             const SeasonConfig& season, std::string playId, std::array<SeatPlayer, 4> seats, uint64_t seed);
+    // Game starts and ends are saved on `storeExecutor`, in order with the hub's balance checks.
+    GameRoom(boost::asio::io_context& io, boost::asio::any_io_executor storeExecutor, GameHub& hub, Store& store,
+             const ServerConfig& config, const SeasonConfig& season, std::string playId, std::array<SeatPlayer, 4> seats,
+             uint64_t seed);
 
     // Starts the wait for the ready requests.
     void Open();
@@ -87,6 +89,7 @@ private:
     };
 
     void Start();
+    void Begin(const std::string& gameId, int64_t startedAt, const std::vector<int64_t>& stakes);
     void Advance();
     void PushSnapshots(Message::Type type);
     void PushFunds();
@@ -94,7 +97,7 @@ private:
     void OnTimer(int index, rules::DecisionKind kind, int32_t turn);
     void Finish();
     void Close();
-    void SendToSeat(int index, const std::vector<uint8_t>& frame);
+    void SendToSeat(int index, std::vector<uint8_t> frame);
     std::string NextPushSeq();
     std::vector<Player> PlayersNow() const;
     rules::SeasonRules RulesFor() const;
@@ -102,6 +105,7 @@ private:
     MajGame Snapshot(int index) const;
 
     boost::asio::strand<boost::asio::io_context::executor_type> _strand;
+    boost::asio::any_io_executor _storeExecutor;
     GameHub& _hub;
     Store& _store;
     const ServerConfig& _config;
@@ -112,6 +116,7 @@ private:
     boost::asio::steady_timer _readyTimer;
     std::optional<rules::Game> _game;
     uint64_t _pushCounter = 0;
+    bool _starting = false;
     bool _finished = false;
 
     mutable std::mutex _mutex;

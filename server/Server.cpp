@@ -28,7 +28,8 @@ void Server::Start() {
                                      StartingBalances{_config.startingDiamonds, _config.startingBeans, _config.startingCoins});
     if (int abandoned = _store->AbandonPlaying(); abandoned > 0)
         Logger().warn("{} games left running by an earlier process were saved as abandoned", abandoned);
-    _hub = std::make_unique<GameHub>(*_io, *_store, _config);
+    _storeWorker = std::make_unique<boost::asio::thread_pool>(1);
+    _hub = std::make_unique<GameHub>(*_io, _storeWorker->get_executor(), *_store, _config);
     _api = std::make_unique<ApiService>(*_store, _config, *_hub, *_codes);
     _listener = std::make_shared<Listener>(*_io, _config.host, _config.port, *_api, *_hub, _config);
     _port = _listener->Port();
@@ -61,6 +62,8 @@ void Server::Stop() {
     _io->stop();
     for (std::thread& thread : _threads) thread.join();
     _threads.clear();
+    _storeWorker->join();
+    _storeWorker.reset();
     _listener.reset();
     _api.reset();
     _hub.reset();

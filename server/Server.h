@@ -12,6 +12,7 @@
 //     server.SocketUrl();                   // "ws://127.0.0.1:PORT/ws/v1?token="
 //     server.Stop();                        // or let the destructor stop it
 #include <boost/asio/io_context.hpp>
+#include <boost/asio/thread_pool.hpp>
 
 #include <memory>
 #include <string>
@@ -57,6 +58,8 @@ private:
     ServerConfig _config;
     std::unique_ptr<CodeSender> _codes;
     std::unique_ptr<boost::asio::io_context> _io;
+    // One thread for the database work whose order matters.
+    std::unique_ptr<boost::asio::thread_pool> _storeWorker;
     std::unique_ptr<Store> _store;
     std::unique_ptr<GameHub> _hub;
     std::unique_ptr<ApiService> _api;

@@ -44,7 +44,7 @@ void ServerLoad(benchmark::State& state) {
         LoadOptions options;
         options.port = server.Port();
         options.clients = clients;
-        options.threads = 4;
+        options.threads = 6;
         options.limit = std::chrono::seconds(240);
         LoadReport report = RunLoad(options);
         server.Stop();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "server/ApiCodes.h"
+#include "server/GameHub.h"
 #include "support/ServerFixture.h"
 
 namespace scmj::server::testing {
@@ -58,6 +59,28 @@ TEST_F(SocketTest, AFrameOver64KiBClosesTheSocketWith1009) {
     ASSERT_FALSE(socket.Connect(port, MockToken(port, "alice")));
     socket.SendRaw(std::vector<uint8_t>(64 * 1024 + 1, 0xC0));
     EXPECT_EQ(socket.AwaitClose(), uint16_t{1009});
+}
+
+TEST_F(SocketTest, AClientThatStopsReadingIsDisconnected) {
+    std::string token = MockToken(port, "slow");
+    int64_t account = server->GetStore().AccountByUserId("slow").id;
+    net::io_context io;
+    websocket::stream<tcp::socket> client(io);
+    // A small receive buffer, never read: the server's writes stall and its queue fills.
+    client.next_layer().open(tcp::v4());
+    client.next_layer().set_option(net::socket_base::receive_buffer_size(4096));
+    client.next_layer().connect(tcp::endpoint(net::ip::make_address("127.0.0.1"), port));
+    client.handshake("127.0.0.1", "/ws/v1?token=" + token);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (!server->Hub().Connected(account) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_TRUE(server->Hub().Connected(account));
+    auto frame = std::make_shared<const std::vector<uint8_t>>(16 * 1024, uint8_t{0xC0});
+    for (int i = 0; i < 4000 && server->Hub().Connected(account); ++i) server->Hub().SendTo(account, frame);
+    deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (server->Hub().Connected(account) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_FALSE(server->Hub().Connected(account));
 }
 
 TEST_F(SocketTest, ConnectionsTricklingAHeaderAreClosedAtTheDeadline) {
