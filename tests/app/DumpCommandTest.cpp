@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "CommandRun.h"
 #include "WireSamples.h"
 #include "wire/Codec.h"
 
@@ -14,49 +15,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-    int status;
-    std::string out;
-    std::string err;
-};
+using scmj::testing::Outcome;
 
 class DumpCommand : public ::testing::Test {
 protected:
-    void SetUp() override {
-        _dir = fs::temp_directory_path() /
-               ("scmj-dump-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(_dir);
-    }
-    void TearDown() override { fs::remove_all(_dir); }
-
-    fs::path Write(const std::string& name, const std::string& content) {
-        const fs::path path = _dir / name;
-        std::ofstream(path, std::ios::binary) << content;
-        return path;
-    }
-    fs::path Write(const std::string& name, const std::vector<uint8_t>& bytes) {
-        return Write(name, std::string(bytes.begin(), bytes.end()));
-    }
-
-    // Runs scmj with `arguments`, standard input from `input`.
-    Outcome Scmj(const std::string& arguments, const std::string& input = "") {
-        const fs::path in = Write("stdin", input);
-        const std::string command = std::string(SCMJ_EXECUTABLE) + " " + arguments + " < " + in.string() +
-                                    " > " + (_dir / "out").string() + " 2> " + (_dir / "err").string();
-        const int raw = std::system(command.c_str());
-        return Outcome{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Read("out"), Read("err")};
-    }
+    Outcome Scmj(const std::string& arguments, const std::string& input = "") { return _run.Run(arguments, input); }
+    fs::path Write(const std::string& name, const std::vector<uint8_t>& bytes) { return _run.Write(name, bytes); }
 
 private:
-    std::string Read(const std::string& name) {
-        std::ifstream file(_dir / name, std::ios::binary);
-        std::stringstream text;
-        text << file.rdbuf();
-        return text.str();
-    }
-
-    fs::path _dir;
+    scmj::testing::CommandRun _run{SCMJ_EXECUTABLE};
 };
 
 constexpr const char* kBlockHex = "88 A1 69 05 A1 64 23 A1 6C 01 A1 6F 01 A1 65 00 A1 73 01 A1 74 03 A1 6D C2";

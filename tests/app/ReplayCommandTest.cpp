@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "CommandRun.h"
 #include "wire/Codec.h"
 
 namespace {
@@ -25,38 +26,16 @@ std::vector<uint8_t> ReplayRecord(uint32_t pos, uint64_t time, const std::vector
     return bytes;
 }
 
-struct Outcome {
-    int status;
-    std::string out;
-    std::string err;
-};
+using scmj::testing::Outcome;
 
 class ReplayCommand : public ::testing::Test {
 protected:
-    void SetUp() override {
-        _dir = fs::temp_directory_path() / ("scmj-replay-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(_dir);
-    }
-    void TearDown() override { fs::remove_all(_dir); }
-
     Outcome DumpOf(const std::vector<uint8_t>& file) {
-        std::ofstream(_dir / "game.rep", std::ios::binary) << std::string(file.begin(), file.end());
-        const std::string command = std::string(SCMJ_EXECUTABLE) + " replay dump " + (_dir / "game.rep").string() +
-                                    " > " + (_dir / "out").string() + " 2> " + (_dir / "err").string();
-        const int raw = std::system(command.c_str());
-        return Outcome{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Read("out"), Read("err")};
+        return _run.Run("replay dump " + _run.Write("game.rep", file).string());
     }
 
 private:
-    std::string Read(const std::string& name) {
-        std::ifstream file(_dir / name, std::ios::binary);
-        std::stringstream text;
-        text << file.rdbuf();
-        return text.str();
-    }
-
-    fs::path _dir;
+    scmj::testing::CommandRun _run{SCMJ_EXECUTABLE};
 };
 
 TEST_F(ReplayCommand, ListsEveryRecordOnItsOwnLineAndSucceeds) {
