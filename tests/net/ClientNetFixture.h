@@ -5,6 +5,7 @@
 #include "ScriptedServer.h"
 #include "support/TempFolder.h"
 
+#include "support/FramePump.h"
 #include "engine/FrameLoop.h"
 #include "engine/Log.h"
 #include "engine/Preferences.h"
@@ -64,13 +65,7 @@ struct ClientNetFixture : ::testing::Test {
     // Steps frames of `frameTime` until `done` holds; false after `limit` of real time.
     bool Pump(const std::function<bool()>& done, float frameTime = 1.0f / 60,
               std::chrono::milliseconds limit = std::chrono::seconds(15)) {
-        const auto deadline = std::chrono::steady_clock::now() + limit;
-        while (!done()) {
-            if (std::chrono::steady_clock::now() >= deadline) return false;
-            loop.Step(frameTime);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
+        return scmj::testing::PumpFrames(loop, done, frameTime, limit);
     }
 
     // Steps `seconds` of frame time in frames of `frameTime`.

@@ -122,16 +122,8 @@ protected:
     // mean in the application; longer frames (replays) run as fast as they can.
     bool Pump(const std::function<bool()>& done, float frameTime = 1.0f / 60,
               std::chrono::seconds limit = std::chrono::seconds(120)) {
-        const auto start = std::chrono::steady_clock::now();
-        const auto deadline = start + limit;
-        double frames = 0;
-        while (!done()) {
-            if (std::chrono::steady_clock::now() >= deadline) return false;
-            loop.Step(frameTime);
-            frames += frameTime;
-            if (frameTime < 0.1f) std::this_thread::sleep_until(start + std::chrono::duration<double>(frames));
-        }
-        return true;
+        return scmj::testing::PumpFrames(loop, done, frameTime, limit,
+                                         frameTime < 0.1f ? scmj::testing::Pace::RealTime : scmj::testing::Pace::Yield);
     }
 
     std::optional<std::filesystem::path> ReplayOf(const std::string& gameId) const {

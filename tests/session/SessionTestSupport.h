@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "ScriptedServer.h"
+#include "support/FramePump.h"
 #include "engine/FrameLoop.h"
 #include "engine/Log.h"
 #include "engine/Node.h"
@@ -163,13 +164,7 @@ protected:
     // Steps frames until `done` holds; false after `limit` of real time (the watchdog).
     bool Pump(const std::function<bool()>& done, float frameTime = 1.0f / 60,
               std::chrono::milliseconds limit = std::chrono::seconds(10)) {
-        const auto deadline = std::chrono::steady_clock::now() + limit;
-        while (!done()) {
-            if (std::chrono::steady_clock::now() >= deadline) return false;
-            loop.Step(frameTime);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
+        return scmj::testing::PumpFrames(loop, done, frameTime, limit);
     }
 
     // Titles of the toasts and overlays on the UI root, bottom first.
