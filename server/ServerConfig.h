@@ -39,7 +39,8 @@ struct ExchangeOffer {
 
 struct ServerConfig {
     std::string host = "127.0.0.1";
-    uint16_t port = 0;
+    // Where the client looks by default; 0 picks a free port.
+    uint16_t port = 3324;
     // Empty: the user's data directory.
     std::filesystem::path database;
     // Empty: replays are not recorded.
