@@ -67,6 +67,8 @@ void SocketConnection::Write() {
     const Frame& frame = _outbound.front();
     _socket.async_write(net::buffer(*frame), [self = shared_from_this()](beast::error_code ec, std::size_t) {
         if (ec) return self->Drop();
+        // A drop while this write was finishing has already emptied the queue.
+        if (self->_finished) return;
         self->_outbound.pop_front();
         if (!self->_outbound.empty()) return self->Write();
         if (self->_closing && !self->_finished)
