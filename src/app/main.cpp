@@ -5,6 +5,7 @@
 
 #include "app/CommandFailed.h"
 #include "app/DumpCommand.h"
+#include "app/PingCommand.h"
 #include "app/ReplayCommand.h"
 #include "app/ServerCommand.h"
 
@@ -12,6 +13,7 @@ int main(int argc, char** argv) {
     CLI::App app{"scmj: Sichuan mahjong client, reference server and developer tools"};
     app.require_subcommand(1);
     AddDumpCommand(app);
+    AddPingCommand(app);
     AddReplayCommand(app);
     AddServerCommand(app);
 
