@@ -365,9 +365,12 @@ void GameRoom::Resume(int64_t account) {
         resume.seasonInfo = info;
         resume.ghosts = self->_game->Rules().ghosts;
         self->SendToSeat(index, wire::EncodeFrame(self->NextPushSeq(), Message::Type::N_MATCH_RESUME, resume));
+        // The player missed the updates of its absence: it gets the current snapshot unless a
+        // change meanwhile has already pushed a newer one to it.
+        const int32_t resumedTurn = self->_game->Turn();
         auto timer = std::make_shared<net::steady_timer>(self->_strand, self->_config.resumeSnapshotDelay);
-        timer->async_wait([self, timer, index](boost::system::error_code ec) {
-            if (ec || !self->_game || self->_finished) return;
+        timer->async_wait([self, timer, index, resumedTurn](boost::system::error_code ec) {
+            if (ec || !self->_game || self->_finished || self->_game->Turn() != resumedTurn) return;
             GameStateUpdate update;
             update.gameId = self->_gameId;
             update.state = self->Snapshot(index);

@@ -27,8 +27,6 @@ constexpr const char* Season = "room1-1";
 
 // What the service raised, in order, in a form that a replay must repeat exactly.
 struct EventTrace {
-    // The server's snapshot for a resumed seat may repeat the update it pushed just before.
-    bool allowRepeatedTurn = false;
     std::vector<std::string> events;
     std::vector<std::string> turnFaults;
     int ended = 0;
@@ -41,7 +39,7 @@ struct EventTrace {
             if (play) PlayFirstOption(service, game);
         };
         service.onGameUpdate = [this, &service, play](const std::optional<MajGame>& old, const MajGame& game) {
-            if (old && game.turn != old->turn + 1 && !(allowRepeatedTurn && game.turn == old->turn))
+            if (old && game.turn != old->turn + 1)
                 turnFaults.push_back(std::to_string(old->turn) + " -> " + std::to_string(game.turn));
             events.push_back("update " + std::to_string(game.turn));
             if (play) PlayFirstOption(service, game);
@@ -217,7 +215,6 @@ TEST_F(GameResumeIntegrationTest, ASecondConnectionAfterADropTakesTheRunningGame
     const int readyRequestsBefore = log.Count("Ready Request start");
     MajService& resumed = OpenGameScene(std::move(handOff));
     EventTrace second;
-    second.allowRepeatedTurn = true;
     second.Attach(resumed, true);
     int playerUpdates = 0;
     resumed.onPlayerUpdate = [&](const std::vector<Player>& players) {
