@@ -13,6 +13,7 @@
 #include "engine/FrameLoop.h"
 #include "net/Connection.h"
 #include "net/NetworkSettings.h"
+#include "util/DisplayPacing.h"
 #include "wire/MPLoader.h"
 
 namespace {
@@ -52,8 +53,9 @@ void AddPingCommand(CLI::App& app) {
         } catch (const std::exception& error) {
             throw scmj::app::CommandFailed(error.what());
         }
-        scmj::MPLoader::Initialize();
         engine::FrameLoop loop;
+        scmj::InstallDisplayPacing();
+        scmj::MPLoader::Initialize();
         const std::chrono::seconds wait(settings->waitSeconds);
         auto connection = std::make_unique<scmj::Connection>();
         connection->Start();
