@@ -21,6 +21,7 @@
 #include "session/IMajSelectableBlock.h"
 #include "session/MulticastEvent.h"
 #include "wire/Records.h"
+#include "session/detail/AliveHandler.h"
 
 namespace scmj {
 
@@ -127,11 +128,7 @@ private:
     // the code and the record, null when there is none.
     template <typename Record, typename Callback>
     std::function<void(int32_t, std::optional<Record>)> Handler(Callback callback) {
-        return [alive = std::weak_ptr<char>(_life), callback = std::move(callback)](int32_t code,
-                                                                                    std::optional<Record> record) {
-            if (alive.expired()) return;
-            callback(code, record ? &*record : nullptr);
-        };
+        return detail::AliveHandler<Record>(_life, std::move(callback));
     }
 
     std::string _season;

@@ -10,6 +10,7 @@
 #include "engine/Component.h"
 #include "model/MajTablePosition.h"
 #include "wire/Records.h"
+#include "session/detail/AliveHandler.h"
 
 namespace scmj {
 
@@ -39,11 +40,7 @@ private:
     // A handler for the connection that does nothing once this service is gone.
     template <typename Record, typename Callback>
     std::function<void(int32_t, std::optional<Record>)> Handler(Callback callback) {
-        return [alive = std::weak_ptr<char>(_life), callback = std::move(callback)](int32_t code,
-                                                                                    std::optional<Record> record) {
-            if (alive.expired()) return;
-            callback(code, record ? &*record : nullptr);
-        };
+        return detail::AliveHandler<Record>(_life, std::move(callback));
     }
 
     bool _notifying = false;
