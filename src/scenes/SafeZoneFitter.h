@@ -17,8 +17,8 @@ public:
     // Screen resolution when it started.
     int resWidth = 0;
     int resHeight = 0;
-    engine::ui::Component* view = nullptr;
-    engine::ui::Component* main = nullptr;
+    engine::ui::Element* view = nullptr;
+    engine::ui::Element* main = nullptr;
 
 protected:
     void Start() override;

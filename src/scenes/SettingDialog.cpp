@@ -16,7 +16,7 @@ SettingDialog::SettingDialog() : Window("SettingDialog") { modal = true; }
 void SettingDialog::OnInit() {
     auto content = engine::ui::Package::CreateObject("Hall", "Setting");
     if (!content) {
-        content = std::make_shared<engine::ui::Component>("Setting");
+        content = std::make_shared<engine::ui::Element>("Setting");
     }
     SetContentPane(content);
     MakeFullScreen();
@@ -38,7 +38,7 @@ void SettingDialog::OnInit() {
         ms->onChanged.Set([this](Slider& slider) { OnSliderChanged(slider); });
     }
     if (closeBtn) {
-        closeBtn->onClick.Set([this](engine::ui::Component&) { Hide(); });
+        closeBtn->onClick.Set([this](engine::ui::Element&) { Hide(); });
     }
     if (!es || !ms || !closeBtn) engine::Log::Error("Setting lacks soundSlider, musicSlider or btnBack");
 }

@@ -15,21 +15,21 @@
 
 namespace scmj {
 
-using engine::ui::Component;
+using engine::ui::Element;
 using engine::ui::Package;
 using engine::ui::Root;
 
-std::shared_ptr<Component> Tip::loadingTips;
+std::shared_ptr<Element> Tip::loadingTips;
 
 namespace {
 
-engine::Task<void> HideAfter(float seconds, std::shared_ptr<Component> component) {
+engine::Task<void> HideAfter(float seconds, std::shared_ptr<Element> component) {
     co_await Utils::Async::Delay(seconds);
     co_await engine::ui::FadeTo(component, 0.0f, 0.3f);
     component->RemoveFromParent();
 }
 
-void WriteTitle(Component& tips, const std::string& text) {
+void WriteTitle(Element& tips, const std::string& text) {
     if (auto* title = tips.GetChild<engine::ui::Text>("title")) {
         title->SetText(text);
     } else {
@@ -48,7 +48,7 @@ size_t Tip::Utf16Length(const std::string& utf8) {
     return units;
 }
 
-std::shared_ptr<Component> Tip::ShowText(const std::optional<std::string>& text, bool warning) {
+std::shared_ptr<Element> Tip::ShowText(const std::optional<std::string>& text, bool warning) {
     if (!text || text->empty()) return nullptr;
     auto tips = Package::CreateObject("Basic", "Tips");
     if (!tips) return nullptr;
@@ -83,7 +83,7 @@ void Tip::HideLoading() {
     if (loadingTips && loadingTips->Parent() == &Root::Instance()) loadingTips->RemoveFromParent();
 }
 
-void Tip::DelayHide(float seconds, std::shared_ptr<Component> component) {
+void Tip::DelayHide(float seconds, std::shared_ptr<Element> component) {
     if (!component) return;
     engine::FrameLoop* loop = engine::FrameLoop::Current();
     if (!loop) {

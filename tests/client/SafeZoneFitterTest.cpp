@@ -34,7 +34,7 @@ protected:
         engine::ui::Root::Reset();
         engine::Resources::SetRoot(std::filesystem::path(SCMJ_TEST_ASSETS));
     }
-    engine::ui::Component* FittedMain(const char* item) {
+    engine::ui::Element* FittedMain(const char* item) {
         engine::Node& node = loop.ProcessRoot().CreateChild("ui");
         auto& panel = node.AddComponent<engine::ui::Panel>("Scene", item);
         node.AddComponent<SafeZoneFitter>();

@@ -96,7 +96,7 @@ TEST_F(SettingDialogFixture, BackClosesTheDialogAndItCatchesTapsWhileOpen) {
     auto below = std::make_shared<engine::ui::Button>("btnSetting");
     Root::Instance().AddChild(below);
     int presses = 0;
-    below->onClick.Add([&](engine::ui::Component&) { ++presses; });
+    below->onClick.Add([&](engine::ui::Element&) { ++presses; });
     std::weak_ptr<SettingDialog> watch;
     {
         auto dialog = std::make_shared<SettingDialog>();

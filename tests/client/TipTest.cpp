@@ -30,7 +30,7 @@ protected:
     void Seconds(float seconds) {
         for (int frames = static_cast<int>(seconds * 60 + 0.5f); frames > 0; --frames) loop.Step(1.0f / 60);
     }
-    static bool Shown(const engine::ui::Component& component) { return component.Parent() == &Root::Instance(); }
+    static bool Shown(const engine::ui::Element& component) { return component.Parent() == &Root::Instance(); }
 
     engine::FrameLoop loop;
 };
@@ -116,12 +116,12 @@ TEST_F(TipFixture, TheLoadingOverlayIsOneFullScreenLayerWhoseTextAndTouchModeCha
 }
 
 TEST_F(TipFixture, ABlockingOverlayKeepsTapsFromTheSceneBelow) {
-    auto scene = std::make_shared<engine::ui::Component>("scene");
+    auto scene = std::make_shared<engine::ui::Element>("scene");
     auto button = std::make_shared<engine::ui::Button>("loginBtn");
     scene->AddChild(button);
     Root::Instance().AddChild(scene);
     int presses = 0;
-    button->onClick.Add([&](engine::ui::Component&) { ++presses; });
+    button->onClick.Add([&](engine::ui::Element&) { ++presses; });
 
     Tip::ShowLoading("登录中", true);
     button->Click();
@@ -136,7 +136,7 @@ TEST_F(TipFixture, ABlockingOverlayKeepsTapsFromTheSceneBelow) {
 }
 
 TEST_F(TipFixture, AToastOutlivesTheSceneThatShowedIt) {
-    std::shared_ptr<engine::ui::Component> toast;
+    std::shared_ptr<engine::ui::Element> toast;
     {
         engine::Scope scene("scene");
         engine::Scope::Use current(scene);

@@ -104,9 +104,9 @@ TEST_F(UiFixture, AButtonFoundByPathIsPressedAndItsListSeesTheItemClick) {
     EXPECT_EQ(hud->FindDescendant("chow"), nullptr);
 
     std::vector<std::string> events;
-    pong->onClick.Add([&](Component& c) { events.push_back("click " + c.Name()); });
+    pong->onClick.Add([&](Element& c) { events.push_back("click " + c.Name()); });
     auto* option = hud->GetChildByPath<List>("main/option");
-    option->onClickItem.Add([&](Component& item) { events.push_back("item " + item.Name()); });
+    option->onClickItem.Add([&](Element& item) { events.push_back("item " + item.Name()); });
     pong->Click();
     EXPECT_EQ(events, (std::vector<std::string>{"click pong", "item pong"}));
 
@@ -130,7 +130,7 @@ TEST_F(UiFixture, ACheckButtonFlipsItsSelectedStateOnEveryPress) {
     auto* show = hud->GetChildByPath<Button>("main/option/show");
     ASSERT_NE(show, nullptr);
     std::vector<bool> seen;
-    show->onClick.Add([&](Component&) { seen.push_back(show->Selected()); });
+    show->onClick.Add([&](Element&) { seen.push_back(show->Selected()); });
     show->Click();
     show->Click();
     show->SetSelected(true);  // from code: no event
@@ -196,12 +196,12 @@ TEST_F(UiFixture, AVirtualListRendersTheRowsInViewAndMapsTapsToRows) {
     ASSERT_NE(rows, nullptr);
     rows->SetVirtual();
     std::vector<int> rendered;
-    rows->itemRenderer = [&](int index, Component& item) {
+    rows->itemRenderer = [&](int index, Element& item) {
         rendered.push_back(index);
         item.GetChild<Text>("title")->SetText("row " + std::to_string(index));
     };
     std::vector<int> tapped;
-    rows->onClickItem.Add([&](Component& item) { tapped.push_back(rows->ItemIndexOf(item)); });
+    rows->onClickItem.Add([&](Element& item) { tapped.push_back(rows->ItemIndexOf(item)); });
     rows->SetNumItems(10);
     EXPECT_EQ(rows->NumItems(), 10);
     EXPECT_EQ(rows->NumChildren(), 4);  // 250 high, rows of 100: three and a part in view
@@ -224,11 +224,11 @@ TEST_F(UiFixture, APlainListMakesItemsFromItsTemplateAndReusesThem) {
     auto hud = Package::CreateObject("Test", "Hud");
     auto* rows = hud->GetChild<List>("rows");
     std::vector<int> rendered;
-    rows->itemRenderer = [&](int index, Component&) { rendered.push_back(index); };
+    rows->itemRenderer = [&](int index, Element&) { rendered.push_back(index); };
     rows->SetNumItems(3);
     EXPECT_EQ(rows->NumChildren(), 3);
     EXPECT_EQ(rows->GetChildAt(2)->Y(), 200);
-    Component* first = rows->GetChildAt(0);
+    Element* first = rows->GetChildAt(0);
     rows->RemoveChildrenToPool();
     EXPECT_EQ(rows->NumChildren(), 0);
     EXPECT_EQ(rows->AddItemFromPool(), first);
@@ -316,7 +316,7 @@ protected:
         ++inits;
         auto content = Package::CreateObject("Test", "Row");
         SetContentPane(content);
-        ContentPane()->GetChild("button")->onClick.Add([this](Component&) { Hide(); });
+        ContentPane()->GetChild("button")->onClick.Add([this](Element&) { Hide(); });
     }
     void OnHide() override { ++hides; }
 };
@@ -345,7 +345,7 @@ TEST_F(UiFixture, AModalWindowOrABlockingLayerCatchesTapsMeantForLayersBelow) {
     Root::Instance().AddChild(hud);
     int presses = 0;
     auto* pong = hud->GetChildByPath("main/option/pong");
-    pong->onClick.Add([&](Component&) { ++presses; });
+    pong->onClick.Add([&](Element&) { ++presses; });
 
     auto dialog = std::make_shared<ClosingDialog>();
     dialog->modal = true;
@@ -357,8 +357,8 @@ TEST_F(UiFixture, AModalWindowOrABlockingLayerCatchesTapsMeantForLayersBelow) {
     pong->Click();
     EXPECT_EQ(presses, 1);
 
-    auto overlay = std::make_shared<Component>("overlay");
-    auto blocker = std::make_shared<Component>("blocker");
+    auto overlay = std::make_shared<Element>("overlay");
+    auto blocker = std::make_shared<Element>("blocker");
     blocker->SetBlocksTapsBelow(true);
     overlay->AddChild(blocker);
     Root::Instance().AddChild(overlay);
@@ -368,7 +368,7 @@ TEST_F(UiFixture, AModalWindowOrABlockingLayerCatchesTapsMeantForLayersBelow) {
     EXPECT_EQ(presses, 2);
 }
 
-TEST_F(UiFixture, TheRootCentresComponentsAndKeepsTheSoundVolumeInRange) {
+TEST_F(UiFixture, TheRootCentresElementsAndKeepsTheSoundVolumeInRange) {
     auto row = Package::CreateObject("Test", "Row");
     Root::Instance().AddChild(row);
     Root::Instance().Center(*row);

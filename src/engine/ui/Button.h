@@ -1,15 +1,15 @@
 #pragma once
 // A button: a title (may hold rich-text markup), an icon, and a selected state that a check
 // button flips on every tap. A button with a sound plays it at the root's UI sound volume.
-#include "engine/ui/Component.h"
+#include "engine/ui/Element.h"
 
 namespace engine::ui {
 
 enum class ButtonMode { Common, Check, Radio };
 
-class Button : public Component {
+class Button : public Element {
 public:
-    using Component::Component;
+    using Element::Element;
     std::string Kind() const override { return "button"; }
 
     const std::string& Title() const { return _title; }

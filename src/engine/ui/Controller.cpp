@@ -4,7 +4,7 @@
 
 namespace engine::ui {
 
-Controller::Controller(std::string name, std::vector<std::string> pages, Component* owner)
+Controller::Controller(std::string name, std::vector<std::string> pages, Element* owner)
     : _name(std::move(name)), _pages(std::move(pages)), _owner(owner) {
     if (_pages.empty()) _pages.emplace_back();
 }

@@ -1,6 +1,6 @@
 #pragma once
-// A page switch of a component: a list of named pages, one of them selected. Children of the
-// owning component may be shown on some pages only.
+// A page switch of a element: a list of named pages, one of them selected. Children of the
+// owning element may be shown on some pages only.
 #include "engine/ui/Event.h"
 
 #include <string>
@@ -8,11 +8,11 @@
 
 namespace engine::ui {
 
-class Component;
+class Element;
 
 class Controller {
 public:
-    Controller(std::string name, std::vector<std::string> pages, Component* owner);
+    Controller(std::string name, std::vector<std::string> pages, Element* owner);
 
     const std::string& Name() const { return _name; }
     const std::vector<std::string>& Pages() const { return _pages; }
@@ -32,7 +32,7 @@ private:
     std::string _name;
     std::vector<std::string> _pages;
     int _selected = 0;
-    Component* _owner;
+    Element* _owner;
 };
 
 }  // namespace engine::ui

@@ -8,10 +8,10 @@
 
 namespace engine::ui {
 
-std::shared_ptr<Component> List::MakeItem(const std::string& url) {
+std::shared_ptr<Element> List::MakeItem(const std::string& url) {
     const std::string& from = url.empty() ? defaultItem : url;
     auto& pooled = _pool[from];
-    std::shared_ptr<Component> item;
+    std::shared_ptr<Element> item;
     if (!pooled.empty()) {
         item = std::move(pooled.front());
         pooled.erase(pooled.begin());
@@ -27,10 +27,10 @@ std::shared_ptr<Component> List::MakeItem(const std::string& url) {
     return item;
 }
 
-Component* List::AddItemFromPool(const std::string& url) {
+Element* List::AddItemFromPool(const std::string& url) {
     auto item = MakeItem(url);
     if (!item) return nullptr;
-    Component* added = &AddChild(std::move(item));
+    Element* added = &AddChild(std::move(item));
     Layout();
     return added;
 }
@@ -106,7 +106,7 @@ void List::RenderVirtual() {
         AddChild(std::move(item));
     }
     for (int i = 0; i < NumChildren(); ++i) {
-        Component& item = *GetChildAt(i);
+        Element& item = *GetChildAt(i);
         item.SetPosition(0, (_firstRow + i) * _rowHeight - _scrollY);
         if (itemRenderer) itemRenderer(_firstRow + i, item);
     }
@@ -137,7 +137,7 @@ int List::ItemIndexToChildIndex(int itemIndex) const {
     return child >= 0 && child < NumChildren() ? child : -1;
 }
 
-int List::ItemIndexOf(const Component& item) const { return ChildIndexToItemIndex(GetChildIndex(item)); }
+int List::ItemIndexOf(const Element& item) const { return ChildIndexToItemIndex(GetChildIndex(item)); }
 
 void List::SetScrollY(float y) {
     float content = 0;
@@ -158,12 +158,12 @@ void List::SetScrollY(float y) {
 void List::ScrollToView(int itemIndex) {
     if (_virtual) {
         SetScrollY(itemIndex * _rowHeight);
-    } else if (Component* child = GetChildAt(itemIndex)) {
+    } else if (Element* child = GetChildAt(itemIndex)) {
         SetScrollY(child->Y() + _scrollY);
     }
 }
 
-void List::OnItemTapped(Component& item) {
+void List::OnItemTapped(Element& item) {
     if (GetChildIndex(item) >= 0) onClickItem.Invoke(item);
 }
 

@@ -3,7 +3,7 @@
 // the package); an item renderer fills row i. A virtual list keeps only the rows in view as
 // children and renders them again as it scrolls; ChildIndexToItemIndex maps a child to its row.
 // A tap anywhere inside an item raises onClickItem with that item. Hidden items take no room.
-#include "engine/ui/Component.h"
+#include "engine/ui/Element.h"
 
 #include <functional>
 #include <map>
@@ -13,9 +13,9 @@ namespace engine::ui {
 // How a list places its items: one under the other, side by side, or where the package put them.
 enum class ListLayout { Column, Row, Free };
 
-class List : public Component {
+class List : public Element {
 public:
-    using Component::Component;
+    using Element::Element;
     std::string Kind() const override { return "list"; }
 
     // The "ui://Package/item" URL of new items.
@@ -23,10 +23,10 @@ public:
     ListLayout layout = ListLayout::Column;
     // Space between two rows (between two items side by side in a row layout).
     float lineGap = 0;
-    std::function<void(int index, Component& item)> itemRenderer;
+    std::function<void(int index, Element& item)> itemRenderer;
 
     // A new item from the template (reusing a removed one when there is one), appended.
-    Component* AddItemFromPool(const std::string& url = {});
+    Element* AddItemFromPool(const std::string& url = {});
     // Removes every item, keeping template items for reuse.
     void RemoveChildrenToPool();
 
@@ -42,8 +42,8 @@ public:
 
     int ChildIndexToItemIndex(int childIndex) const;
     int ItemIndexToChildIndex(int itemIndex) const;
-    // The row of an item child; -1 for a component that is not one.
-    int ItemIndexOf(const Component& item) const;
+    // The row of an item child; -1 for an element that is not one.
+    int ItemIndexOf(const Element& item) const;
 
     float ScrollY() const { return _scrollY; }
     // Scrolls (clamped to the content); a virtual list renders the rows now in view.
@@ -53,15 +53,15 @@ public:
     // Height of one row (the template's height plus the gap); 0 before any item was made.
     float RowHeight() const { return _rowHeight; }
 
-    Event<Component&> onClickItem;
+    Event<Element&> onClickItem;
 
 protected:
-    void OnItemTapped(Component& item) override;
+    void OnItemTapped(Element& item) override;
     void OnSizeChanged() override;
     void OnChildVisibilityChanged() override { Layout(); }
 
 private:
-    std::shared_ptr<Component> MakeItem(const std::string& url);
+    std::shared_ptr<Element> MakeItem(const std::string& url);
     void Layout();
     void RenderVirtual();
     int RowsInView() const;
@@ -71,9 +71,9 @@ private:
     int _firstRow = 0;
     float _scrollY = 0;
     float _rowHeight = 0;
-    std::map<std::string, std::vector<std::shared_ptr<Component>>> _pool;
+    std::map<std::string, std::vector<std::shared_ptr<Element>>> _pool;
     // The template URL each pooled item came from.
-    std::map<const Component*, std::string> _origin;
+    std::map<const Element*, std::string> _origin;
 };
 
 }  // namespace engine::ui

@@ -2,13 +2,13 @@
 // Shows a picture addressed by a "ui://Package/item" URL (an image item of a loaded package) or
 // by a resource path. An unknown URL shows nothing and is reported as not loaded.
 #include "engine/Resources.h"
-#include "engine/ui/Component.h"
+#include "engine/ui/Element.h"
 
 namespace engine::ui {
 
-class Loader : public Component {
+class Loader : public Element {
 public:
-    using Component::Component;
+    using Element::Element;
     std::string Kind() const override { return "loader"; }
 
     const std::string& Url() const { return _url; }

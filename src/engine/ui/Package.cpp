@@ -45,10 +45,10 @@ void Read(const Json& fields, const char* key, T& into) {
     if (auto found = fields.find(key); found != fields.end()) into = found->get<T>();
 }
 
-std::shared_ptr<Component> Build(const Package& package, const Json& fields, int depth);
+std::shared_ptr<Element> Build(const Package& package, const Json& fields, int depth);
 
-std::shared_ptr<Component> Make(const std::string& type) {
-    if (type == "component" || type == "group" || type == "graph") return std::make_shared<Component>();
+std::shared_ptr<Element> Make(const std::string& type) {
+    if (type == "component" || type == "group" || type == "graph") return std::make_shared<Element>();
     if (type == "text") return std::make_shared<Text>();
     if (type == "richtext") return std::make_shared<RichText>();
     if (type == "button") return std::make_shared<Button>();
@@ -80,7 +80,7 @@ Json Resolve(const Package& package, const Json& fields, int depth, const Packag
     return merged;
 }
 
-void ApplyCommon(Component& element, const Json& fields, const Package& package, int depth) {
+void ApplyCommon(Element& element, const Json& fields, const Package& package, int depth) {
     std::string name;
     Read(fields, "name", name);
     element.SetName(name);
@@ -123,7 +123,7 @@ void ApplyCommon(Component& element, const Json& fields, const Package& package,
     }
 }
 
-std::shared_ptr<Component> Build(const Package& package, const Json& raw, int depth) {
+std::shared_ptr<Element> Build(const Package& package, const Json& raw, int depth) {
     if (depth >= MaxDepth) throw std::runtime_error("elements nest too deeply");
     if (!raw.is_object()) throw std::runtime_error("an element is a JSON object");
     const Package* ownerPackage = &package;
@@ -256,7 +256,7 @@ const PackageItem* Package::GetItem(const std::string& item) const {
     return found == _items.end() ? nullptr : &found->second;
 }
 
-std::shared_ptr<Component> Package::CreateItem(const std::string& item) const {
+std::shared_ptr<Element> Package::CreateItem(const std::string& item) const {
     const PackageItem* found = GetItem(item);
     if (!found) {
         Log::Error("UI package {} has no item {}", _name, item);
@@ -278,7 +278,7 @@ std::shared_ptr<Component> Package::CreateItem(const std::string& item) const {
     }
 }
 
-std::shared_ptr<Component> Package::CreateObject(const std::string& package, const std::string& item) {
+std::shared_ptr<Element> Package::CreateObject(const std::string& package, const std::string& item) {
     Package* found = AddPackage(package);
     return found ? found->CreateItem(item) : nullptr;
 }
@@ -298,7 +298,7 @@ const PackageItem* Package::GetItemByUrl(const std::string& url) {
     return package ? package->GetItem(rest.substr(slash + 1)) : nullptr;
 }
 
-std::shared_ptr<Component> Package::CreateObjectFromUrl(const std::string& url) {
+std::shared_ptr<Element> Package::CreateObjectFromUrl(const std::string& url) {
     const PackageItem* item = GetItemByUrl(url);
     if (!item) {
         Log::Error("no UI item at \"{}\"", url);

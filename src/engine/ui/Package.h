@@ -1,5 +1,5 @@
 #pragma once
-// UI packages: data files assets/ui/<Package>.json whose named items are components to
+// UI packages: data files assets/ui/<Package>.json whose named items are elements to
 // instantiate, pictures (for loaders and images) and sounds. A package is loaded once by name;
 // items are addressed by name within it or by "ui://Package/item" URLs.
 //
@@ -20,7 +20,7 @@
 // lineGap, layout (column, row, free). Types: component, group, graph, text, richtext, button,
 // input, slider, loader, image, list.
 #include "engine/AudioClip.h"
-#include "engine/ui/Component.h"
+#include "engine/ui/Element.h"
 
 #include <map>
 #include <memory>
@@ -49,10 +49,10 @@ public:
     // Forgets every loaded package (tests; a moved assets folder).
     static void RemoveAllPackages();
 
-    // A new instance of a component item of a loaded package (loading the package if needed).
+    // A new instance of an element item of a loaded package (loading the package if needed).
     // Null, with an error logged, when there is no such item or its definition is broken.
-    static std::shared_ptr<Component> CreateObject(const std::string& package, const std::string& item);
-    static std::shared_ptr<Component> CreateObjectFromUrl(const std::string& url);
+    static std::shared_ptr<Element> CreateObject(const std::string& package, const std::string& item);
+    static std::shared_ptr<Element> CreateObjectFromUrl(const std::string& url);
 
     static bool IsUrl(const std::string& text);
     static std::string Url(const std::string& package, const std::string& item);
@@ -63,7 +63,7 @@ public:
 
     const std::string& Name() const { return _name; }
     const PackageItem* GetItem(const std::string& item) const;
-    std::shared_ptr<Component> CreateItem(const std::string& item) const;
+    std::shared_ptr<Element> CreateItem(const std::string& item) const;
 
 private:
     std::string _name;

@@ -7,7 +7,7 @@ namespace engine::ui {
 
 Panel::Panel(std::string package, std::string item) : _package(std::move(package)), _item(std::move(item)) {
     _ui = Package::CreateObject(_package, _item);
-    if (!_ui) _ui = std::make_shared<ui::Component>(_item);
+    if (!_ui) _ui = std::make_shared<ui::Element>(_item);
 }
 
 // A scene's panel sits below the dialogs and toasts that are opened later.

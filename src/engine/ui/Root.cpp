@@ -24,7 +24,7 @@ void Root::Reset() {
     root._soundVolume = 1;
 }
 
-Root::Root() : Component("root") { SetSize(DefaultWidth, DefaultHeight); }
+Root::Root() : Element("root") { SetSize(DefaultWidth, DefaultHeight); }
 
 void Root::ShowWindow(Window& window) {
     auto held = window.weak_from_this().lock();
@@ -47,10 +47,10 @@ Window* Root::TopModalWindow() const {
 
 namespace {
 
-bool HasVisibleBlocker(const Component& component) {
-    if (!component.Visible()) return false;
-    if (component.BlocksTapsBelow()) return true;
-    for (const auto& child : component.Children()) {
+bool HasVisibleBlocker(const Element& element) {
+    if (!element.Visible()) return false;
+    if (element.BlocksTapsBelow()) return true;
+    for (const auto& child : element.Children()) {
         if (HasVisibleBlocker(*child)) return true;
     }
     return false;
@@ -58,8 +58,8 @@ bool HasVisibleBlocker(const Component& component) {
 
 }  // namespace
 
-bool Root::IsTapBlocked(const Component& component) const {
-    const Component* layer = &component;
+bool Root::IsTapBlocked(const Element& element) const {
+    const Element* layer = &element;
     while (layer->Parent() && layer->Parent() != this) layer = layer->Parent();
     if (layer->Parent() != this) return false;
     for (int i = GetChildIndex(*layer) + 1; i < NumChildren(); ++i) {
@@ -68,9 +68,9 @@ bool Root::IsTapBlocked(const Component& component) const {
     return false;
 }
 
-void Root::Center(Component& component) {
-    component.SetPosition((Width() - component.Width()) / 2 + component.PivotX() * component.Width(),
-                          (Height() - component.Height()) / 2 + component.PivotY() * component.Height());
+void Root::Center(Element& element) {
+    element.SetPosition((Width() - element.Width()) / 2 + element.PivotX() * element.Width(),
+                          (Height() - element.Height()) / 2 + element.PivotY() * element.Height());
 }
 
 void Root::SetSoundVolume(float volume) { _soundVolume = std::clamp(volume, 0.0f, 1.0f); }

@@ -1,13 +1,13 @@
 #pragma once
 // A horizontal slider from min to max. Moving it raises onChanged; setting the value from code
 // raises nothing.
-#include "engine/ui/Component.h"
+#include "engine/ui/Element.h"
 
 namespace engine::ui {
 
-class Slider : public Component {
+class Slider : public Element {
 public:
-    using Component::Component;
+    using Element::Element;
     std::string Kind() const override { return "slider"; }
 
     double Value() const { return _value; }

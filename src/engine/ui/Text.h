@@ -1,12 +1,12 @@
 #pragma once
 // A text field: plain text drawn in one colour.
-#include "engine/ui/Component.h"
+#include "engine/ui/Element.h"
 
 namespace engine::ui {
 
-class Text : public Component {
+class Text : public Element {
 public:
-    using Component::Component;
+    using Element::Element;
     std::string Kind() const override { return "text"; }
 
     const std::string& GetText() const { return _text; }

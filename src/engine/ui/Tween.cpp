@@ -7,7 +7,7 @@
 
 namespace engine::ui {
 
-Task<void> FadeTo(std::shared_ptr<Component> element, float alpha, float duration) {
+Task<void> FadeTo(std::shared_ptr<Element> element, float alpha, float duration) {
     const float from = element->Alpha();
     if (duration > 0) {
         float elapsed = 0;

@@ -4,7 +4,7 @@
 
 namespace engine::ui {
 
-void Window::SetContentPane(std::shared_ptr<Component> content) {
+void Window::SetContentPane(std::shared_ptr<Element> content) {
     if (_content) RemoveChild(*_content);
     _content = std::move(content);
     if (!_content) return;

@@ -1,25 +1,25 @@
 #pragma once
-// A dialog window shown on the UI root's top layer. Its content is a component of a package;
+// A dialog window shown on the UI root's top layer. Its content is an element of a package;
 // OnInit runs once, before the first show. The root holds a shown window, so a window handed to
 // Show stays alive until hidden, even if its opener keeps no reference.
-#include "engine/ui/Component.h"
+#include "engine/ui/Element.h"
 
 namespace engine::ui {
 
-class Window : public Component {
+class Window : public Element {
 public:
-    using Component::Component;
+    using Element::Element;
     std::string Kind() const override { return "window"; }
 
-    void SetContentPane(std::shared_ptr<Component> content);
-    Component* ContentPane() const { return _content.get(); }
+    void SetContentPane(std::shared_ptr<Element> content);
+    Element* ContentPane() const { return _content.get(); }
 
     void Show();
     void Hide();
     bool IsShowing() const;
     // A modal window keeps touches from reaching what lies below it.
     bool modal = false;
-    bool BlocksTapsBelow() const override { return modal || Component::BlocksTapsBelow(); }
+    bool BlocksTapsBelow() const override { return modal || Element::BlocksTapsBelow(); }
     // Covers the whole root (and its content with it).
     void MakeFullScreen();
     // Centres the window on the root.
@@ -31,7 +31,7 @@ protected:
     virtual void OnHide() {}
 
 private:
-    std::shared_ptr<Component> _content;
+    std::shared_ptr<Element> _content;
     bool _initialised = false;
 };
 

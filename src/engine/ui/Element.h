@@ -1,7 +1,7 @@
 #pragma once
 // A node of the retained UI tree: a named rectangle with children, page switches and a click
-// event. Parents own their children; a component handed out as shared_ptr outlives its removal
-// from the tree. Everything works without a window: tests find components by name or path and
+// event. Parents own their children; an element handed out as shared_ptr outlives its removal
+// from the tree. Everything works without a window: tests find elements by name or path and
 // press them; the application draws the same tree.
 #include "engine/ui/Controller.h"
 #include "engine/ui/Event.h"
@@ -36,12 +36,12 @@ struct VisibilityGear {
     std::vector<int> pages;
 };
 
-class Component : public std::enable_shared_from_this<Component> {
+class Element : public std::enable_shared_from_this<Element> {
 public:
-    explicit Component(std::string name = {});
-    virtual ~Component();
-    Component(const Component&) = delete;
-    Component& operator=(const Component&) = delete;
+    explicit Element(std::string name = {});
+    virtual ~Element();
+    Element(const Element&) = delete;
+    Element& operator=(const Element&) = delete;
 
     // The element kind as written in UI packages ("component", "button", ...), for logs and tools.
     virtual std::string Kind() const { return "component"; }
@@ -85,26 +85,26 @@ public:
     // Whatever the caller attaches (a row index, a record).
     std::any data;
 
-    Component* Parent() const { return _parent; }
-    const std::vector<std::shared_ptr<Component>>& Children() const { return _children; }
+    Element* Parent() const { return _parent; }
+    const std::vector<std::shared_ptr<Element>>& Children() const { return _children; }
     int NumChildren() const { return static_cast<int>(_children.size()); }
     // Appends (drawn on top); a child of another parent moves here.
-    Component& AddChild(std::shared_ptr<Component> child);
-    Component& AddChildAt(std::shared_ptr<Component> child, int index);
-    // Removes and returns the child; null when it is not a child of this component.
-    std::shared_ptr<Component> RemoveChild(Component& child);
+    Element& AddChild(std::shared_ptr<Element> child);
+    Element& AddChildAt(std::shared_ptr<Element> child, int index);
+    // Removes and returns the child; null when it is not a child of this element.
+    std::shared_ptr<Element> RemoveChild(Element& child);
     void RemoveChildren();
-    // Removes this component from its parent, if any.
+    // Removes this element from its parent, if any.
     void RemoveFromParent();
-    int GetChildIndex(const Component& child) const;
-    Component* GetChildAt(int index) const;
+    int GetChildIndex(const Element& child) const;
+    Element* GetChildAt(int index) const;
 
     // The first direct child of that name.
-    Component* GetChild(const std::string& name) const;
+    Element* GetChild(const std::string& name) const;
     // A path of names separated by '/' (or '.'), "main/option/pong".
-    Component* GetChildByPath(const std::string& path) const;
+    Element* GetChildByPath(const std::string& path) const;
     // The first element of that name anywhere below, depth first in child order.
-    Component* FindDescendant(const std::string& name) const;
+    Element* FindDescendant(const std::string& name) const;
     template <typename T>
     T* FindDescendant(const std::string& name) const {
         return dynamic_cast<T*>(FindDescendant(name));
@@ -130,22 +130,22 @@ public:
     const std::optional<VisibilityGear>& GetVisibilityGear() const { return _gear; }
 
     // Raised by Click, which is what a tap on the element does.
-    Event<Component&> onClick;
+    Event<Element&> onClick;
     // A tap: raises onClick here, then lets every list above it see the tap on its item.
     // Nothing happens on an element that is hidden, not touchable or covered by a blocking layer.
     void Click();
 
-    // The UI root this component is shown under, if any.
+    // The UI root this element is shown under, if any.
     Root* GetRoot();
 
     // Position and size in the root's coordinates (positions added up the parent chain).
     Rect GlobalRect() const;
 
 protected:
-    // Called on the component that receives a tap, before onClick (buttons switch their state).
+    // Called on the element that receives a tap, before onClick (buttons switch their state).
     virtual void OnTap() {}
     // Called on a list when a tap reached one of its items.
-    virtual void OnItemTapped(Component&) {}
+    virtual void OnItemTapped(Element&) {}
     virtual void OnSizeChanged() {}
     // A child was shown or hidden (lists close the gap).
     virtual void OnChildVisibilityChanged() {}
@@ -163,8 +163,8 @@ private:
     bool _blocksTapsBelow = false;
     bool _fillsParent = false;
     float _alpha = 1;
-    Component* _parent = nullptr;
-    std::vector<std::shared_ptr<Component>> _children;
+    Element* _parent = nullptr;
+    std::vector<std::shared_ptr<Element>> _children;
     std::vector<std::unique_ptr<Controller>> _controllers;
     std::optional<VisibilityGear> _gear;
 };

@@ -1,4 +1,4 @@
-#include "engine/ui/Component.h"
+#include "engine/ui/Element.h"
 
 #include "engine/ui/Root.h"
 
@@ -6,13 +6,13 @@
 
 namespace engine::ui {
 
-Component::Component(std::string name) : _name(std::move(name)) {}
+Element::Element(std::string name) : _name(std::move(name)) {}
 
-Component::~Component() {
+Element::~Element() {
     for (auto& child : _children) child->_parent = nullptr;
 }
 
-void Component::SetSize(float width, float height) {
+void Element::SetSize(float width, float height) {
     if (width == _width && height == _height) return;
     _width = width;
     _height = height;
@@ -25,7 +25,7 @@ void Component::SetSize(float width, float height) {
     OnSizeChanged();
 }
 
-void Component::SetFillsParent(bool fills) {
+void Element::SetFillsParent(bool fills) {
     _fillsParent = fills;
     if (fills && _parent) {
         SetPosition(0, 0);
@@ -33,13 +33,13 @@ void Component::SetFillsParent(bool fills) {
     }
 }
 
-void Component::SetVisible(bool visible) {
+void Element::SetVisible(bool visible) {
     if (visible == _visible) return;
     _visible = visible;
     if (_parent) _parent->OnChildVisibilityChanged();
 }
 
-bool Component::Visible() const {
+bool Element::Visible() const {
     if (!_visible) return false;
     if (!_gear || !_parent) return true;
     const Controller* controller = _parent->GetController(_gear->controller);
@@ -48,21 +48,21 @@ bool Component::Visible() const {
            _gear->pages.end();
 }
 
-bool Component::VisibleInTree() const {
-    for (const Component* at = this; at; at = at->_parent) {
+bool Element::VisibleInTree() const {
+    for (const Element* at = this; at; at = at->_parent) {
         if (!at->Visible()) return false;
     }
     return true;
 }
 
-void Component::SetAlpha(float alpha) { _alpha = std::clamp(alpha, 0.0f, 1.0f); }
+void Element::SetAlpha(float alpha) { _alpha = std::clamp(alpha, 0.0f, 1.0f); }
 
-Component& Component::AddChild(std::shared_ptr<Component> child) {
+Element& Element::AddChild(std::shared_ptr<Element> child) {
     return AddChildAt(std::move(child), NumChildren());
 }
 
-Component& Component::AddChildAt(std::shared_ptr<Component> child, int index) {
-    Component& added = *child;
+Element& Element::AddChildAt(std::shared_ptr<Element> child, int index) {
+    Element& added = *child;
     if (child->_parent == this) {
         // Re-adding moves the child to the new index (on top, for AddChild).
         auto keep = RemoveChild(*child);
@@ -77,7 +77,7 @@ Component& Component::AddChildAt(std::shared_ptr<Component> child, int index) {
     return added;
 }
 
-std::shared_ptr<Component> Component::RemoveChild(Component& child) {
+std::shared_ptr<Element> Element::RemoveChild(Element& child) {
     auto found = std::find_if(_children.begin(), _children.end(),
                               [&](const auto& c) { return c.get() == &child; });
     if (found == _children.end()) return nullptr;
@@ -87,46 +87,46 @@ std::shared_ptr<Component> Component::RemoveChild(Component& child) {
     return removed;
 }
 
-void Component::RemoveChildren() {
+void Element::RemoveChildren() {
     auto children = std::move(_children);
     _children.clear();
     for (auto& child : children) child->_parent = nullptr;
 }
 
-void Component::RemoveFromParent() {
+void Element::RemoveFromParent() {
     if (_parent) _parent->RemoveChild(*this);
 }
 
-int Component::GetChildIndex(const Component& child) const {
+int Element::GetChildIndex(const Element& child) const {
     for (int i = 0; i < NumChildren(); ++i) {
         if (_children[static_cast<size_t>(i)].get() == &child) return i;
     }
     return -1;
 }
 
-Component* Component::GetChildAt(int index) const {
+Element* Element::GetChildAt(int index) const {
     if (index < 0 || index >= NumChildren()) return nullptr;
     return _children[static_cast<size_t>(index)].get();
 }
 
-Component* Component::GetChild(const std::string& name) const {
+Element* Element::GetChild(const std::string& name) const {
     for (const auto& child : _children) {
         if (child->_name == name) return child.get();
     }
     return nullptr;
 }
 
-Component* Component::FindDescendant(const std::string& name) const {
+Element* Element::FindDescendant(const std::string& name) const {
     for (const auto& child : _children) {
         if (child->_name == name) return child.get();
-        if (Component* found = child->FindDescendant(name)) return found;
+        if (Element* found = child->FindDescendant(name)) return found;
     }
     return nullptr;
 }
 
-Component* Component::GetChildByPath(const std::string& path) const {
+Element* Element::GetChildByPath(const std::string& path) const {
     if (path.empty()) return nullptr;
-    const Component* at = this;
+    const Element* at = this;
     size_t start = 0;
     while (at && start <= path.size()) {
         size_t end = path.find_first_of("/.", start);
@@ -135,31 +135,31 @@ Component* Component::GetChildByPath(const std::string& path) const {
         start = end + 1;
         if (end == path.size()) break;
     }
-    return const_cast<Component*>(at);
+    return const_cast<Element*>(at);
 }
 
-Controller* Component::GetController(const std::string& name) const {
+Controller* Element::GetController(const std::string& name) const {
     for (const auto& controller : _controllers) {
         if (controller->Name() == name) return controller.get();
     }
     return nullptr;
 }
 
-Controller& Component::AddController(std::string name, std::vector<std::string> pages) {
+Controller& Element::AddController(std::string name, std::vector<std::string> pages) {
     _controllers.push_back(std::make_unique<Controller>(std::move(name), std::move(pages), this));
     return *_controllers.back();
 }
 
-void Component::SetVisibilityGear(std::optional<VisibilityGear> gear) { _gear = std::move(gear); }
+void Element::SetVisibilityGear(std::optional<VisibilityGear> gear) { _gear = std::move(gear); }
 
-void Component::Click() {
+void Element::Click() {
     if (!VisibleInTree() || !_touchable) return;
     if (Root* root = GetRoot(); root && root->IsTapBlocked(*this)) return;
     // Hold the whole chain: a handler may hide a window or empty a list, which would otherwise free
     // the elements this dispatch still walks through.
-    std::vector<Component*> chain;
-    std::vector<std::shared_ptr<Component>> holders;
-    for (Component* at = this; at; at = at->_parent) {
+    std::vector<Element*> chain;
+    std::vector<std::shared_ptr<Element>> holders;
+    for (Element* at = this; at; at = at->_parent) {
         chain.push_back(at);
         if (auto held = at->weak_from_this().lock()) holders.push_back(std::move(held));
     }
@@ -172,15 +172,15 @@ void Component::Click() {
     }
 }
 
-Root* Component::GetRoot() {
-    Component* at = this;
+Root* Element::GetRoot() {
+    Element* at = this;
     while (at->_parent) at = at->_parent;
     return dynamic_cast<Root*>(at);
 }
 
-Rect Component::GlobalRect() const {
+Rect Element::GlobalRect() const {
     Rect rect{_x - _pivotX * _width, _y - _pivotY * _height, _width, _height};
-    for (const Component* at = _parent; at; at = at->_parent) {
+    for (const Element* at = _parent; at; at = at->_parent) {
         rect.x += at->_x - at->_pivotX * at->_width;
         rect.y += at->_y - at->_pivotY * at->_height;
     }
