@@ -15,9 +15,7 @@ SettingDialog::SettingDialog() : Window("SettingDialog") { modal = true; }
 
 void SettingDialog::OnInit() {
     auto content = engine::ui::Package::CreateObject("Hall", "Setting");
-    if (!content) {
-        content = std::make_shared<engine::ui::Element>("Setting");
-    }
+    if (!content) throw engine::ui::MissingElement("UI package Hall has no usable item Setting");
     SetContentPane(content);
     MakeFullScreen();
 
@@ -26,21 +24,15 @@ void SettingDialog::OnInit() {
     if (auto stored = preferences.GetFloat(LocalKey::MUSIC)) musicV = *stored;
     engine::Log::Trace("setting dialog volumes: effect {} music {}", effectV, musicV);
 
-    es = ContentPane()->GetChild<Slider>("soundSlider");
-    ms = ContentPane()->GetChild<Slider>("musicSlider");
-    closeBtn = ContentPane()->GetChild<engine::ui::Button>("btnBack");
-    if (es) {
-        es->SetValue(es->Max() * effectV);
-        es->onChanged.Set([this](Slider& slider) { OnSliderChanged(slider); });
-    }
-    if (ms) {
-        ms->SetValue(ms->Max() * musicV);
-        ms->onChanged.Set([this](Slider& slider) { OnSliderChanged(slider); });
-    }
-    if (closeBtn) {
-        closeBtn->onClick.Set([this](engine::ui::Element&) { Hide(); });
-    }
-    if (!es || !ms || !closeBtn) engine::Log::Error("Setting lacks soundSlider, musicSlider or btnBack");
+    // A package without these is broken; Require names the one that is missing.
+    es = &ContentPane()->Require<Slider>("soundSlider");
+    ms = &ContentPane()->Require<Slider>("musicSlider");
+    closeBtn = &ContentPane()->Require<engine::ui::Button>("btnBack");
+    es->SetValue(es->Max() * effectV);
+    es->onChanged.Set([this](Slider& slider) { OnSliderChanged(slider); });
+    ms->SetValue(ms->Max() * musicV);
+    ms->onChanged.Set([this](Slider& slider) { OnSliderChanged(slider); });
+    closeBtn->onClick.Set([this](engine::ui::Element&) { Hide(); });
 }
 
 void SettingDialog::OnSliderChanged(Slider& slider) {

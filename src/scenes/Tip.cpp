@@ -29,13 +29,7 @@ engine::Task<void> HideAfter(float seconds, std::shared_ptr<Element> component) 
     component->RemoveFromParent();
 }
 
-void WriteTitle(Element& tips, const std::string& text) {
-    if (auto* title = tips.GetChild<engine::ui::Text>("title")) {
-        title->SetText(text);
-    } else {
-        engine::Log::Error("Tips has no title to show \"{}\"", text);
-    }
-}
+void WriteTitle(Element& tips, const std::string& text) { tips.Require<engine::ui::Text>("title").SetText(text); }
 
 }  // namespace
 

@@ -4,11 +4,15 @@
 #include "engine/Node.h"
 #include "engine/Preferences.h"
 #include "engine/Resources.h"
+#include "engine/ui/Package.h"
 #include "engine/ui/Root.h"
 #include "net/LocalKey.h"
 #include "support/TempFolder.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <fstream>
 
 using namespace scmj;
 using engine::ui::Root;
@@ -109,4 +113,24 @@ TEST_F(SettingDialogFixture, BackClosesTheDialogAndItCatchesTapsWhileOpen) {
     EXPECT_TRUE(watch.expired());
     below->Click();
     EXPECT_EQ(presses, 1);
+}
+
+TEST_F(SettingDialogFixture, ABrokenPackageNamesTheMissingElementAndShowsNothing) {
+    TempFolder assets;
+    std::filesystem::create_directories(assets / "ui");
+    std::ofstream(assets / "ui/Hall.json") << R"({"items": {"Setting": {"children": [
+        {"type": "slider", "name": "soundSlider"}, {"type": "text", "name": "musicSlider"},
+        {"type": "button", "name": "btnBack"}]}}})";
+    engine::Resources::SetRoot(assets.Path());
+    engine::ui::Package::RemoveAllPackages();
+    auto dialog = std::make_shared<SettingDialog>();
+    try {
+        dialog->Show();
+        ADD_FAILURE() << "a dialog without its music slider was shown";
+    } catch (const engine::ui::MissingElement& error) {
+        EXPECT_THAT(error.what(), ::testing::HasSubstr("no slider at \"musicSlider\": found a text"));
+    }
+    EXPECT_FALSE(dialog->IsShowing());
+    engine::Resources::SetRoot(std::filesystem::path(SCMJ_TEST_ASSETS));
+    engine::ui::Package::RemoveAllPackages();
 }

@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 
 using engine::Log;
 using engine::Resources;
@@ -123,6 +124,37 @@ TEST_F(UiFixture, AButtonFoundByPathIsPressedAndItsListSeesTheItemClick) {
     option->SetVisible(false);
     hud->GetChildByPath("main/option/pass")->Click();
     EXPECT_TRUE(events.empty());
+}
+
+TEST_F(UiFixture, RequireReturnsTheTypedElementOrThrowsNamingPathKindAndWhatWasFound) {
+    auto hud = Package::CreateObject("Test", "Hud");
+    ASSERT_NE(hud, nullptr);
+    EXPECT_EQ(&hud->Require<Button>("main/option/pong"), hud->GetChildByPath("main/option/pong"));
+    EXPECT_EQ(&hud->Require("main.option"), hud->GetChildByPath("main/option"));
+    EXPECT_EQ(&hud->RequireController("c1"), hud->GetController("c1"));
+
+    struct Case {
+        std::function<void()> lookup;
+        std::string message;
+    };
+    const Case cases[] = {
+        {[&] { hud->Require<Button>("main/option/chow"); },
+         R"(UI "Hud" has no button at "main/option/chow": "main/option" has no child "chow")"},
+        {[&] { hud->Require<Button>("main/missing/pong"); },
+         R"(UI "Hud" has no button at "main/missing/pong": "main" has no child "missing")"},
+        {[&] { hud->Require("absent"); }, R"(UI "Hud" has no element at "absent": no child "absent")"},
+        {[&] { hud->Require<Slider>("main/option"); }, R"(UI "Hud" has no slider at "main/option": found a list)"},
+        {[&] { hud->Require<List>("phone"); }, R"(UI "Hud" has no list at "phone": found an input)"},
+        {[&] { hud->RequireController("c9"); }, R"(UI "Hud" has no page switch "c9")"},
+    };
+    for (const auto& c : cases) {
+        try {
+            c.lookup();
+            ADD_FAILURE() << "no error for: " << c.message;
+        } catch (const MissingElement& error) {
+            EXPECT_EQ(error.what(), c.message);
+        }
+    }
 }
 
 TEST_F(UiFixture, ACheckButtonFlipsItsSelectedStateOnEveryPress) {

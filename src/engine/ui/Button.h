@@ -10,7 +10,8 @@ enum class ButtonMode { Common, Check, Radio };
 class Button : public Element {
 public:
     using Element::Element;
-    std::string Kind() const override { return "button"; }
+    static constexpr const char* KindName = "button";
+    std::string Kind() const override { return KindName; }
 
     const std::string& Title() const { return _title; }
     void SetTitle(std::string title) { _title = std::move(title); }

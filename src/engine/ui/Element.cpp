@@ -3,6 +3,7 @@
 #include "engine/ui/Root.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace engine::ui {
 
@@ -136,6 +137,42 @@ Element* Element::GetChildByPath(const std::string& path) const {
         if (end == path.size()) break;
     }
     return const_cast<Element*>(at);
+}
+
+Element& Element::RequirePath(const std::string& path, const char* expected) const {
+    const Element* at = this;
+    std::string walked;
+    size_t start = 0;
+    while (true) {
+        size_t end = path.find_first_of("/.", start);
+        if (end == std::string::npos) end = path.size();
+        std::string name = path.substr(start, end - start);
+        Element* child = at->GetChild(name);
+        if (!child) {
+            std::string where = walked.empty() ? "" : "\"" + walked + "\" has ";
+            throw MissingElement(DescribeMissing(path, expected, where + "no child \"" + name + "\""));
+        }
+        if (end == path.size()) return *child;
+        walked = path.substr(0, end);
+        at = child;
+        start = end + 1;
+    }
+}
+
+std::string Element::DescribeMissing(const std::string& path, const char* expected, const std::string& found) const {
+    std::string self = _name.empty() ? "an unnamed " + Kind() : "\"" + _name + "\"";
+    return "UI " + self + " has no " + expected + " at \"" + path + "\": " + found;
+}
+
+std::string Element::WithArticle(const std::string& kind) {
+    bool vowel = !kind.empty() && std::string_view("aeiou").find(kind.front()) != std::string_view::npos;
+    return (vowel ? "an " : "a ") + kind;
+}
+
+Controller& Element::RequireController(const std::string& name) const {
+    if (Controller* controller = GetController(name)) return *controller;
+    std::string self = _name.empty() ? "an unnamed " + Kind() : "\"" + _name + "\"";
+    throw MissingElement("UI " + self + " has no page switch \"" + name + "\"");
 }
 
 Controller* Element::GetController(const std::string& name) const {

@@ -9,7 +9,9 @@
 #include <any>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace engine::ui {
@@ -30,6 +32,12 @@ struct Color {
     float a = 1;
 };
 
+// A package lacks an element (or a page switch) that the code relies on: the package is broken.
+class MissingElement : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 // Shown only while the parent's page switch `controller` is on one of `pages`.
 struct VisibilityGear {
     std::string controller;
@@ -44,7 +52,8 @@ public:
     Element& operator=(const Element&) = delete;
 
     // The element kind as written in UI packages ("component", "button", ...), for logs and tools.
-    virtual std::string Kind() const { return "component"; }
+    static constexpr const char* KindName = "component";
+    virtual std::string Kind() const { return KindName; }
 
     const std::string& Name() const { return _name; }
     void SetName(std::string name) { _name = std::move(name); }
@@ -117,6 +126,18 @@ public:
     T* GetChildByPath(const std::string& path) const {
         return dynamic_cast<T*>(GetChildByPath(path));
     }
+    // The element at `path` (as GetChildByPath) as a T; throws MissingElement naming this element,
+    // the path, the expected kind and what was found instead (nothing under some name, or another kind).
+    template <typename T = Element>
+    T& Require(const std::string& path) const {
+        constexpr const char* expected = std::is_same_v<T, Element> ? "element" : T::KindName;
+        Element& found = RequirePath(path, expected);
+        if (auto* typed = dynamic_cast<T*>(&found)) return *typed;
+        throw MissingElement(DescribeMissing(path, expected, "found " + WithArticle(found.Kind())));
+    }
+    // The page switch of that name; throws MissingElement when there is none.
+    Controller& RequireController(const std::string& name) const;
+
     template <typename T>
     T* As() {
         return dynamic_cast<T*>(this);
@@ -151,6 +172,10 @@ protected:
     virtual void OnChildVisibilityChanged() {}
 
 private:
+    Element& RequirePath(const std::string& path, const char* expected) const;
+    std::string DescribeMissing(const std::string& path, const char* expected, const std::string& found) const;
+    static std::string WithArticle(const std::string& kind);
+
     std::string _name;
     float _x = 0;
     float _y = 0;

@@ -16,7 +16,8 @@ enum class ListLayout { Column, Row, Free };
 class List : public Element {
 public:
     using Element::Element;
-    std::string Kind() const override { return "list"; }
+    static constexpr const char* KindName = "list";
+    std::string Kind() const override { return KindName; }
 
     // The "ui://Package/item" URL of new items.
     std::string defaultItem;

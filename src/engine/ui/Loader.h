@@ -9,7 +9,8 @@ namespace engine::ui {
 class Loader : public Element {
 public:
     using Element::Element;
-    std::string Kind() const override { return "loader"; }
+    static constexpr const char* KindName = "loader";
+    std::string Kind() const override { return KindName; }
 
     const std::string& Url() const { return _url; }
     void SetUrl(std::string url);
@@ -29,7 +30,8 @@ private:
 class Image : public Loader {
 public:
     using Loader::Loader;
-    std::string Kind() const override { return "image"; }
+    static constexpr const char* KindName = "image";
+    std::string Kind() const override { return KindName; }
 };
 
 }  // namespace engine::ui

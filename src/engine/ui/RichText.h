@@ -29,7 +29,8 @@ struct RichTextSpan {
 class RichText : public Text {
 public:
     using Text::Text;
-    std::string Kind() const override { return "richtext"; }
+    static constexpr const char* KindName = "richtext";
+    std::string Kind() const override { return KindName; }
 
     void SetText(std::string text) override;
     const std::vector<RichTextSpan>& Spans() const { return _spans; }

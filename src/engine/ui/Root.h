@@ -15,7 +15,8 @@ public:
     static void Reset();
 
     Root();
-    std::string Kind() const override { return "root"; }
+    static constexpr const char* KindName = "root";
+    std::string Kind() const override { return KindName; }
 
     // Adds (or moves) the window on top.
     void ShowWindow(Window& window);

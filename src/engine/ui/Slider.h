@@ -8,7 +8,8 @@ namespace engine::ui {
 class Slider : public Element {
 public:
     using Element::Element;
-    std::string Kind() const override { return "slider"; }
+    static constexpr const char* KindName = "slider";
+    std::string Kind() const override { return KindName; }
 
     double Value() const { return _value; }
     // Clamped to [min, max].

@@ -7,7 +7,8 @@ namespace engine::ui {
 class Text : public Element {
 public:
     using Element::Element;
-    std::string Kind() const override { return "text"; }
+    static constexpr const char* KindName = "text";
+    std::string Kind() const override { return KindName; }
 
     const std::string& GetText() const { return _text; }
     virtual void SetText(std::string text) { _text = std::move(text); }

@@ -7,7 +7,8 @@ namespace engine::ui {
 class TextInput : public Text {
 public:
     using Text::Text;
-    std::string Kind() const override { return "input"; }
+    static constexpr const char* KindName = "input";
+    std::string Kind() const override { return KindName; }
 
     std::string promptText;
     // The most characters (UTF-8 code points) the user can enter; 0 for no limit.

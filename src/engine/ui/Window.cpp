@@ -15,8 +15,9 @@ void Window::SetContentPane(std::shared_ptr<Element> content) {
 
 void Window::Show() {
     if (!_initialised) {
-        _initialised = true;
+        // A failed initialisation (a broken package) shows nothing and is tried again next time.
         OnInit();
+        _initialised = true;
     }
     Root::Instance().ShowWindow(*this);
     OnShown();

@@ -1,7 +1,8 @@
 #pragma once
 // A dialog window shown on the UI root's top layer. Its content is an element of a package;
-// OnInit runs once, before the first show. The root holds a shown window, so a window handed to
-// Show stays alive until hidden, even if its opener keeps no reference.
+// OnInit runs before the first show, once it succeeds (an OnInit that throws shows nothing). The root
+// holds a shown window, so a window handed to Show stays alive until hidden, even if its opener keeps
+// no reference.
 #include "engine/ui/Element.h"
 
 namespace engine::ui {
@@ -9,7 +10,8 @@ namespace engine::ui {
 class Window : public Element {
 public:
     using Element::Element;
-    std::string Kind() const override { return "window"; }
+    static constexpr const char* KindName = "window";
+    std::string Kind() const override { return KindName; }
 
     void SetContentPane(std::shared_ptr<Element> content);
     Element* ContentPane() const { return _content.get(); }
