@@ -19,7 +19,7 @@
 #include "model/MajSet.h"
 #include "model/MajTablePosition.h"
 #include "session/IMajSelectableBlock.h"
-#include "session/MulticastEvent.h"
+#include "engine/Event.h"
 #include "wire/Records.h"
 #include "session/detail/AliveHandler.h"
 
@@ -101,7 +101,7 @@ public:
     std::function<void(const NFundUpdate&)> onGameFoundUpdate;
     std::function<void(const NBankrupt&)> onBankrupt;
     std::function<void(const std::vector<Player>&)> onPlayerUpdate;
-    MulticastEvent<int32_t> onPing;
+    engine::Event<int32_t> onPing;
 
     // The player plays with the hand laid open; sent with every submitted option.
     bool ShowBlock = false;

@@ -15,7 +15,7 @@ NetworkObserver::~NetworkObserver() {
 void NetworkObserver::Start() {
     _service = MajService::Instance;
     if (_service == nullptr) return;
-    _ticket = _service->onPing.Subscribe([alive = std::weak_ptr<char>(_life), this](int32_t delay) {
+    _ticket = _service->onPing.Add([alive = std::weak_ptr<char>(_life), this](int32_t delay) {
         if (alive.expired() || !label) return;
         label->SetText(std::to_string(delay));
     });
@@ -24,7 +24,7 @@ void NetworkObserver::Start() {
 
 void NetworkObserver::Leave() {
     // The service may have gone first (both live in the game scene).
-    if (_service != nullptr && MajService::Instance == _service) _service->onPing.Unsubscribe(_ticket);
+    if (_service != nullptr && MajService::Instance == _service) _service->onPing.Remove(_ticket);
     _service = nullptr;
 }
 

@@ -7,7 +7,7 @@
 #include "engine/Component.h"
 #include "engine/Task.h"
 #include "engine/ui/Text.h"
-#include "session/MulticastEvent.h"
+#include "engine/Event.h"
 
 namespace scmj {
 
@@ -30,7 +30,7 @@ private:
     void Leave();
 
     MajService* _service = nullptr;
-    MulticastEvent<int32_t>::Ticket _ticket = 0;
+    engine::Event<int32_t>::HandlerId _ticket = 0;
     std::shared_ptr<char> _life = std::make_shared<char>();
 };
 

@@ -157,6 +157,24 @@ TEST_F(UiFixture, RequireReturnsTheTypedElementOrThrowsNamingPathKindAndWhatWasF
     }
 }
 
+TEST_F(UiFixture, AClickHandlerRemovedByAnEarlierOneDoesNotRunAndAScopedOneEndsWithItsScope) {
+    auto button = std::make_shared<Button>("btn");
+    std::vector<std::string> heard;
+    engine::Event<Element&>::HandlerId second = 0;
+    button->onClick.Add([&](Element&) {
+        heard.push_back("first");
+        button->onClick.Remove(second);
+    });
+    second = button->onClick.Add([&](Element&) { heard.push_back("second"); });
+    {
+        engine::Scope dialog("dialog");
+        button->onClick.Add(dialog, [&](Element&) { heard.push_back("dialog"); });
+        button->Click();
+    }
+    button->Click();
+    EXPECT_EQ(heard, (std::vector<std::string>{"first", "dialog", "first"}));
+}
+
 TEST_F(UiFixture, ACheckButtonFlipsItsSelectedStateOnEveryPress) {
     auto hud = Package::CreateObject("Test", "Hud");
     auto* show = hud->GetChildByPath<Button>("main/option/show");

@@ -1,7 +1,7 @@
 #pragma once
 // A page switch of a element: a list of named pages, one of them selected. Children of the
 // owning element may be shown on some pages only.
-#include "engine/ui/Event.h"
+#include "engine/Event.h"
 
 #include <string>
 #include <vector>

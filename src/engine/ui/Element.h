@@ -4,7 +4,7 @@
 // from the tree. Everything works without a window: tests find elements by name or path and
 // press them; the application draws the same tree.
 #include "engine/ui/Controller.h"
-#include "engine/ui/Event.h"
+#include "engine/Event.h"
 
 #include <any>
 #include <memory>
