@@ -7,6 +7,7 @@
 #include "Listener.h"
 #include "ServerLog.h"
 #include "Store.h"
+#include "rules/HandEvaluator.h"
 
 namespace scmj::server {
 
@@ -23,6 +24,8 @@ Server::~Server() { Stop(); }
 
 void Server::Start() {
     if (_running) return;
+    // The first hand would otherwise wait for the evaluator's table.
+    rules::HandEvaluator::Prepare();
     _io = std::make_unique<boost::asio::io_context>();
     _store = std::make_unique<Store>(_config.database,
                                      StartingBalances{_config.startingDiamonds, _config.startingBeans, _config.startingCoins});

@@ -141,7 +141,7 @@ std::array<int32_t, 3> BotPolicy::ExchangeKinds(const std::array<uint8_t, 27>& h
     int32_t set = -1;
     for (int32_t s = 0; s < 3; ++s)
         if (sizes[static_cast<std::size_t>(s)] >= 3 && (set < 0 || sizes[static_cast<std::size_t>(s)] < sizes[static_cast<std::size_t>(set)])) set = s;
-    std::array<int32_t, 3> kinds{};
+    std::array<int32_t, 3> kinds{-1, -1, -1};
     if (set < 0) return kinds;
     std::array<uint8_t, 27> left = hand;
     for (int32_t n = 0; n < 3; ++n) {
@@ -170,6 +170,8 @@ int32_t BotPolicy::ChooseIndex(const SeatView& view) {
         claim = claim || options[i].op == MajOperation::Pass;
         discard = discard || options[i].op == MajOperation::Discard;
     }
+    // The exchange offers its recommended choice first.
+    if (options[0].op == MajOperation::Exchange) return 0;
     if (options[0].op == MajOperation::Lacking) {
         // The suit with the fewest tiles costs the fewest discards.
         std::array<int32_t, 3> sizes{};

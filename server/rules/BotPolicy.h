@@ -19,7 +19,7 @@ public:
     // The same decision from a seat's view: the index into `view.options`, -1 when there are none.
     static int32_t ChooseIndex(const SeatView& view);
     // The three tiles (by kind) a 13- or 14-tile hand gives away in the exchange: three of its
-    // shortest suit that has three, the least connected first. Ghosts are never given away.
+    // shortest suit that has three, the least connected first; {-1, -1, -1} when no suit has three.
     static std::array<int32_t, 3> ExchangeKinds(const std::array<uint8_t, 27>& hand);
 };
 

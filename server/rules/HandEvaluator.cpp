@@ -1,6 +1,7 @@
 #include "rules/HandEvaluator.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "rules/detail/HandCounts.h"
 #include "rules/detail/TileIndex.h"
@@ -16,6 +17,8 @@ struct SuitBlocks {
     // p = 1 with a pair kept as the hand's pair; -1 when impossible.
     int8_t best[2][5];
 };
+
+std::atomic<bool> suitTableBuilt{false};
 
 constexpr uint32_t kSuitKeys = 1953125;  // 5^9: every count 0-4 of nine tiles
 constexpr int32_t kMostPartials = 4;
@@ -77,6 +80,7 @@ public:
             from(key - one, 0, 0, 0);
             _cells[key] = Pack(blocks);
         }
+        suitTableBuilt = true;
     }
 
     // A shape with more than four of a tile cannot occur and has no decomposition.
@@ -502,6 +506,10 @@ int32_t ShantenCounts(const HandCounts& hand) {
 }
 
 }  // namespace detail
+
+void HandEvaluator::Prepare() { detail::SuitTable::Instance(); }
+
+bool HandEvaluator::Prepared() { return detail::suitTableBuilt; }
 
 FanResult HandEvaluator::Evaluate(const HandInput& hand, const WinContext& context) {
     return detail::EvaluateCounts(detail::HandCounts::From(hand), context);

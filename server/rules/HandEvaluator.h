@@ -51,6 +51,11 @@ struct WaitTile {
 
 class HandEvaluator {
 public:
+    // Builds the evaluator's suit table (some tens of milliseconds), which is otherwise built by
+    // the first evaluation; a server calls it at start so that no hand waits for it. Thread-safe.
+    static void Prepare();
+    static bool Prepared();
+
     // Is the hand (with the winning tile among `concealed`) a win, and what is it worth.
     static FanResult Evaluate(const HandInput& hand, const WinContext& context = {});
     static bool IsWin(const HandInput& hand);

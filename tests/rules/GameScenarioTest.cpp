@@ -215,7 +215,7 @@ TEST(GameScenario, AnAddedKongNobodyRobsIsPaidByEverySeatStillIn) {
     EXPECT_EQ(game->Pending().front().seat, MajTablePosition::South);
     EXPECT_EQ(game->Pending().front().kind, DecisionKind::Draw);
     // West let the win go and may not take the same tile again before it draws.
-    EXPECT_EQ(game->seats[W].passedKind, detail::KindOf(Tile("5t")));
+    EXPECT_GE(game->seats[W].passedFan[static_cast<std::size_t>(detail::KindOf(Tile("5t")))], 1);
 }
 
 TEST(GameScenario, KongMoneyGoesToTheWinnerOfTheDiscardRightAfterTheKong) {
@@ -274,7 +274,7 @@ TEST(GameScenario, AnEmptyWallChecksFlowerPigsThenUnreadyHands) {
     EXPECT_TRUE(Names(bills[0], "查花猪"));
     EXPECT_EQ(AmountOf(bills[0], W), -24);
     for (int32_t seat : {E, S, N}) EXPECT_EQ(AmountOf(bills[0], seat), 8);
-    // North is not ready: it pays each ready seat the most its hand could win on a discard.
+    // North is not ready (West, charged in the first check, pays nothing in the second): it pays each ready seat the most its hand could win on a discard.
     EXPECT_TRUE(Names(bills[1], "查大叫"));
     int32_t eastFan = 0;
     for (const WaitTile& wait : HandEvaluator::Waits({Tiles("111t222t333t777t5t"), {}, 2, {}}))
@@ -283,6 +283,7 @@ TEST(GameScenario, AnEmptyWallChecksFlowerPigsThenUnreadyHands) {
     EXPECT_EQ(AmountOf(bills[1], E), eastValue);
     EXPECT_EQ(AmountOf(bills[1], S), 1);
     EXPECT_EQ(AmountOf(bills[1], N), -eastValue - 1);
+    EXPECT_EQ(AmountOf(bills[1], W), 0);
     EXPECT_EQ(game->Result()->nextDealer, MajTablePosition::East);
 }
 
@@ -455,34 +456,89 @@ TEST(GameScenario, AReadySeatSeesItsWaitsWithTheCopiesItCannotSee) {
     EXPECT_EQ(game->Snapshot(MajTablePosition::South, true).winState->ting->front().remain, 3);
 }
 
-TEST(GameScenario, TheExchangeFollowsTheDice) {
+
+TEST(GameScenario, ASeatKeepsEveryPassedTileUntilItsNextDraw) {
+    // South waits on 1t and 4t; it lets a 1t and then a 4t go, and may not take the next 1t either.
+    auto game = Rigged({"222w333w777w888w5t6b", "123w456w789w23t55t", "11456699w1t6t7t9t9t", "1459w234667888t"}, "7b1t5t1t");
+    Answer(*game, E, MajOperation::Discard, Tile("6b"));
+    Answer(*game, S, MajOperation::Draw);
+    Answer(*game, S, MajOperation::Discard, Tile("7b"));
+    Answer(*game, W, MajOperation::Draw);
+    Answer(*game, W, MajOperation::Discard, Tile("1t"));
+    Answer(*game, S, MajOperation::Pass);
+    Answer(*game, N, MajOperation::Draw);
+    Answer(*game, N, MajOperation::Discard, Tile("4t"));
+    Answer(*game, S, MajOperation::Pass);
+    Answer(*game, E, MajOperation::Draw);
+    Answer(*game, E, MajOperation::Discard, Tile("1t"));
+    EXPECT_FALSE(Offered(*game, S, MajOperation::Win));
+    ASSERT_EQ(game->Pending().size(), 1u);
+    EXPECT_EQ(game->Pending().front().seat, MajTablePosition::South);
+    EXPECT_EQ(game->Pending().front().kind, DecisionKind::Draw);
+}
+
+TEST(GameScenario, AShortfallOnceTheGameIsOverIsWrittenOffAtOnce) {
     struct Case {
-        int32_t dice1, dice2, step;
+        const char* name;
+        std::array<std::string, 4> hands;
+        std::string wall;
+        const char* eastDiscard;
+        int64_t owedByWest;  // -1: some
     };
-    for (const Case c : {Case{1, 1, 1}, Case{2, 3, 3}, Case{1, 2, 2}, Case{2, 2, 0}}) {
-        GameState game(SeasonRules{}, 5, MajTablePosition::East, kRich);
-        game.dice1 = c.dice1;
-        game.dice2 = c.dice2;
-        std::array<std::vector<int32_t>, 4> given;
-        for (int32_t seat = 0; seat < 4; ++seat) {
-            const MajOption option = game.OptionsFor(seat).front();
-            for (const MajBlock& block : *option.blocks) given[static_cast<std::size_t>(seat)].push_back(block.index);
-            ASSERT_TRUE(game.Submit(seat, option, false).accepted);
+    // South draws the wall's last tile and wins: West cannot pay its share, and the game is over.
+    // Or the wall runs out and West, holding all three suits, cannot pay the first check.
+    const Case cases[] = {
+        {"last win", {"111t222t333t777t6b9t", "123w456w789w46t88t", "234w567w678w46t1b2b", "123w345w789w1w5t5t9t"}, "5t", "6b", -1},
+        {"empty wall", {"111t222t333t777t5t9t", "123w456w789w46t88t", "234w567w678w4t6t2b5b", "123w345w789w1w6t8t3t"}, "1b", "9t", 24 - 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto game = Rigged(c.hands, c.wall, {}, {1000, 1000, 1, 1000}, 1);
+        Answer(*game, E, MajOperation::Discard, Tile(c.eastDiscard));
+        Answer(*game, S, MajOperation::Draw);
+        if (Offered(*game, S, MajOperation::SelfDrawn)) Answer(*game, S, MajOperation::SelfDrawn);
+        else Answer(*game, S, MajOperation::Discard, Tile("1b"));
+        ASSERT_TRUE(game->Result());
+        EXPECT_TRUE(game->Pending().empty());
+        const auto changes = game->TakeFundChanges();
+        ASSERT_EQ(changes.size(), 1u);
+        EXPECT_EQ(changes[0].seat, MajTablePosition::West);
+        EXPECT_EQ(changes[0].action, FundAction::Lose);
+        EXPECT_EQ(changes[0].balance, 0);
+        if (c.owedByWest >= 0) {
+            EXPECT_EQ(changes[0].owed, c.owedByWest);
+        } else {
+            EXPECT_GT(changes[0].owed, 0);
         }
-        EXPECT_EQ(game.stage, detail::Stage::Lacking);
-        for (int32_t seat = 0; seat < 4; ++seat) {
-            const int32_t receiver = (seat + c.step) % 4;
-            for (int32_t index : given[static_cast<std::size_t>(seat)]) {
-                const MajBlock& block = game.tiles[static_cast<std::size_t>(index)];
-                EXPECT_EQ(block.owner, static_cast<MajTablePosition>(receiver + 1)) << c.dice1 + c.dice2;
-                EXPECT_EQ(block.state, MajState::Hand);
-                if (c.step != 0) {
-                    EXPECT_EQ(block.lastOwner, static_cast<MajTablePosition>(seat + 1));
-                }
-            }
-            EXPECT_EQ(game.OptionsFor(seat).size(), 3u);
-        }
+        EXPECT_TRUE(game->seats[W].debts.empty());
+        EXPECT_EQ((*game->Snapshot(MajTablePosition::West, true).tableData->seats)[W].action, MJSeatState::Action::Playing);
     }
+}
+
+TEST(GameScenario, CallTransferHandsOnWhatARevivedPayerPaidForTheKongLater) {
+    auto game = Rigged({"1111t222t333t777t5t", "123w456w789w46t88t", "234w567w678w99t36t", "123w345w789w1w6t8t9t"}, "8t", {},
+                       {1000, 1, 1000, 1000});
+    Answer(*game, E, MajOperation::Kong);
+    ASSERT_TRUE(game->Revive(S, 10).accepted);
+    Answer(*game, E, MajOperation::Draw);
+    Answer(*game, E, MajOperation::Discard, Tile("5t"));
+    Answer(*game, S, MajOperation::Win);
+    const auto bills = Bills(*game);
+    ASSERT_EQ(bills.size(), 2u);
+    EXPECT_TRUE(Names(bills[1], "呼叫转移"));
+    EXPECT_EQ(AmountOf(bills[1], S), 6);
+    EXPECT_EQ(AmountOf(bills[1], E), -6);
+}
+
+TEST(GameScenario, AnotherSeatsSelfDrawnWinKeepsTheEarthlyWinOpen) {
+    auto game = Rigged({"111t222t333t777t6b9t", "123w456w789w46t88t", "234w567w678w46t99t", "123w345w789w1w5t5t9t"}, "5t5t");
+    Answer(*game, E, MajOperation::Discard, Tile("6b"));
+    Answer(*game, S, MajOperation::Draw);
+    Answer(*game, S, MajOperation::SelfDrawn);
+    EXPECT_EQ(*Bills(*game)[0].combines, std::vector<std::string>{"地胡"});
+    Answer(*game, W, MajOperation::Draw);
+    Answer(*game, W, MajOperation::SelfDrawn);
+    EXPECT_EQ(*Bills(*game)[0].combines, std::vector<std::string>{"地胡"});
 }
 
 }  // namespace

@@ -285,7 +285,7 @@ TEST(Game, TheSameSeedGivesTheSameGame) {
               Game(rules, 4242, MajTablePosition::West, kRich).FullSnapshot(MajTablePosition::East).tableData->majBlocks);
 }
 
-TEST(Game, DealsFourteenToTheDealerAndOffersOneExchangePerSeat) {
+TEST(Game, DealsFourteenToTheDealerAndOffersTheExchange) {
     Game game(SeasonRules{}, 7, MajTablePosition::South, kRich);
     EXPECT_EQ(game.Turn(), 1);
     const MajGame snapshot = game.SnapshotFor(MajTablePosition::South);
@@ -301,7 +301,7 @@ TEST(Game, DealsFourteenToTheDealerAndOffersOneExchangePerSeat) {
     EXPECT_EQ(held[MajTablePosition::East], 13);
     EXPECT_EQ(snapshot.tableData->dealerPosition, MajTablePosition::South);
     ASSERT_TRUE(snapshot.options);
-    ASSERT_EQ(snapshot.options->size(), 1u);
+    ASSERT_GT(snapshot.options->size(), 1u);
     const MajOption& exchange = snapshot.options->front();
     EXPECT_EQ(exchange.op, MajOperation::Exchange);
     ASSERT_EQ(exchange.blocks->size(), 3u);

@@ -4,6 +4,7 @@
 
 #include "server/ApiCodes.h"
 #include "server/GameRoom.h"
+#include "rules/HandEvaluator.h"
 #include "support/ServerFixture.h"
 #include "support/TablePlayer.h"
 
@@ -42,6 +43,12 @@ protected:
         EXPECT_NE(answer.msgType, Message::Type::ERROR);
     }
 };
+
+// Each test runs in a process of its own, so nothing has evaluated a hand before this start.
+TEST_F(GameFlowTest, TheHandEvaluatorIsReadyBeforeTheFirstHand) {
+    Start();
+    EXPECT_TRUE(rules::HandEvaluator::Prepared());
+}
 
 TEST_F(GameFlowTest, ComputerPlayersFillTheTableAfterTheWait) {
     Start();

@@ -98,7 +98,7 @@ GameState::GameState(const SeasonRules& seasonRules, uint64_t gameSeed, MajTable
     for (int32_t k = 0; k < 4; ++k) dealTo((dealer + k) % 4);
     dealTo(dealer);
     current = dealer;
-    if (rules.exchangeThree) {
+    if (rules.exchangeThree && ExchangeStep() != 0) {
         OfferExchange();
         StartDecision(Stage::Exchange, rules.exchangeSeconds);
     } else {
@@ -236,6 +236,7 @@ void GameState::StartDecision(Stage next, int32_t seconds) {
 }
 
 void GameState::Commit() {
+    SettleShortfalls();
     if (trade) {
         auto& balances = trade->balances.emplace();
         for (int32_t s = 0; s < 4; ++s)
@@ -262,8 +263,8 @@ void GameState::AddBills(MajBills bills) {
     trade->bills->push_back(std::move(bills));
 }
 
-int64_t GameState::Transfer(int32_t payer, int32_t receiver, int64_t amount, MajBills& bills,
-                            bool allowCharging, bool scaled) {
+int64_t GameState::Transfer(int32_t payer, int32_t receiver, int64_t amount, MajBills& bills, bool scaled,
+                            int32_t kongMoney) {
     SeatData& from = seats[static_cast<std::size_t>(payer)];
     SeatData& to = seats[static_cast<std::size_t>(receiver)];
     if (scaled && (from.visible || to.visible)) amount *= rules.showHandMultiplier;
@@ -277,16 +278,27 @@ int64_t GameState::Transfer(int32_t payer, int32_t receiver, int64_t amount, Maj
         AddAmount(bills, payer, -paid);
         AddAmount(bills, receiver, paid);
     }
-    if (rest > 0 && allowCharging) {
-        from.debts.push_back(Debt{receiver, rest});
-        int64_t owed = 0;
-        for (const Debt& debt : from.debts) owed += debt.amount;
-        if (!from.charging) {
-            from.charging = true;
-            fundChanges.push_back(FundChange{Pos(payer), FundAction::WaitCharging, from.balance, owed, turn});
-        }
-    }
+    if (rest > 0) from.debts.push_back(Debt{receiver, rest, kongMoney});
     return paid;
+}
+
+void GameState::SettleShortfalls() {
+    for (int32_t s = 0; s < 4; ++s) {
+        SeatData& data = seats[static_cast<std::size_t>(s)];
+        if (data.debts.empty() || data.charging) continue;
+        int64_t owed = 0;
+        for (const Debt& debt : data.debts) owed += debt.amount;
+        if (stage != Stage::Over) {
+            data.charging = true;
+            fundChanges.push_back(FundChange{Pos(s), FundAction::WaitCharging, data.balance, owed, turn});
+            continue;
+        }
+        // Nobody waits for a revive after the game: the rest is written off at once.
+        data.debts.clear();
+        if (Active(s)) data.state = MJSeatState::State::Lose;
+        data.waits.clear();
+        fundChanges.push_back(FundChange{Pos(s), FundAction::Lose, data.balance, owed, turn});
+    }
 }
 
 void GameState::KongPayment(int32_t seat, int64_t each, const char* name, int32_t onlyPayer) {
@@ -296,7 +308,8 @@ void GameState::KongPayment(int32_t seat, int64_t each, const char* name, int32_
     for (int32_t k = 1; k < 4; ++k) {
         const int32_t payer = (seat + k) % 4;
         if (onlyPayer >= 0 ? payer != onlyPayer : !Active(payer)) continue;
-        const int64_t paid = Transfer(payer, seat, each, bills, true, true);
+        const auto entry = static_cast<int32_t>(data.kongMoney.size());
+        const int64_t paid = Transfer(payer, seat, each, bills, true, entry);
         data.kongMoney.push_back(KongMoney{payer, paid, false});
     }
     AddBills(std::move(bills));
@@ -304,31 +317,54 @@ void GameState::KongPayment(int32_t seat, int64_t each, const char* name, int32_
 
 // ---- Offers
 
+// Every three-tile choice of one suit, by face: copies of one face are the same choice, so each
+// choice takes the lowest-indexed copies. A ghost counts as a tile of its face's suit, so that every
+// hand has a choice (13 tiles hold at least 5 of one suit); the recommended choice comes first and
+// keeps the ghosts when the hand can.
 void GameState::OfferExchange() {
     for (int32_t s = 0; s < 4; ++s) {
         SeatData& data = seats[static_cast<std::size_t>(s)];
         data.state = MJSeatState::State::Exchanging;
-        std::array<uint8_t, 27> counts{};
+        std::array<uint8_t, 27> plain{}, all{};
+        std::array<std::vector<int16_t>, 27> copies;
         for (int16_t tile : data.hand) {
             const int32_t id = tiles[static_cast<std::size_t>(tile)].id;
-            if (!IsGhost(id)) ++counts[static_cast<std::size_t>(KindOf(id))];
+            const auto kind = static_cast<std::size_t>(KindOf(id));
+            ++all[kind];
+            if (!IsGhost(id)) ++plain[kind];
+            copies[kind].push_back(tile);
         }
-        const std::array<int32_t, 3> kinds = BotPolicy::ExchangeKinds(counts);
-        Offer offer;
-        offer.op = MajOperation::Exchange;
-        std::vector<int16_t> pool = data.hand;
-        std::sort(pool.begin(), pool.end());
-        for (int32_t kind : kinds) {
-            for (auto it = pool.begin(); it != pool.end(); ++it) {
-                const int32_t id = tiles[static_cast<std::size_t>(*it)].id;
-                if (!IsGhost(id) && KindOf(id) == kind) {
-                    offer.tiles[static_cast<std::size_t>(offer.count++)] = *it;
-                    pool.erase(it);
-                    break;
-                }
+        std::array<int32_t, 3> recommended = BotPolicy::ExchangeKinds(plain);
+        if (recommended[0] < 0) recommended = BotPolicy::ExchangeKinds(all);
+        std::sort(recommended.begin(), recommended.end());
+        const auto offerOf = [&copies](const std::array<int32_t, 3>& kinds) {
+            Offer offer;
+            offer.op = MajOperation::Exchange;
+            for (std::size_t k = 0; k < 3; ++k) {
+                const std::size_t taken = k >= 1 && kinds[k] == kinds[k - 1] ? (k >= 2 && kinds[k] == kinds[k - 2] ? 2 : 1) : 0;
+                offer.tiles[k] = copies[static_cast<std::size_t>(kinds[k])][taken];
             }
+            offer.count = 3;
+            return offer;
+        };
+        auto& list = offers[static_cast<std::size_t>(s)];
+        list.clear();
+        list.push_back(offerOf(recommended));
+        for (int32_t set = 0; set < 3; ++set) {
+            const int32_t low = set * 9, high = set * 9 + 9;
+            for (int32_t a = low; a < high; ++a)
+                for (int32_t b = a; b < high; ++b)
+                    for (int32_t c = b; c < high; ++c) {
+                        std::array<uint8_t, 27> need{};
+                        ++need[static_cast<std::size_t>(a)], ++need[static_cast<std::size_t>(b)], ++need[static_cast<std::size_t>(c)];
+                        if (need[static_cast<std::size_t>(a)] > all[static_cast<std::size_t>(a)] ||
+                            need[static_cast<std::size_t>(b)] > all[static_cast<std::size_t>(b)] ||
+                            need[static_cast<std::size_t>(c)] > all[static_cast<std::size_t>(c)])
+                            continue;
+                        const std::array<int32_t, 3> kinds{a, b, c};
+                        if (kinds != recommended) list.push_back(offerOf(kinds));
+                    }
         }
-        offers[static_cast<std::size_t>(s)].assign(1, offer);
     }
 }
 
@@ -416,6 +452,23 @@ FanResult GameState::WinFan(int32_t seat, int32_t kind, const WinContext& contex
     return EvaluateCounts(counts, context);
 }
 
+bool GameState::MayWinOn(int32_t seat, int32_t kind, const WinContext& context) const {
+    const SeatData& data = seats[static_cast<std::size_t>(seat)];
+    const bool waits = std::any_of(data.waits.begin(), data.waits.end(), [kind](const WaitTile& wait) { return KindOf(wait.id) == kind; });
+    if (!waits) return false;
+    const int8_t passed = data.passedFan[static_cast<std::size_t>(kind)];
+    return passed < 0 || std::min(WinFan(seat, kind, context).fan, rules.fanCap) > passed;
+}
+
+void GameState::RecordPass(int32_t seat, int32_t kind, const WinContext& context) {
+    SeatData& data = seats[static_cast<std::size_t>(seat)];
+    const bool waits = std::any_of(data.waits.begin(), data.waits.end(), [kind](const WaitTile& wait) { return KindOf(wait.id) == kind; });
+    if (!waits) return;
+    const auto fan = static_cast<int8_t>(std::min(WinFan(seat, kind, context).fan, rules.fanCap));
+    auto& passed = data.passedFan[static_cast<std::size_t>(kind)];
+    passed = std::max(passed, fan);
+}
+
 int64_t GameState::WinValue(const FanResult& fan, bool selfDrawn, bool noExtras) const {
     const int32_t capped = std::clamp(fan.fan, 1, rules.fanCap);
     int64_t value = rules.baseScore << (capped - 1);
@@ -449,13 +502,9 @@ void GameState::OpenClaims(int32_t discarder, int16_t tile) {
             if (!Active(seat)) continue;
             SeatData& data = seats[static_cast<std::size_t>(seat)];
             auto& list = offers[static_cast<std::size_t>(seat)];
-            bool win = false;
-            for (const WaitTile& wait : data.waits) win = win || KindOf(wait.id) == kind;
-            if (win && data.passedKind == kind) {
-                WinContext context;
-                context.afterKongDiscard = discardAfterKong;
-                win = WinFan(seat, kind, context).fan > data.passedFan;
-            }
+            WinContext context;
+            context.afterKongDiscard = discardAfterKong;
+            const bool win = MayWinOn(seat, kind, context);
             if (win) list.push_back(MakeOffer(MajOperation::Win, {tile}));
             if (win && LastFour()) {
                 any = true;
@@ -535,7 +584,7 @@ void GameState::EndOfWall() {
         MajBills bills = NewBills({"查花猪"});
         for (int32_t k = 1; k < 4; ++k) {
             const int32_t other = (s + k) % 4;
-            if (Active(other) && !pig[static_cast<std::size_t>(other)]) Transfer(s, other, capValue, bills, false, true);
+            if (Active(other) && !pig[static_cast<std::size_t>(other)]) Transfer(s, other, capValue, bills, true);
         }
         AddBills(std::move(bills));
     }
@@ -548,7 +597,7 @@ void GameState::EndOfWall() {
             int32_t best = 1;
             for (const WaitTile& wait : seats[static_cast<std::size_t>(other)].waits) best = std::max(best, wait.fan);
             const int64_t value = rules.baseScore << (std::min(best, rules.fanCap) - 1);
-            Transfer(s, other, value, bills, false, true);
+            Transfer(s, other, value, bills, true);
         }
         AddBills(std::move(bills));
     }
@@ -559,7 +608,7 @@ void GameState::EndOfWall() {
         for (KongMoney& money : data.kongMoney) {
             if (money.settled || money.amount == 0) continue;
             money.settled = true;
-            Transfer(s, money.payer, money.amount, bills, false, false);
+            Transfer(s, money.payer, money.amount, bills, false);
         }
         AddBills(std::move(bills));
     }
@@ -685,7 +734,7 @@ void GameState::Apply(int32_t seat, const Offer& chosen) {
             Insert(data.hand, tile);
             data.lastDrawn = tile;
             ++data.draws;
-            data.passedKind = -1;
+            data.passedFan = NoPasses();
             OfferAct(seat, false);
             StartDecision(Stage::Act, rules.discardSeconds);
             return;
@@ -698,30 +747,32 @@ void GameState::Apply(int32_t seat, const Offer& chosen) {
     }
 }
 
-void GameState::ResolveExchange() {
-    // The dice total modulo four: 1 clockwise (to the previous seat in play order), 2 counter-clockwise
-    // (to the next), 3 across, 0 no exchange.
+int32_t GameState::ExchangeStep() const {
+    // The dice total modulo four: 1 clockwise (to the next seat), 2 counter-clockwise (to the
+    // previous one), 3 across, 0 no exchange.
     const int32_t direction = (dice1 + dice2) % 4;
-    const int32_t step = direction == 1 ? 3 : direction == 2 ? 1 : direction == 3 ? 2 : 0;
-    if (step != 0) {
-        std::array<std::array<int16_t, 3>, 4> given{};
-        for (int32_t s = 0; s < 4; ++s) {
-            const Offer& answer = answers[static_cast<std::size_t>(s)];
-            for (int32_t k = 0; k < 3; ++k) {
-                given[static_cast<std::size_t>(s)][static_cast<std::size_t>(k)] = answer.tiles[static_cast<std::size_t>(k)];
-                Erase(seats[static_cast<std::size_t>(s)].hand, answer.tiles[static_cast<std::size_t>(k)]);
-            }
+    return direction == 1 ? 1 : direction == 2 ? 3 : direction == 3 ? 2 : 0;
+}
+
+void GameState::ResolveExchange() {
+    const int32_t step = ExchangeStep();
+    std::array<std::array<int16_t, 3>, 4> given{};
+    for (int32_t s = 0; s < 4; ++s) {
+        const Offer& answer = answers[static_cast<std::size_t>(s)];
+        for (int32_t k = 0; k < 3; ++k) {
+            given[static_cast<std::size_t>(s)][static_cast<std::size_t>(k)] = answer.tiles[static_cast<std::size_t>(k)];
+            Erase(seats[static_cast<std::size_t>(s)].hand, answer.tiles[static_cast<std::size_t>(k)]);
         }
-        for (int32_t s = 0; s < 4; ++s) {
-            const int32_t receiver = (s + step) % 4;
-            for (int16_t tile : given[static_cast<std::size_t>(s)]) {
-                Move(tile, receiver, MajState::Hand);
-                Insert(seats[static_cast<std::size_t>(receiver)].hand, tile);
-            }
-        }
-        // The dealer's fourteenth tile may have been given away; any tile of its hand will do.
-        seats[static_cast<std::size_t>(dealer)].lastDrawn = seats[static_cast<std::size_t>(dealer)].hand.back();
     }
+    for (int32_t s = 0; s < 4; ++s) {
+        const int32_t receiver = (s + step) % 4;
+        for (int16_t tile : given[static_cast<std::size_t>(s)]) {
+            Move(tile, receiver, MajState::Hand);
+            Insert(seats[static_cast<std::size_t>(receiver)].hand, tile);
+        }
+    }
+    // The dealer's fourteenth tile may have been given away; any tile of its hand will do.
+    seats[static_cast<std::size_t>(dealer)].lastDrawn = seats[static_cast<std::size_t>(dealer)].hand.back();
     OfferLacking();
     StartDecision(Stage::Lacking, rules.lackingSeconds);
 }
@@ -790,15 +841,9 @@ void GameState::ResolveAct(int32_t seat, const Offer& offer) {
                 for (int32_t k = 1; k < 4; ++k) {
                     const int32_t other = (seat + k) % 4;
                     if (!Active(other) || IsGhost(tiles[static_cast<std::size_t>(first)].id)) continue;
-                    SeatData& robber = seats[static_cast<std::size_t>(other)];
-                    bool win = false;
-                    for (const WaitTile& wait : robber.waits) win = win || KindOf(wait.id) == kind;
-                    if (win && robber.passedKind == kind) {
-                        WinContext context;
-                        context.robbedKong = true;
-                        win = WinFan(other, kind, context).fan > robber.passedFan;
-                    }
-                    if (!win) continue;
+                    WinContext context;
+                    context.robbedKong = true;
+                    if (!MayWinOn(other, kind, context)) continue;
                     robbers = true;
                     auto& list = offers[static_cast<std::size_t>(other)];
                     list.push_back(MakeOffer(MajOperation::KongHu, {first}));
@@ -841,13 +886,13 @@ void GameState::ResolveAct(int32_t seat, const Offer& offer) {
                 bills.combines->back() = "自摸加底";
             for (int32_t k = 1; k < 4; ++k) {
                 const int32_t payer = (seat + k) % 4;
-                if (Active(payer)) Transfer(payer, seat, value, bills, true, true);
+                if (Active(payer)) Transfer(payer, seat, value, bills, true);
             }
             AddBills(std::move(bills));
             effects.emplace_back(context.kongFlower ? "gangshanghua" : "zimo");
             RecordWin(seat, fan);
             if (firstWinner < 0) firstWinner = seat;
-            anyClaim = true;
+            // Another seat's self-drawn win is no claim: the earthly win stays open.
             AdvanceToDraw(seat);
             return;
         }
@@ -896,14 +941,9 @@ void GameState::ResolveClaim() {
     for (int32_t k = 1; k < 4; ++k) {
         const int32_t seat = (discarder + k) % 4;
         if (!Active(seat) || answers[static_cast<std::size_t>(seat)].op == MajOperation::Win) continue;
-        SeatData& data = seats[static_cast<std::size_t>(seat)];
-        for (const WaitTile& wait : data.waits)
-            if (KindOf(wait.id) == kind) {
-                WinContext context;
-                context.afterKongDiscard = discardAfterKong;
-                data.passedKind = kind;
-                data.passedFan = WinFan(seat, kind, context).fan;
-            }
+        WinContext context;
+        context.afterKongDiscard = discardAfterKong;
+        RecordPass(seat, kind, context);
     }
     answers.fill(Offer{});
     for (auto& list : offers) list.clear();
@@ -926,11 +966,11 @@ void GameState::ResolveClaim() {
             const FanResult fan = WinFan(winner, kind, context);
             LayWinningTile(tile, id, discarder, winner, MajState::Discard, w == 0);
             MajBills bills = NewBills(fan.combines);
-            Transfer(discarder, winner, WinValue(fan, false, context.earthly), bills, true, true);
+            Transfer(discarder, winner, WinValue(fan, false, context.earthly), bills, true);
             AddBills(std::move(bills));
             if (kongMoney > 0) {
                 MajBills transfer = NewBills({"呼叫转移"});
-                Transfer(discarder, winner, kongMoney, transfer, true, false);
+                Transfer(discarder, winner, kongMoney, transfer, false);
                 AddBills(std::move(transfer));
             }
             effects.emplace_back(afterKongDiscard ? "gangshangpao" : "hu");
@@ -1011,11 +1051,9 @@ void GameState::ResolveRob() {
         const MajOperation op = answers[static_cast<std::size_t>(seat)].op;
         if (op == MajOperation::KongHu) winners.push_back(seat);
         else if (op == MajOperation::Pass) {
-            SeatData& data = seats[static_cast<std::size_t>(seat)];
             WinContext context;
             context.robbedKong = true;
-            data.passedKind = kind;
-            data.passedFan = WinFan(seat, kind, context).fan;
+            RecordPass(seat, kind, context);
         }
     }
     answers.fill(Offer{});
@@ -1032,7 +1070,7 @@ void GameState::ResolveRob() {
         const FanResult fan = WinFan(winner, kind, context);
         LayWinningTile(tile, id, robbed, winner, MajState::MayKongHu, w == 0);
         MajBills bills = NewBills(fan.combines);
-        Transfer(robbed, winner, WinValue(fan, false, false), bills, true, true);
+        Transfer(robbed, winner, WinValue(fan, false, false), bills, true);
         AddBills(std::move(bills));
         effects.emplace_back("qiangganghu");
         RecordWin(winner, fan);
@@ -1085,10 +1123,12 @@ SubmitResult GameState::Revive(int32_t seat, int64_t amount) {
     for (Debt& debt : data.debts) {
         const int64_t paid = std::min(debt.amount, data.balance);
         if (paid <= 0) break;
+        SeatData& receiver = seats[static_cast<std::size_t>(debt.receiver)];
         data.balance -= paid;
-        seats[static_cast<std::size_t>(debt.receiver)].balance += paid;
+        receiver.balance += paid;
         data.loss += paid;
-        seats[static_cast<std::size_t>(debt.receiver)].gain += paid;
+        receiver.gain += paid;
+        if (debt.kongMoney >= 0) receiver.kongMoney[static_cast<std::size_t>(debt.kongMoney)].amount += paid;
         AddAmount(bills, seat, -paid);
         AddAmount(bills, debt.receiver, paid);
         debt.amount -= paid;

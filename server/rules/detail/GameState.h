@@ -46,10 +46,20 @@ struct KongMoney {
     bool settled = false;  // transferred or refunded already
 };
 
+// The part of a transfer a payer could not cover, owed while it waits for a revive.
 struct Debt {
     int32_t receiver = 0;
     int64_t amount = 0;
+    // The receiver's kong money entry the debt pays into (-1: none), so that what a revived payer
+    // pays later is handed on or refunded with the rest of that kong's money.
+    int32_t kongMoney = -1;
 };
+
+constexpr std::array<int8_t, 27> NoPasses() {
+    std::array<int8_t, 27> none{};
+    for (int8_t& fan : none) fan = -1;
+    return none;
+}
 
 struct SeatData {
     MJSeatState::State state = MJSeatState::State::Normal;
@@ -66,9 +76,9 @@ struct SeatData {
     int32_t lastKongMoneyFrom = -1;
     std::vector<WaitTile> waits;
     bool waitsValid = false;
-    // A passed win: no win on a discard of that kind until the seat's next draw, unless worth more.
-    int32_t passedKind = -1;
-    int32_t passedFan = 0;
+    // Wins passed since the seat's last draw, by kind: the capped fan let go, -1 for none. No win
+    // on a discard of a passed kind until the next draw, unless it is now worth more.
+    std::array<int8_t, 27> passedFan = NoPasses();
     int32_t draws = 0;
     int16_t lastDrawn = -1;
     // Statistics for the result.
@@ -99,6 +109,8 @@ public:
     std::optional<GameResult> Result() const;
 
     void BuildView(int32_t seat, SeatView& view) const;
+    // Seats between a giver and its receiver in the exchange (0: the dice say no exchange).
+    int32_t ExchangeStep() const;
 
     SeasonRules rules;
     uint64_t seed = 0;
@@ -169,9 +181,16 @@ private:
     void OpenClaims(int32_t discarder, int16_t tile);
 
     FanResult WinFan(int32_t seat, int32_t kind, const WinContext& context) const;
+    // The seat may win on another's tile of `kind`: it waits for it and did not pass it at this worth.
+    bool MayWinOn(int32_t seat, int32_t kind, const WinContext& context) const;
+    void RecordPass(int32_t seat, int32_t kind, const WinContext& context);
     int64_t WinValue(const FanResult& fan, bool selfDrawn, bool noExtras) const;
-    int64_t Transfer(int32_t payer, int32_t receiver, int64_t amount, MajBills& bills,
-                     bool allowCharging, bool scaled);
+    // Moves what the payer can cover; the rest becomes a debt (settled at the commit).
+    int64_t Transfer(int32_t payer, int32_t receiver, int64_t amount, MajBills& bills, bool scaled,
+                     int32_t kongMoney = -1);
+    // Debts made by this step: the payers wait for a revive, or, once the game is over, what they
+    // owe is written off and they are out.
+    void SettleShortfalls();
     void AddBills(MajBills bills);
     void RecordWin(int32_t seat, const FanResult& fan);
     void KongPayment(int32_t seat, int64_t each, const char* name, int32_t onlyPayer);
