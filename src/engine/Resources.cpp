@@ -10,6 +10,9 @@
 #ifndef SCMJ_ASSETS_DIR
 #define SCMJ_ASSETS_DIR "assets"
 #endif
+#ifndef SCMJ_GENERATED_ASSETS_DIR
+#define SCMJ_GENERATED_ASSETS_DIR ""
+#endif
 
 namespace engine {
 
@@ -21,6 +24,16 @@ std::filesystem::path& RootStorage() {
             return std::filesystem::path(env);
         }
         return std::filesystem::path(SCMJ_ASSETS_DIR);
+    }();
+    return root;
+}
+
+std::filesystem::path& GeneratedRootStorage() {
+    static std::filesystem::path root = [] {
+        if (const char* env = std::getenv("SCMJ_GENERATED_ASSETS"); env && env[0] != '\0') {
+            return std::filesystem::path(env);
+        }
+        return std::filesystem::path(SCMJ_GENERATED_ASSETS_DIR);
     }();
     return root;
 }
@@ -48,6 +61,13 @@ bool IsInsideAssets(const std::filesystem::path& relative) {
 
 const std::filesystem::path& Resources::Root() { return RootStorage(); }
 
+const std::filesystem::path& Resources::GeneratedRoot() { return GeneratedRootStorage(); }
+
+void Resources::SetGeneratedRoot(std::filesystem::path root) {
+    GeneratedRootStorage() = std::move(root);
+    TheCache() = Cache{};
+}
+
 void Resources::SetRoot(std::filesystem::path root) {
     RootStorage() = std::move(root);
     TheCache() = Cache{};
@@ -60,13 +80,16 @@ std::optional<std::filesystem::path> Resources::Find(const std::string& path,
         Log::Warning("resource path {} refused: it leaves the assets folder", path);
         return std::nullopt;
     }
-    auto base = Root() / relative;
     std::error_code ec;
-    if (relative.has_extension() && std::filesystem::is_regular_file(base, ec)) return base;
-    for (const auto& extension : extensions) {
-        auto candidate = base;
-        candidate += extension;
-        if (std::filesystem::is_regular_file(candidate, ec)) return candidate;
+    for (const auto* root : {&Root(), &GeneratedRoot()}) {
+        if (root->empty()) continue;
+        auto base = *root / relative;
+        if (relative.has_extension() && std::filesystem::is_regular_file(base, ec)) return base;
+        for (const auto& extension : extensions) {
+            auto candidate = base;
+            candidate += extension;
+            if (std::filesystem::is_regular_file(candidate, ec)) return candidate;
+        }
     }
     return std::nullopt;
 }

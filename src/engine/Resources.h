@@ -32,6 +32,10 @@ public:
     static const std::filesystem::path& Root();
     // Moves the assets folder (tests, an installed application) and forgets what was loaded.
     static void SetRoot(std::filesystem::path root);
+    // Where the build draws the interface pictures (SCMJ_GENERATED_ASSETS when set); searched
+    // after the assets folder. Empty for none.
+    static const std::filesystem::path& GeneratedRoot();
+    static void SetGeneratedRoot(std::filesystem::path root);
 
     static std::shared_ptr<AudioClip> LoadAudioClip(const std::string& path);
     static std::shared_ptr<Picture> LoadPicture(const std::string& path);
