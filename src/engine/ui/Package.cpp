@@ -8,6 +8,7 @@
 #include "engine/ui/RichText.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/TextInput.h"
+#include "engine/ui/VideoView.h"
 
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -57,6 +58,7 @@ std::shared_ptr<Element> Make(const std::string& type) {
     if (type == "loader") return std::make_shared<Loader>();
     if (type == "image") return std::make_shared<Image>();
     if (type == "list") return std::make_shared<List>();
+    if (type == "video") return std::make_shared<VideoView>();
     throw std::runtime_error("unknown element type \"" + type + "\"");
 }
 

@@ -18,7 +18,7 @@
 // maxLength, password); button title, icon, sound, mode (common, check, radio), selected; slider
 // min, max, value, wholeNumbers; loader/image url, color; list defaultItem, items, itemCount,
 // lineGap, layout (column, row, free). Types: component, group, graph, text, richtext, button,
-// input, slider, loader, image, list.
+// input, slider, loader, image, list, video.
 #include "engine/AudioClip.h"
 #include "engine/ui/Element.h"
 
