@@ -126,18 +126,9 @@ std::shared_ptr<Picture> Resources::LoadPicture(const std::string& path) {
     if (!file) return nullptr;
     auto bytes = ReadBytes(*file);
     if (!bytes) return nullptr;
-    auto picture = std::make_shared<Picture>();
-    picture->path = path;
-    static const uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    if (bytes->size() >= 24 && std::equal(signature, signature + 8, bytes->begin())) {
-        auto read32 = [&](size_t at) {
-            return static_cast<int32_t>((*bytes)[at] << 24 | (*bytes)[at + 1] << 16 |
-                                        (*bytes)[at + 2] << 8 | (*bytes)[at + 3]);
-        };
-        picture->width = read32(16);
-        picture->height = read32(20);
-    }
-    picture->bytes = std::move(*bytes);
+    auto decoded = Picture::Decode(path, *bytes);
+    if (!decoded) return nullptr;
+    auto picture = std::make_shared<Picture>(std::move(*decoded));
     cache[path] = picture;
     return picture;
 }

@@ -3,6 +3,7 @@
 // file extension ("Audio/GameAssistant/5" finds Audio/GameAssistant/5.wav). A missing or unreadable
 // resource is an absent result. Loaded resources are kept for the life of the process.
 #include "engine/AudioClip.h"
+#include "engine/Picture.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -12,14 +13,6 @@
 #include <vector>
 
 namespace engine {
-
-struct Picture {
-    std::string path;
-    std::vector<uint8_t> bytes;
-    // Read from a PNG header; 0 for other formats.
-    int32_t width = 0;
-    int32_t height = 0;
-};
 
 struct VideoClip {
     std::string path;
@@ -38,6 +31,7 @@ public:
     static void SetGeneratedRoot(std::filesystem::path root);
 
     static std::shared_ptr<AudioClip> LoadAudioClip(const std::string& path);
+    // Decoded to pixels; absent when missing or not a PNG or JPEG file we can decode.
     static std::shared_ptr<Picture> LoadPicture(const std::string& path);
     static std::shared_ptr<VideoClip> LoadVideoClip(const std::string& path);
 

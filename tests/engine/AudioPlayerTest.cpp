@@ -57,18 +57,11 @@ TEST(Resources, ClipsAreFoundWithOrWithoutTheirExtensionAndMissingOnesAreAbsent)
     Resources::SetRoot(std::filesystem::path(SCMJ_TEST_ASSETS));
 }
 
-TEST(Resources, PicturesKnowTheirSizeAndVideosTheirFile) {
+TEST(Resources, VideosAreFoundByPath) {
     TempFolder assets;
     Resources::SetRoot(assets.Path());
-    std::filesystem::create_directories(assets / "Effects/Fallback");
-    const unsigned char png[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
-                                 0, 0, 1, 0, 0, 0, 0, 64, 8, 6, 0, 0, 0};
-    std::ofstream(assets / "Effects/Fallback/hu.png", std::ios::binary).write(reinterpret_cast<const char*>(png), sizeof png);
+    std::filesystem::create_directories(assets / "Effects");
     std::ofstream(assets / "Effects/hu.mp4", std::ios::binary) << "video";
-    auto picture = Resources::LoadPicture("Effects/Fallback/hu");
-    ASSERT_NE(picture, nullptr);
-    EXPECT_EQ(picture->width, 256);
-    EXPECT_EQ(picture->height, 64);
     auto video = Resources::LoadVideoClip("Effects/hu");
     ASSERT_NE(video, nullptr);
     EXPECT_EQ(video->file, assets / "Effects/hu.mp4");

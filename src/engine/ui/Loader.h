@@ -1,6 +1,8 @@
 #pragma once
 // Shows a picture addressed by a "ui://Package/item" URL (an image item of a loaded package) or
-// by a resource path. An unknown URL shows nothing and is reported as not loaded.
+// by a resource path. An unknown URL shows nothing and is reported as not loaded. The picture's
+// own size is the item's "width" and "height" when it gives them, else the decoded file's; a
+// loader still sized 0 × 0 takes it.
 #include "engine/Resources.h"
 #include "engine/ui/Element.h"
 
@@ -16,14 +18,19 @@ public:
     void SetUrl(std::string url);
     // The URL names an existing image.
     bool Loaded() const { return _loaded; }
-    // The picture file of the image, when the item has one.
+    // The decoded picture of the image, when the item has a readable file.
     const std::shared_ptr<Picture>& GetPicture() const { return _picture; }
+    // The picture's own size in UI units; 0 while nothing is known.
+    float SourceWidth() const { return _sourceWidth; }
+    float SourceHeight() const { return _sourceHeight; }
     Color color;
 
 private:
     std::string _url;
     bool _loaded = false;
     std::shared_ptr<Picture> _picture;
+    float _sourceWidth = 0;
+    float _sourceHeight = 0;
 };
 
 // A fixed picture of the package (an "image" element); the same addressing as a loader.
