@@ -67,7 +67,8 @@ int GameRoom::IndexOf(int64_t account) const {
 }
 
 rules::SeasonRules GameRoom::RulesFor() const {
-    rules::SeasonRules rules;
+    // The season's table rules, with its base score, currency and the time limits added.
+    rules::SeasonRules rules = _season.settings;
     rules.baseScore = _season.cardinal;
     rules.currency = static_cast<Trade::PropType>(_season.propType);
     int32_t turn = Seconds(_config.turnTimeout);

@@ -1,5 +1,6 @@
 #include "ServerConfig.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -23,6 +24,63 @@ void TakeMillis(const Json& json, const char* key, std::chrono::milliseconds& ta
     if (json.contains(key)) target = std::chrono::milliseconds(static_cast<int64_t>(json.at(key).get<double>() * 1000));
 }
 
+// ---- Season table rules: the "settings" object of a season. Every key is checked here, with a
+// message naming the season and the key.
+
+void ParseSeasonSettings(const Json& json, const std::string& season, rules::SeasonRules& settings) {
+    const auto fail = [&season](const std::string& what) {
+        throw std::runtime_error("season " + season + ": settings: " + what);
+    };
+    if (!json.is_object()) fail("must be a JSON object");
+    const auto flag = [&](const Json& value, const std::string& key, bool& target) {
+        if (!value.is_boolean()) fail(key + " must be true or false");
+        target = value.get<bool>();
+    };
+    const auto number = [&](const Json& value, const std::string& key, int64_t low, int64_t high) {
+        if (!value.is_number_integer() || value.get<int64_t>() < low || value.get<int64_t>() > high)
+            fail(key + " must be a whole number from " + std::to_string(low) + " to " + std::to_string(high));
+        return static_cast<int32_t>(value.get<int64_t>());
+    };
+    for (const auto& [key, value] : json.items()) {
+        if (key == "exchangeThree") {
+            flag(value, key, settings.exchangeThree);
+        } else if (key == "discardKongPay") {
+            // In base scores: 2 (2B) or 1 (1B).
+            settings.discardKongPay = number(value, key, 1, 2) == 2 ? rules::SeasonRules::DiscardKongPay::TwoBase
+                                                                     : rules::SeasonRules::DiscardKongPay::OneBase;
+        } else if (key == "selfDrawBonus") {
+            if (value != "fan" && value != "base") fail(key + " must be \"fan\" or \"base\"");
+            settings.selfDrawBonus = value == "fan" ? rules::SeasonRules::SelfDrawBonus::OneFan
+                                                    : rules::SeasonRules::SelfDrawBonus::OneBase;
+        } else if (key == "fanCap") {
+            settings.fanCap = number(value, key, 3, 6);
+        } else if (key == "showHand") {
+            flag(value, key, settings.showHand);
+        } else if (key == "showHandMultiplier") {
+            settings.showHandMultiplier = number(value, key, 1, 16);
+        } else if (key == "ghosts") {
+            if (!value.is_array()) fail("ghosts must be a list of tile ids");
+            settings.ghosts.clear();
+            for (const Json& id : value) {
+                // Suit tiles only: set * 16 + number, 1-9, 17-25, 33-41.
+                const int32_t ghost = number(id, "ghosts", 1, 41);
+                if (ghost % 16 == 0 || ghost % 16 > 9) fail("ghosts: " + std::to_string(ghost) + " is not a suit tile id");
+                if (std::find(settings.ghosts.begin(), settings.ghosts.end(), ghost) != settings.ghosts.end())
+                    fail("ghosts: " + std::to_string(ghost) + " is listed twice");
+                settings.ghosts.push_back(ghost);
+            }
+        } else if (key == "lastTileExtra") {
+            flag(value, key, settings.lastTileExtra);
+        } else if (key == "goldenSingleWait") {
+            flag(value, key, settings.goldenSingleWait);
+        } else {
+            fail("unknown key " + key);
+        }
+    }
+}
+
+// ---- End of the season table rules.
+
 SeasonConfig ParseSeason(const Json& json) {
     SeasonConfig season;
     season.id = json.at("id").get<std::string>();
@@ -34,6 +92,7 @@ SeasonConfig ParseSeason(const Json& json) {
     Take(json, "balanceMax", season.balanceMax);
     Take(json, "cardinal", season.cardinal);
     Take(json, "propType", season.propType);
+    if (json.contains("settings")) ParseSeasonSettings(json.at("settings"), season.id, season.settings);
     if (season.propType < 1 || season.propType > 3) throw std::runtime_error("season " + season.id + ": propType must be 1, 2 or 3");
     if (season.cardinal <= 0) throw std::runtime_error("season " + season.id + ": cardinal must be positive");
     return season;

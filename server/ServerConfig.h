@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "rules/SeasonRules.h"
+
 namespace scmj::server {
 
 struct SeasonConfig {
@@ -22,6 +24,12 @@ struct SeasonConfig {
     int32_t cardinal = 1;
     // A PropType value: 1 diamonds, 2 beans, 3 coins.
     int32_t propType = 2;
+
+    // ---- The season's table rules (the JSON object "settings"). Only the variants a season may
+    // choose are read from it: exchange, kong pay, self-draw bonus, cap, showing the hand and its
+    // multiple, ghosts and the two extras; the base score, the currency and the time limits are
+    // filled in from the fields above and the timeouts when a game starts.
+    rules::SeasonRules settings;
 };
 
 struct RechargeOffer {

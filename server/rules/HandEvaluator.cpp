@@ -197,6 +197,7 @@ struct FanCore {
     int fan = 0;
     Pattern pattern{0, ""};
     int roots = 0;
+    bool goldenSingle = false;
 };
 
 FanCore NoGhostCore(const HandCounts& hand, const WinContext& context) {
@@ -295,8 +296,10 @@ FanCore NoGhostCore(const HandCounts& hand, const WinContext& context) {
     if (name == "龙七对" || name == "清龙七对") --roots;
     result.pattern = best;
     result.roots = roots;
+    result.goldenSingle = context.goldenSingleWait && hand.meldCount == 4;
     result.fan = best.fan + roots + (context.kongFlower ? 1 : 0) + (context.afterKongDiscard ? 1 : 0) +
-                 (context.robbedKong ? 1 : 0) + (context.selfDrawn && context.selfDrawAddsFan ? 1 : 0);
+                 (context.robbedKong ? 1 : 0) + (context.selfDrawn && context.selfDrawAddsFan ? 1 : 0) +
+                 (context.lastTile ? 1 : 0) + (result.goldenSingle ? 1 : 0);
     return result;
 }
 
@@ -314,6 +317,8 @@ FanResult Describe(const FanCore& core, const WinContext& context) {
     if (context.kongFlower) result.combines.emplace_back("杠上花");
     if (context.afterKongDiscard) result.combines.emplace_back("杠上炮");
     if (context.robbedKong) result.combines.emplace_back("抢杠胡");
+    if (core.goldenSingle) result.combines.emplace_back("金钩钓");
+    if (context.lastTile) result.combines.emplace_back(context.selfDrawn ? "海底捞月" : "海底炮");
     if (context.selfDrawn) result.combines.emplace_back("自摸");
     return result;
 }
@@ -408,7 +413,7 @@ FanResult EvaluateCounts(const HandCounts& hand, const WinContext& context) {
     return Describe(CoreCounts(hand, context), context);
 }
 
-void WaitsCounts(const HandCounts& hand, std::vector<WaitTile>& out) {
+void WaitsCounts(const HandCounts& hand, std::vector<WaitTile>& out, const WinContext& context) {
     out.clear();
     if (hand.ConcealedTotal() + hand.meldCount * 3 != 13) return;
     std::array<uint8_t, 27> total = hand.concealed;
@@ -428,7 +433,9 @@ void WaitsCounts(const HandCounts& hand, std::vector<WaitTile>& out) {
             if (!near) continue;
         }
         ++work.concealed[k];
-        const FanCore fan = CoreCounts(work, WinContext{});
+        WinContext switches;
+        switches.goldenSingleWait = context.goldenSingleWait;
+        const FanCore fan = CoreCounts(work, switches);
         if (fan.win) out.push_back(WaitTile{IdOf(k), fan.fan});
         --work.concealed[k];
     }
@@ -519,9 +526,9 @@ bool HandEvaluator::IsWin(const HandInput& hand) {
     return detail::IsWinCounts(detail::HandCounts::From(hand));
 }
 
-std::vector<WaitTile> HandEvaluator::Waits(const HandInput& hand) {
+std::vector<WaitTile> HandEvaluator::Waits(const HandInput& hand, const WinContext& context) {
     std::vector<WaitTile> out;
-    detail::WaitsCounts(detail::HandCounts::From(hand), out);
+    detail::WaitsCounts(detail::HandCounts::From(hand), out, context);
     return out;
 }
 

@@ -32,6 +32,11 @@ struct WinContext {
     bool robbedKong = false;
     bool heavenly = false;
     bool earthly = false;
+    // On the wall's last tile: self-drawn ("海底捞月") or on the discard after it ("海底炮").
+    bool lastTile = false;
+    // Season switch: a win that completes the pair on a single tile with every other tile melded
+    // ("金钩钓") adds one fan.
+    bool goldenSingleWait = true;
 };
 
 struct FanResult {
@@ -59,8 +64,9 @@ public:
     // Is the hand (with the winning tile among `concealed`) a win, and what is it worth.
     static FanResult Evaluate(const HandInput& hand, const WinContext& context = {});
     static bool IsWin(const HandInput& hand);
-    // The tiles that complete a 13-tile hand (concealed 13 - 3k), with their fan.
-    static std::vector<WaitTile> Waits(const HandInput& hand);
+    // The tiles that complete a 13-tile hand (concealed 13 - 3k), with their fan; of `context`
+    // only the season switches count.
+    static std::vector<WaitTile> Waits(const HandInput& hand, const WinContext& context = {});
     // Tiles away from ready: -1 a win, 0 ready, ... (the two playing suits; lacking-suit tiles count
     // as tiles to throw away).
     static int32_t Shanten(const HandInput& hand);

@@ -22,10 +22,14 @@ struct SeasonRules {
     DiscardKongPay discardKongPay = DiscardKongPay::TwoBase;
     SelfDrawBonus selfDrawBonus = SelfDrawBonus::OneFan;
     // Showing the hand: offered when on; every amount paid or received by a shown seat counts x M.
-    bool showHand = false;
+    bool showHand = true;
     int32_t showHandMultiplier = 2;
     // Wild tile ids; empty for none.
     std::vector<int32_t> ghosts;
+    // Extra fan for a win on the wall's last tile (self-drawn or on the last discard).
+    bool lastTileExtra = true;
+    // Extra fan for the golden single wait: every other tile melded, the pair completed on a single.
+    bool goldenSingleWait = true;
 
     // Seconds on the clock for each kind of decision (written into the snapshots' `timeout`).
     int32_t exchangeSeconds = 15;

@@ -541,5 +541,43 @@ TEST(GameScenario, AnotherSeatsSelfDrawnWinKeepsTheEarthlyWinOpen) {
     EXPECT_EQ(*Bills(*game)[0].combines, std::vector<std::string>{"地胡"});
 }
 
+TEST(GameScenario, AWinOnTheWallsLastTileScoresItsExtraWhereTheSeasonCountsIt) {
+    for (const bool counted : {true, false}) {
+        SCOPED_TRACE(counted ? "counted" : "not counted");
+        SeasonRules rules;
+        rules.lastTileExtra = counted;
+        rules.fanCap = 6;
+        const int32_t extra = counted ? 1 : 0;
+        {
+            // Three dots go round, then East draws the last tile and wins on it: full flush all
+            // pongs and the self-draw.
+            auto game = Rigged({"111t222t333t777t6b9t", "123w456w789w46t88t", "234w567w678w46t1b2b", "123w345w789w1w5t5t9t"},
+                               "1b2b3b9t", rules, kRich, 4);
+            Answer(*game, E, MajOperation::Discard, Tile("6b"));
+            for (const auto& [seat, tile] : {std::pair{S, "1b"}, std::pair{W, "2b"}, std::pair{N, "3b"}}) {
+                Answer(*game, seat, MajOperation::Draw);
+                Answer(*game, seat, MajOperation::Discard, Tile(tile));
+            }
+            Answer(*game, E, MajOperation::Draw);
+            Answer(*game, E, MajOperation::SelfDrawn);
+            const MajBills bills = Bills(*game).at(0);
+            EXPECT_EQ(Names(bills, "海底捞月"), counted);
+            EXPECT_EQ(AmountOf(bills, E), 3 * (int64_t{1} << (4 + 1 + extra - 1)));
+        }
+        {
+            // South draws the last tile and throws it; West wins on it with a plain hand.
+            auto game = Rigged({"111t222t333t444t6b8t", "123w456w789w46t88t", "234w567w678w555t9t", "123w345w789w1w6t6t9t"},
+                               "9t", rules, kRich, 1);
+            Answer(*game, E, MajOperation::Discard, Tile("6b"));
+            Answer(*game, S, MajOperation::Draw);
+            Answer(*game, S, MajOperation::Discard, Tile("9t"));
+            Answer(*game, W, MajOperation::Win);
+            const MajBills bills = Bills(*game).at(0);
+            EXPECT_EQ(Names(bills, "海底炮"), counted);
+            EXPECT_EQ(AmountOf(bills, W), int64_t{1} << extra);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace scmj::rules

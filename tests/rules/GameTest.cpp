@@ -238,18 +238,42 @@ int32_t PlayOut(Game& game, bool check, int32_t& charges, int32_t limit = 3000) 
     return steps;
 }
 
-TEST(Game, EverySeededGameKeepsItsInvariantsAndEnds) {
-    for (uint64_t seed = 1; seed <= 60; ++seed) {
+// The season variants the bot games run under: the defaults, then each setting changed.
+struct RulesVariant {
+    const char* name;
+    SeasonRules rules;
+};
+
+std::vector<RulesVariant> Variants() {
+    std::vector<RulesVariant> variants;
+    const auto add = [&variants](const char* name, auto change) {
         SeasonRules rules;
-        rules.exchangeThree = seed % 3 != 0;
-        rules.showHand = seed % 4 == 0;
-        rules.fanCap = 3 + static_cast<int32_t>(seed % 4);
-        Game game(rules, seed, kSeats[seed % 4], kRich);
+        change(rules);
+        variants.push_back({name, rules});
+    };
+    add("defaults", [](SeasonRules&) {});
+    add("no exchange", [](SeasonRules& r) { r.exchangeThree = false; });
+    add("kong on a discard pays 1B", [](SeasonRules& r) { r.discardKongPay = SeasonRules::DiscardKongPay::OneBase; });
+    add("self-draw adds 1B", [](SeasonRules& r) { r.selfDrawBonus = SeasonRules::SelfDrawBonus::OneBase; });
+    add("cap 3", [](SeasonRules& r) { r.fanCap = 3; });
+    add("cap 6", [](SeasonRules& r) { r.fanCap = 6; });
+    add("no showing the hand", [](SeasonRules& r) { r.showHand = false; });
+    add("shown hands count x3", [](SeasonRules& r) { r.showHandMultiplier = 3; });
+    add("two ghosts", [](SeasonRules& r) { r.ghosts = {0x25, 0x01}; });
+    add("no last-tile or golden-single extras", [](SeasonRules& r) { r.lastTileExtra = r.goldenSingleWait = false; });
+    return variants;
+}
+
+TEST(Game, EverySeededGameKeepsItsInvariantsAndEndsUnderEverySetting) {
+    const auto variants = Variants();
+    for (uint64_t seed = 1; seed <= 60; ++seed) {
+        const RulesVariant& variant = variants[seed % variants.size()];
+        Game game(variant.rules, seed, kSeats[seed % 4], kRich);
         int32_t charges = 0;
         PlayOut(game, true, charges);
-        ASSERT_TRUE(game.IsOver()) << "seed " << seed;
+        ASSERT_TRUE(game.IsOver()) << "seed " << seed << ", " << variant.name;
         ASSERT_TRUE(game.Result());
-        if (HasFailure()) FAIL() << "seed " << seed;
+        if (HasFailure()) FAIL() << "seed " << seed << ", " << variant.name;
     }
 }
 

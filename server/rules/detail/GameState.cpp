@@ -168,7 +168,7 @@ void GameState::RefreshWaits(int32_t seat) {
     for (int32_t k = 0; k < 9; ++k)
         if (counts.concealed[static_cast<std::size_t>(data.lackingSet * 9 + k)]) return;
     if (ShantenCounts(counts) > 0) return;
-    WaitsCounts(counts, data.waits);
+    WaitsCounts(counts, data.waits, BaseContext());
 }
 
 std::vector<int32_t> GameState::VisibleCounts(int32_t seat) const {
@@ -446,6 +446,14 @@ void GameState::OfferAct(int32_t seat, bool afterPong) {
     if (rules.showHand && !data.visible) list.push_back(MakeOffer(MajOperation::ShowBlock));
 }
 
+WinContext GameState::BaseContext() const {
+    WinContext context;
+    context.selfDrawAddsFan = rules.selfDrawBonus == SeasonRules::SelfDrawBonus::OneFan;
+    context.goldenSingleWait = rules.goldenSingleWait;
+    context.lastTile = rules.lastTileExtra && WallLeft() == 0;
+    return context;
+}
+
 FanResult GameState::WinFan(int32_t seat, int32_t kind, const WinContext& context) const {
     HandCounts counts = CountsOf(seat);
     ++counts.concealed[static_cast<std::size_t>(kind)];
@@ -502,7 +510,7 @@ void GameState::OpenClaims(int32_t discarder, int16_t tile) {
             if (!Active(seat)) continue;
             SeatData& data = seats[static_cast<std::size_t>(seat)];
             auto& list = offers[static_cast<std::size_t>(seat)];
-            WinContext context;
+            WinContext context = BaseContext();
             context.afterKongDiscard = discardAfterKong;
             const bool win = MayWinOn(seat, kind, context);
             if (win) list.push_back(MakeOffer(MajOperation::Win, {tile}));
@@ -841,7 +849,7 @@ void GameState::ResolveAct(int32_t seat, const Offer& offer) {
                 for (int32_t k = 1; k < 4; ++k) {
                     const int32_t other = (seat + k) % 4;
                     if (!Active(other) || IsGhost(tiles[static_cast<std::size_t>(first)].id)) continue;
-                    WinContext context;
+                    WinContext context = BaseContext();
                     context.robbedKong = true;
                     if (!MayWinOn(other, kind, context)) continue;
                     robbers = true;
@@ -868,9 +876,8 @@ void GameState::ResolveAct(int32_t seat, const Offer& offer) {
         }
         case MajOperation::SelfDrawn:
         case MajOperation::KongFlower: {
-            WinContext context;
+            WinContext context = BaseContext();
             context.selfDrawn = true;
-            context.selfDrawAddsFan = rules.selfDrawBonus == SeasonRules::SelfDrawBonus::OneFan;
             context.kongFlower = offer.op == MajOperation::KongFlower;
             context.heavenly = seat == dealer && data.draws == 0 && !anyClaim;
             context.earthly = seat != dealer && data.draws == 1 && !anyClaim;
@@ -941,7 +948,7 @@ void GameState::ResolveClaim() {
     for (int32_t k = 1; k < 4; ++k) {
         const int32_t seat = (discarder + k) % 4;
         if (!Active(seat) || answers[static_cast<std::size_t>(seat)].op == MajOperation::Win) continue;
-        WinContext context;
+        WinContext context = BaseContext();
         context.afterKongDiscard = discardAfterKong;
         RecordPass(seat, kind, context);
     }
@@ -960,7 +967,7 @@ void GameState::ResolveClaim() {
                 if (!from.kongMoney[m].settled) kongMoney += from.kongMoney[m].amount;
         for (std::size_t w = 0; w < winners.size(); ++w) {
             const int32_t winner = winners[w];
-            WinContext context;
+            WinContext context = BaseContext();
             context.afterKongDiscard = afterKongDiscard;
             context.earthly = winner != dealer && discarder == dealer && dealerDiscards == 1 && !anyClaim;
             const FanResult fan = WinFan(winner, kind, context);
@@ -1051,7 +1058,7 @@ void GameState::ResolveRob() {
         const MajOperation op = answers[static_cast<std::size_t>(seat)].op;
         if (op == MajOperation::KongHu) winners.push_back(seat);
         else if (op == MajOperation::Pass) {
-            WinContext context;
+            WinContext context = BaseContext();
             context.robbedKong = true;
             RecordPass(seat, kind, context);
         }
@@ -1065,7 +1072,7 @@ void GameState::ResolveRob() {
     }
     for (std::size_t w = 0; w < winners.size(); ++w) {
         const int32_t winner = winners[w];
-        WinContext context;
+        WinContext context = BaseContext();
         context.robbedKong = true;
         const FanResult fan = WinFan(winner, kind, context);
         LayWinningTile(tile, id, robbed, winner, MajState::MayKongHu, w == 0);

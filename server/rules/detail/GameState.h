@@ -180,6 +180,8 @@ private:
     void CompleteAddedKong(int32_t seat, int16_t tile, int32_t meld);
     void OpenClaims(int32_t discarder, int16_t tile);
 
+    // The season's switches, and whether a win now is on the wall's last tile.
+    WinContext BaseContext() const;
     FanResult WinFan(int32_t seat, int32_t kind, const WinContext& context) const;
     // The seat may win on another's tile of `kind`: it waits for it and did not pass it at this worth.
     bool MayWinOn(int32_t seat, int32_t kind, const WinContext& context) const;

@@ -22,8 +22,9 @@ struct HandCounts {
 // Fast paths used by the game and the bot; the public HandEvaluator wraps them.
 bool IsWinCounts(const HandCounts& hand);
 FanResult EvaluateCounts(const HandCounts& hand, const WinContext& context);
-// Waits of a hand holding 13 - 3k concealed tiles, appended to `out` (cleared first).
-void WaitsCounts(const HandCounts& hand, std::vector<WaitTile>& out);
+// Waits of a hand holding 13 - 3k concealed tiles, appended to `out` (cleared first); of `context`
+// only the season switches count.
+void WaitsCounts(const HandCounts& hand, std::vector<WaitTile>& out, const WinContext& context = {});
 int32_t ShantenCounts(const HandCounts& hand);
 // The parts of the shanten count, for callers that change one suit at a time: a suit's packed shape
 // (its nine counts) and the standard count of three shapes (seven pairs and ghosts left out).
