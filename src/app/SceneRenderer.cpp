@@ -330,7 +330,13 @@ GLuint SceneRenderer::State::TextureId(const std::string& name) {
     if (const auto found = textures.find(name); found != textures.end()) return found->second.id;
     if (missingTextures.contains(name)) return 0;
     std::optional<Image> image;
-    if (const auto picture = engine::Resources::LoadPicture(name)) image = ReadPng(picture->bytes);
+    if (const auto picture = engine::Resources::LoadPicture(name);
+        picture && picture->pixels.size() == static_cast<std::size_t>(picture->width) * picture->height * 4) {
+        image.emplace();
+        image->width = picture->width;
+        image->height = picture->height;
+        image->pixels = picture->pixels;
+    }
     if (!image) {
         engine::Log::Warning("renderer: no picture \"{}\"; drawn in plain colour", name);
         missingTextures.insert(name);
