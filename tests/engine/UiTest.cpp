@@ -4,6 +4,7 @@
 #include "support/WavFile.h"
 #include "engine/Node.h"
 #include "engine/Resources.h"
+#include "engine/Screen.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/List.h"
 #include "engine/ui/Loader.h"
@@ -55,7 +56,20 @@ const char* TestPackage = R"({
     "Foreign": {"children": [{"name": "tip", "from": "ui://Other/Tip"}]},
     "img_badge": {"type": "image"},
     "click": {"type": "sound", "file": "Audio/click"},
-    "Clicker": {"type": "button", "sound": "ui://Test/click", "width": 10, "height": 10}
+    "Clicker": {"type": "button", "sound": "ui://Test/click", "width": 10, "height": 10},
+    "Scroller": {"width": 1920, "height": 1080, "children": [
+      {"type": "list", "name": "column", "x": 100, "y": 200, "width": 300, "height": 250, "lineGap": 10, "items": [
+        {"type": "button", "name": "i0", "width": 300, "height": 100},
+        {"type": "button", "name": "i1", "width": 300, "height": 100},
+        {"type": "button", "name": "i2", "width": 300, "height": 100},
+        {"type": "button", "name": "i3", "width": 300, "height": 100},
+        {"type": "button", "name": "i4", "width": 300, "height": 100},
+        {"type": "button", "name": "i5", "width": 300, "height": 100}]},
+      {"type": "list", "name": "row", "layout": "row", "x": 600, "y": 200, "width": 500, "height": 60, "items": [
+        {"type": "button", "name": "r0", "width": 200, "height": 60},
+        {"type": "button", "name": "r1", "width": 200, "height": 60},
+        {"type": "button", "name": "r2", "width": 200, "height": 60},
+        {"type": "button", "name": "r3", "width": 200, "height": 60}]}]}
   }
 })";
 
@@ -416,6 +430,112 @@ TEST_F(UiFixture, AModalWindowOrABlockingLayerCatchesTapsMeantForLayersBelow) {
     blocker->SetVisible(false);
     pong->Click();
     EXPECT_EQ(presses, 2);
+}
+
+TEST_F(UiFixture, AListScrollsByDragAndWheelWithinItsContentAndTapsOnlyRowsInView) {
+    auto scroller = Package::CreateObject("Test", "Scroller");
+    Root::Instance().AddChild(scroller);
+    auto& column = scroller->Require<List>("column");
+    EXPECT_EQ(column.ContentHeight(), 6 * 100 + 5 * 10);
+
+    // Each step, then the scroll position and the first and last rows in view.
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        float scroll;
+        int firstInView;
+        int lastInView;
+    };
+    const Step steps[] = {
+        {"at rest", [] {}, 0, 0, 2},
+        {"drag up 150", [&] { column.Drag(0, -150); }, 150, 1, 3},
+        {"one wheel notch down", [&] { column.Wheel(1); }, 260, 2, 4},
+        {"wheel far down", [&] { column.Wheel(10); }, 400, 3, 5},
+        {"drag far down", [&] { column.Drag(0, 5000); }, 0, 0, 2},
+        {"to row 4", [&] { column.ScrollToView(4); }, 400, 3, 5},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act();
+        EXPECT_EQ(column.ScrollY(), step.scroll);
+        std::vector<int> inView;
+        for (int i = 0; i < column.NumItems(); ++i) {
+            if (column.IsItemInView(i)) inView.push_back(i);
+        }
+        ASSERT_FALSE(inView.empty());
+        EXPECT_EQ(inView.front(), step.firstInView);
+        EXPECT_EQ(inView.back(), step.lastInView);
+    }
+
+    std::vector<std::string> tapped;
+    column.onClickItem.Add([&](Element& item) { tapped.push_back(item.Name()); });
+    column.Require("i0").Click();  // scrolled out of the view
+    column.Require("i4").Click();
+    EXPECT_EQ(tapped, (std::vector<std::string>{"i4"}));
+
+    // Hidden rows take no room, so the content (and the farthest scroll) shrinks.
+    column.Require("i5").SetVisible(false);
+    column.Wheel(10);
+    EXPECT_EQ(column.ScrollY(), 5 * 100 + 4 * 10 - 250);
+
+    auto& row = scroller->Require<List>("row");
+    row.Drag(-250, 40);
+    EXPECT_EQ(row.ScrollX(), 250);
+    EXPECT_EQ(row.ScrollY(), 0);
+    EXPECT_FALSE(row.IsItemInView(0));
+    EXPECT_TRUE(row.IsItemInView(3));
+    row.Wheel(-1);
+    EXPECT_EQ(row.ScrollX(), 50);
+    row.SetVisible(false);
+    row.Drag(-100, 0);
+    EXPECT_EQ(row.ScrollX(), 50);
+}
+
+TEST_F(UiFixture, ScreenPixelsMapToUiUnitsAndBackAndTapsFindTheTopElementThere) {
+    struct ScreenReset {
+        ~ScreenReset() { engine::Screen::SetSize(1920, 1080); }
+    } reset;
+    engine::Screen::SetSize(1280, 720);
+    Root& root = Root::Instance();
+    EXPECT_EQ(root.ScreenToUi({0, 0}), glm::vec2(0, 1080));  // pixels from the bottom left
+    EXPECT_EQ(root.ScreenToUi({640, 360}), glm::vec2(960, 540));
+    EXPECT_EQ(root.ScreenToUi({1280, 720}), glm::vec2(1920, 0));
+    EXPECT_EQ(root.UiToScreen({480, 270}), glm::vec2(320, 540));
+    EXPECT_EQ(root.UiToScreen(root.ScreenToUi({100, 50})), glm::vec2(100, 50));
+
+    // A notch of 80 pixels on the left and a bar of 20 at the top.
+    engine::Screen::SetSafeArea({80, 0, 1200, 700});
+    const Rect safe = root.SafeAreaInUi();
+    EXPECT_EQ(safe.x, 120);
+    EXPECT_EQ(safe.y, 30);
+    EXPECT_EQ(safe.width, 1800);
+    EXPECT_EQ(safe.height, 1050);
+
+    auto scroller = Package::CreateObject("Test", "Scroller");
+    root.AddChild(scroller);
+    auto& column = scroller->Require<List>("column");
+    auto& i1 = column.Require("i1");
+    EXPECT_EQ(i1.LocalToGlobal({5, 5}), glm::vec2(105, 315));
+    EXPECT_EQ(i1.GlobalToLocal({105, 315}), glm::vec2(5, 5));
+
+    // A tap on the second row, given in screen pixels.
+    EXPECT_EQ(root.ElementAt(root.ScreenToUi(root.UiToScreen({150, 320}))), &i1);
+    EXPECT_EQ(root.ElementAt({150, 415}), &column);  // the gap between two rows
+    EXPECT_EQ(root.ElementAt({150, 500}), scroller.get());  // i2 reaches there, below the view
+    column.Drag(0, -300);
+    EXPECT_EQ(root.ElementAt({150, 210}), &column.Require("i2"));
+    EXPECT_EQ(root.ElementAt({150, 210})->Closest<List>(), &column);
+    i1.SetTouchable(false);
+    column.Drag(0, 300);
+    EXPECT_EQ(root.ElementAt({150, 320}), &column);
+
+    auto cover = std::make_shared<Element>("cover");
+    cover->SetSize(1920, 1080);
+    root.AddChild(cover);
+    EXPECT_EQ(root.ElementAt({150, 220}), cover.get());
+    cover->SetVisible(false);
+    EXPECT_EQ(root.ElementAt({150, 220}), &column.Require("i0"));
+    EXPECT_EQ(root.ElementAt({-5, 20}), nullptr);
 }
 
 TEST_F(UiFixture, TheRootCentresElementsAndKeepsTheSoundVolumeInRange) {

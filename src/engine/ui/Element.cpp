@@ -7,6 +7,20 @@
 
 namespace engine::ui {
 
+namespace {
+
+bool OverlapsOnAxis(float start, float length, float viewStart, float viewLength) {
+    if (length <= 0) return start >= viewStart && start < viewStart + viewLength;
+    return start < viewStart + viewLength && viewStart < start + length;
+}
+
+}  // namespace
+
+bool Overlaps(const Rect& inner, const Rect& view) {
+    return OverlapsOnAxis(inner.x, inner.width, view.x, view.width) &&
+           OverlapsOnAxis(inner.y, inner.height, view.y, view.height);
+}
+
 Element::Element(std::string name) : _name(std::move(name)) {}
 
 Element::~Element() {
@@ -189,8 +203,16 @@ Controller& Element::AddController(std::string name, std::vector<std::string> pa
 
 void Element::SetVisibilityGear(std::optional<VisibilityGear> gear) { _gear = std::move(gear); }
 
+bool Element::InsideClippingAncestors() const {
+    const Rect rect = GlobalRect();
+    for (const Element* at = _parent; at; at = at->_parent) {
+        if (at->ClipsChildren() && !Overlaps(rect, at->GlobalRect())) return false;
+    }
+    return true;
+}
+
 void Element::Click() {
-    if (!VisibleInTree() || !_touchable) return;
+    if (!VisibleInTree() || !_touchable || !InsideClippingAncestors()) return;
     if (Root* root = GetRoot(); root && root->IsTapBlocked(*this)) return;
     // Hold the whole chain: a handler may hide a window or empty a list, which would otherwise free
     // the elements this dispatch still walks through.
@@ -222,6 +244,16 @@ Rect Element::GlobalRect() const {
         rect.y += at->_y - at->_pivotY * at->_height;
     }
     return rect;
+}
+
+glm::vec2 Element::GlobalToLocal(glm::vec2 global) const {
+    const Rect rect = GlobalRect();
+    return {global.x - rect.x, global.y - rect.y};
+}
+
+glm::vec2 Element::LocalToGlobal(glm::vec2 local) const {
+    const Rect rect = GlobalRect();
+    return {local.x + rect.x, local.y + rect.y};
 }
 
 }  // namespace engine::ui

@@ -4,6 +4,8 @@
 // from the tree. Everything works without a window: tests find elements by name or path and
 // press them; the application draws the same tree.
 #include "engine/ui/Controller.h"
+
+#include <glm/vec2.hpp>
 #include "engine/Event.h"
 
 #include <any>
@@ -24,6 +26,9 @@ struct Rect {
     float width = 0;
     float height = 0;
 };
+
+// Whether part of `inner` lies inside `view`; an inner side of length 0 counts as a point.
+bool Overlaps(const Rect& inner, const Rect& view);
 
 struct Color {
     float r = 1;
@@ -142,6 +147,14 @@ public:
     T* As() {
         return dynamic_cast<T*>(this);
     }
+    // This element or its nearest ancestor that is a T (the list a tapped row belongs to).
+    template <typename T>
+    T* Closest() {
+        for (Element* at = this; at; at = at->_parent) {
+            if (auto* found = dynamic_cast<T*>(at)) return found;
+        }
+        return nullptr;
+    }
 
     Controller* GetController(const std::string& name) const;
     Controller& AddController(std::string name, std::vector<std::string> pages);
@@ -150,10 +163,17 @@ public:
     void SetVisibilityGear(std::optional<VisibilityGear> gear);
     const std::optional<VisibilityGear>& GetVisibilityGear() const { return _gear; }
 
+    // Whether children are only seen (and tapped) inside this element's rectangle: a list with a
+    // size shows its rows in that view.
+    virtual bool ClipsChildren() const { return false; }
+    // Some part of the element lies inside the view of every ancestor that clips its children.
+    bool InsideClippingAncestors() const;
+
     // Raised by Click, which is what a tap on the element does.
     Event<Element&> onClick;
     // A tap: raises onClick here, then lets every list above it see the tap on its item.
-    // Nothing happens on an element that is hidden, not touchable or covered by a blocking layer.
+    // Nothing happens on an element that is hidden, not touchable, scrolled out of a list's view or
+    // covered by a blocking layer.
     void Click();
 
     // The UI root this element is shown under, if any.
@@ -161,6 +181,10 @@ public:
 
     // Position and size in the root's coordinates (positions added up the parent chain).
     Rect GlobalRect() const;
+    // A point between the root's coordinates and this element's own, whose origin is its top-left
+    // corner (after the pivot).
+    glm::vec2 GlobalToLocal(glm::vec2 global) const;
+    glm::vec2 LocalToGlobal(glm::vec2 local) const;
 
 protected:
     // Called on the element that receives a tap, before onClick (buttons switch their state).

@@ -118,13 +118,43 @@ void List::Layout() {
     for (const auto& child : Children()) {
         if (!child->Visible()) continue;
         if (layout == ListLayout::Row) {
-            child->SetPosition(at, child->Y());
+            child->SetPosition(at - _scrollX, child->Y());
             at += child->Width() + lineGap;
         } else {
             child->SetPosition(child->X(), at - _scrollY);
             at += child->Height() + lineGap;
         }
     }
+}
+
+float List::ContentLength() const {
+    if (_virtual) return _numItems > 0 ? _numItems * _rowHeight - lineGap : 0;
+    float length = 0;
+    int shown = 0;
+    for (const auto& child : Children()) {
+        if (!child->Visible()) continue;
+        length += (layout == ListLayout::Row ? child->Width() : child->Height()) + lineGap;
+        ++shown;
+    }
+    return shown > 0 ? length - lineGap : 0;
+}
+
+float List::ContentWidth() const {
+    if (!_virtual && layout == ListLayout::Row) return ContentLength();
+    float width = 0;
+    for (const auto& child : Children()) {
+        if (child->Visible()) width = std::max(width, child->X() + _scrollX + child->Width());
+    }
+    return width;
+}
+
+float List::ContentHeight() const {
+    if (_virtual || layout == ListLayout::Column) return ContentLength();
+    float height = 0;
+    for (const auto& child : Children()) {
+        if (child->Visible()) height = std::max(height, child->Y() + _scrollY + child->Height());
+    }
+    return height;
 }
 
 int List::ChildIndexToItemIndex(int childIndex) const {
@@ -140,14 +170,8 @@ int List::ItemIndexToChildIndex(int itemIndex) const {
 int List::ItemIndexOf(const Element& item) const { return ChildIndexToItemIndex(GetChildIndex(item)); }
 
 void List::SetScrollY(float y) {
-    float content = 0;
-    if (_virtual) {
-        content = _numItems * _rowHeight;
-    } else {
-        for (const auto& child : Children()) content += child->Height() + lineGap;
-    }
-    float limit = std::max(0.0f, content - Height());
-    _scrollY = std::clamp(y, 0.0f, limit);
+    const bool scrolls = _virtual || layout == ListLayout::Column;
+    _scrollY = scrolls ? std::clamp(y, 0.0f, std::max(0.0f, ContentLength() - Height())) : 0;
     if (_virtual) {
         RenderVirtual();
     } else {
@@ -155,11 +179,50 @@ void List::SetScrollY(float y) {
     }
 }
 
+void List::SetScrollX(float x) {
+    const bool scrolls = !_virtual && layout == ListLayout::Row;
+    _scrollX = scrolls ? std::clamp(x, 0.0f, std::max(0.0f, ContentLength() - Width())) : 0;
+    Layout();
+}
+
 void List::ScrollToView(int itemIndex) {
     if (_virtual) {
         SetScrollY(itemIndex * _rowHeight);
     } else if (Element* child = GetChildAt(itemIndex)) {
-        SetScrollY(child->Y() + _scrollY);
+        if (layout == ListLayout::Row) {
+            SetScrollX(child->X() + _scrollX);
+        } else if (layout == ListLayout::Column) {
+            SetScrollY(child->Y() + _scrollY);
+        }
+    }
+}
+
+bool List::IsItemInView(int itemIndex) const {
+    const Element* child = GetChildAt(ItemIndexToChildIndex(itemIndex));
+    if (!child || !child->Visible()) return false;
+    if (!ClipsChildren()) return true;
+    return Overlaps(child->GlobalRect(), GlobalRect());
+}
+
+void List::Drag(float dx, float dy) {
+    if (!CanUse()) return;
+    if (layout == ListLayout::Row && !_virtual) {
+        SetScrollX(_scrollX - dx);
+    } else {
+        SetScrollY(_scrollY - dy);
+    }
+}
+
+void List::Wheel(float steps) {
+    if (!CanUse()) return;
+    const bool row = layout == ListLayout::Row && !_virtual;
+    float step = _rowHeight;
+    if (step <= 0 && NumChildren() > 0) step = (row ? GetChildAt(0)->Width() : GetChildAt(0)->Height()) + lineGap;
+    if (step <= 0) return;
+    if (row) {
+        SetScrollX(_scrollX + steps * step);
+    } else {
+        SetScrollY(_scrollY + steps * step);
     }
 }
 

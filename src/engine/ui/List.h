@@ -1,8 +1,11 @@
 #pragma once
-// A vertical list of items. Items are children made from the list's item template (or written in
-// the package); an item renderer fills row i. A virtual list keeps only the rows in view as
-// children and renders them again as it scrolls; ChildIndexToItemIndex maps a child to its row.
-// A tap anywhere inside an item raises onClickItem with that item. Hidden items take no room.
+// A list of items, one under the other (or side by side in a row layout). Items are children made
+// from the list's item template (or written in the package); an item renderer fills row i. A
+// virtual list (column layout) keeps only the rows in view as children and renders them again as
+// it scrolls; ChildIndexToItemIndex maps a child to its row. A tap anywhere inside an item raises
+// onClickItem with that item. Hidden items take no room.
+// A list with a size is a view: it scrolls along its layout (drag, wheel, or from code), its
+// scroll position stays within the content, and its items are seen and tapped only inside it.
 #include "engine/ui/Element.h"
 
 #include <functional>
@@ -46,11 +49,27 @@ public:
     // The row of an item child; -1 for an element that is not one.
     int ItemIndexOf(const Element& item) const;
 
+    // The scroll position: how far the content is moved up (left, in a row layout) under the
+    // view. A free layout does not scroll.
     float ScrollY() const { return _scrollY; }
-    // Scrolls (clamped to the content); a virtual list renders the rows now in view.
+    float ScrollX() const { return _scrollX; }
+    // Scrolls (clamped to 0 .. content − view); a virtual list renders the rows now in view.
     void SetScrollY(float y);
-    // Scrolls so that the row is the first one in view.
+    void SetScrollX(float x);
+    // The size of all items laid out (hidden ones take no room), for scroll bars and limits.
+    float ContentWidth() const;
+    float ContentHeight() const;
+    // Scrolls so that the row is the first one in view (as far as the content allows).
     void ScrollToView(int itemIndex);
+    // Some part of the row lies inside the list's view (a list without a size shows every row).
+    bool IsItemInView(int itemIndex) const;
+
+    // A drag on the list by (dx, dy) UI units: the content follows the pointer. A wheel turn by
+    // `steps` notches: positive steps bring later items into view, one item's length a notch.
+    // Nothing happens on a hidden or untouchable list.
+    void Drag(float dx, float dy);
+    void Wheel(float steps);
+    bool ClipsChildren() const override { return Width() > 0 && Height() > 0; }
     // Height of one row (the template's height plus the gap); 0 before any item was made.
     float RowHeight() const { return _rowHeight; }
 
@@ -66,11 +85,15 @@ private:
     void Layout();
     void RenderVirtual();
     int RowsInView() const;
+    // The content's length along the layout (column: height, row: width).
+    float ContentLength() const;
+    bool CanUse() const { return VisibleInTree() && Touchable(); }
 
     bool _virtual = false;
     int _numItems = 0;
     int _firstRow = 0;
     float _scrollY = 0;
+    float _scrollX = 0;
     float _rowHeight = 0;
     std::map<std::string, std::vector<std::shared_ptr<Element>>> _pool;
     // The template URL each pooled item came from.

@@ -73,6 +73,54 @@ void Root::Center(Element& element) {
                           (Height() - element.Height()) / 2 + element.PivotY() * element.Height());
 }
 
+namespace {
+
+bool Contains(const Rect& rect, glm::vec2 point) {
+    return point.x >= rect.x && point.y >= rect.y && point.x < rect.x + rect.width && point.y < rect.y + rect.height;
+}
+
+// Children are searched last-drawn first; an element's own rectangle counts after its children,
+// which may reach outside it.
+Element* TopmostAt(Element& element, glm::vec2 point) {
+    const auto& children = element.Children();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        Element& child = **it;
+        if (!child.Visible()) continue;
+        const bool inside = Contains(child.GlobalRect(), point);
+        if (inside || !child.ClipsChildren()) {
+            if (Element* found = TopmostAt(child, point)) return found;
+        }
+        if (inside && child.Touchable()) return &child;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+glm::vec2 Root::ScreenToUi(glm::vec2 pixel) const {
+    const float width = static_cast<float>(Screen::Width());
+    const float height = static_cast<float>(Screen::Height());
+    if (width <= 0 || height <= 0) return {0, 0};
+    return {pixel.x * Width() / width, (height - pixel.y) * Height() / height};
+}
+
+glm::vec2 Root::UiToScreen(glm::vec2 point) const {
+    const float width = static_cast<float>(Screen::Width());
+    const float height = static_cast<float>(Screen::Height());
+    if (Width() <= 0 || Height() <= 0) return {0, 0};
+    return {point.x * width / Width(), height - point.y * height / Height()};
+}
+
+Rect Root::SafeAreaInUi() const {
+    const ScreenRect safe = Screen::SafeArea();
+    // The safe area's top edge on the screen is its bottom-left y plus its height.
+    const glm::vec2 topLeft = ScreenToUi({safe.x, safe.y + safe.height});
+    const glm::vec2 bottomRight = ScreenToUi({safe.x + safe.width, safe.y});
+    return Rect{topLeft.x, topLeft.y, bottomRight.x - topLeft.x, bottomRight.y - topLeft.y};
+}
+
+Element* Root::ElementAt(glm::vec2 point) { return TopmostAt(*this, point); }
+
 void Root::SetSoundVolume(float volume) { _soundVolume = std::clamp(volume, 0.0f, 1.0f); }
 
 }  // namespace engine::ui
