@@ -9,7 +9,8 @@ namespace engine::ui {
 class VideoView : public Element {
 public:
     using Element::Element;
-    std::string Kind() const override { return "video"; }
+    static constexpr const char* KindName = "video";
+    std::string Kind() const override { return KindName; }
 
     VideoPlayer* Player() const { return _player; }
     // The player lives on a scene node; the view forgets it when told (SetPlayer(nullptr)).

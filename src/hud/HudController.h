@@ -1,0 +1,102 @@
+#pragma once
+// The 2D interface over the game table: the operation buttons, the four seat panels with their
+// balances, the waiting tiles, the settlement page, the back, restart, hall and settings buttons,
+// the remaining-tiles counter, the level badge and the revive offer after a bankruptcy. It does
+// not listen to the game service: the game event presenter calls it with the current snapshot's
+// data; it talks back to the service only to submit what the player pressed, set the show-hand
+// choice and restart. A component of the game scene, on the node of the HUD's panel.
+#include "engine/Component.h"
+#include "engine/ui/Controller.h"
+#include "engine/ui/Element.h"
+#include "engine/ui/List.h"
+#include "engine/ui/Panel.h"
+#include "engine/ui/Text.h"
+#include "model/MajOperation.h"
+#include "model/MajOption.h"
+#include "model/MajSet.h"
+#include "model/Trade.h"
+#include "model/WinState.h"
+#include "table/ESWNSet.h"
+#include "table/TimerScript.h"
+#include "wire/Records.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace scmj {
+
+class HudController : public engine::Component {
+public:
+    // The HUD's page ("c1"): play, the revive offer, and the settlement.
+    static constexpr int PagePlay = 0;
+    static constexpr int PageRevive = 1;
+    static constexpr int PageSettlement = 4;
+    // What the player's own balance is counted from.
+    static constexpr const char* BalanceBase = "100000000";
+
+    // Loads the Basic and GuanQia packages.
+    HudController(engine::ui::Panel* panel, TimerScript* timer);
+
+    void OnGameStart();
+    void OnMatchSuccess(const NMatchSuccess& data);
+    void OnBalanceUpdate(const std::vector<MajSeatBalance>& balances);
+    void OnGameFundState(const std::optional<NFundUpdate>& data);
+    void WinState(const std::optional<scmj::WinState>& state);
+    void Options(const std::optional<std::vector<MajOption>>& options);
+    void hideAllOption();
+    void showOption(const std::string& name);
+    void hideOption(const std::string& name);
+    void OnGameOver(const GameOver& data);
+    void onBack();
+    void BlockCount(const std::string& text);
+    void ChangeC1Ctr(int page);
+    // Fetches the revive offers of the bankruptcy and shows them on their own page; `count` is how
+    // many bankruptcies of the player this game has seen.
+    void OnBankrupt(const NBankrupt& data, int count);
+    void RenderRevivalListItem(int index, engine::ui::Element& item);
+    void RevivalItemBtnAction(int index);
+    void onRevivalClose();
+
+    engine::ui::Panel* uiPanel;
+    TimerScript* ts;
+    engine::ui::Element* view = nullptr;
+    engine::ui::List* option = nullptr;
+    engine::ui::Text* blockCounter = nullptr;
+    engine::ui::List* revivalList = nullptr;
+    std::vector<ReviveItem> revivelData;
+    std::optional<NBankrupt> bankrupt;
+    engine::ui::Controller* c1Ctr = nullptr;
+    engine::ui::Controller* c2Ctr = nullptr;
+    MajOperation winop = MajOperation::Win;
+
+    // The lacking-suit buttons and their suits.
+    static constexpr std::pair<const char*, MajSet> LackButtons[] = {
+        {"lack_wan", MajSet::Characters}, {"lack_tiao", MajSet::Bamboo}, {"lack_tong", MajSet::Dots}};
+
+protected:
+    void Start() override;
+
+private:
+    void Wire();
+    void onClickItem(engine::ui::Element& item);
+    void RenderSettlementRow(int index, engine::ui::Element& row);
+    void RenderTingTile(int index, engine::ui::Element& item);
+    // Hides the buttons when the server refused the submission.
+    std::function<void(const SubmitOptionResp&)> HideWhenRefused();
+    std::string SeatName(MajTablePosition seat) const;
+
+    engine::ui::Element* _winPanel = nullptr;
+    engine::ui::Text* _winText = nullptr;
+    engine::ui::List* _tingList = nullptr;
+    engine::ui::List* _settlementList = nullptr;
+    std::vector<TingBlock> _ting;
+    std::vector<CombatRecord> _reviews;
+    std::vector<Player> _overPlayers;
+    std::optional<ESWNSet<engine::ui::Element*>> _seats;
+    std::optional<ESWNSet<engine::ui::Text*>> _settleNames;
+    std::optional<ESWNSet<engine::ui::Text*>> _settleScores;
+};
+
+}  // namespace scmj

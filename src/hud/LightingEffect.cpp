@@ -1,0 +1,39 @@
+#include "hud/LightingEffect.h"
+
+#include "engine/Log.h"
+#include "engine/Node.h"
+#include "engine/ui/Root.h"
+
+namespace scmj {
+
+glm::vec2 LightingEffect::ScreenToUi(const engine::Camera& camera, glm::vec3 screen) {
+    const auto& root = engine::ui::Root::Instance();
+    const float width = camera.screenSize.x > 0 ? camera.screenSize.x : 1;
+    const float height = camera.screenSize.y > 0 ? camera.screenSize.y : 1;
+    return {screen.x / width * root.Width(), (1.0f - screen.y / height) * root.Height()};
+}
+
+engine::Task<void> LightingEffect::Play(engine::NodeHandle go) {
+    engine::Log::Trace("LightingEffect Play");
+    return Strike(effect, go);
+}
+
+engine::Task<void> LightingEffect::PlayWinEffect(engine::NodeHandle go, MajTablePosition pos) {
+    engine::Log::Trace("LightingEffect PlayWinEffect:{}", ToString(pos));
+    switch (pos) {
+        case MajTablePosition::East: return Strike(effect1, go);
+        case MajTablePosition::South: return Strike(effect2, go);
+        case MajTablePosition::West: return Strike(effect3, go);
+        case MajTablePosition::North: return Strike(effect4, go);
+        default: return Strike(nullptr, go);
+    }
+}
+
+engine::Task<void> LightingEffect::Strike(SpriteFrameAnimation* strike, engine::NodeHandle go) {
+    if (!strike || !camera || !go) co_return;
+    const glm::vec2 at = ScreenToUi(*camera, camera->WorldToScreenPoint(go->Position()));
+    if (strike->ImageSource) strike->ImageSource->SetPosition(at.x, at.y);
+    co_await strike->Play();
+}
+
+}  // namespace scmj
