@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -186,7 +187,13 @@ protected:
     // Bodies the peer serves over HTTP, by target ("/replay.rep").
     std::map<std::string, std::string> files;
     bool answerPings = true;
-    engine::FrameLoop loop;
+    // Set, the loop's real time stands at this value (the turn timer counts real seconds);
+    // otherwise it is the steady clock.
+    std::optional<double> fixedRealTime;
+    engine::FrameLoop loop{[this, start = std::chrono::steady_clock::now()] {
+        if (fixedRealTime) return *fixedRealTime;
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }};
     std::unique_ptr<Connection> connection;
 };
 
