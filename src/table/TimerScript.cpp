@@ -29,7 +29,7 @@ void TimerScript::Start() {
 }
 
 void TimerScript::time(int value) {
-    setTime = static_cast<float>(engine::FrameLoop::Instance().RealTime());
+    setTime = engine::FrameLoop::Instance().RealTime();
     _time = value;
     if (value < 0) {
         _time = 0;

@@ -34,7 +34,7 @@ public:
     std::shared_ptr<engine::ui::Text> txt;
     engine::ui::Controller* turnCtr = nullptr;
     // Real seconds since start-up when `time` was last set.
-    float setTime = 0;
+    double setTime = 0;
     bool playAudio = false;
     int turn = 0;
 
