@@ -66,12 +66,12 @@ void AddPingCommand(CLI::App& app) {
             std::optional<int32_t> code;
             const auto sent = std::chrono::steady_clock::now();
             const int32_t stamp = static_cast<int32_t>(i + 1);
-            connection->Send<scmj::PingReq, scmj::PingResp>(
+            engine::Spawn(connection->Send<scmj::PingReq, scmj::PingResp>(
                 scmj::Message::Type::PING_REQ, scmj::PingReq{stamp},
                 [&](int32_t answer, std::optional<scmj::PingResp> resp) {
                     code = answer == 0 && (!resp || resp->time != stamp) ? -1 : answer;
                 },
-                static_cast<float>(settings->waitSeconds));
+                static_cast<float>(settings->waitSeconds)));
             if (!RunUntil(loop, [&] { return code.has_value(); }, wait + std::chrono::seconds(1)) || *code != 0)
                 throw scmj::app::CommandFailed("no answer to ping " + std::to_string(stamp) +
                                                (code ? " (code " + std::to_string(*code) + ")" : ""));

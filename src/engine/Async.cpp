@@ -1,29 +1,15 @@
 #include "engine/Async.h"
 
-#include "engine/FrameLoop.h"
-#include "engine/NextFrame.h"
+#include "engine/Tween.h"
 
 namespace Utils {
 
 engine::Task<void> Async::Delay(float duration) {
-    float elapsed = 0;
-    if (elapsed >= duration) co_return;
-    const engine::FrameLoop& loop = engine::FrameLoop::Instance();
-    while (elapsed < duration) {
-        elapsed += loop.DeltaTime();
-        co_await engine::NextFrame();
-    }
+    return engine::Tween(duration, nullptr, {.clock = engine::TweenClock::CountingThisFrame});
 }
 
 engine::Task<void> Async::Delay(float duration, std::function<void()> action) {
-    float elapsed = 0;
-    if (elapsed < duration) {
-        const engine::FrameLoop& loop = engine::FrameLoop::Instance();
-        while (elapsed < duration) {
-            elapsed += loop.DeltaTime();
-            co_await engine::NextFrame();
-        }
-    }
+    co_await Delay(duration);
     if (action) action();
 }
 

@@ -90,6 +90,11 @@ void FrameLoop::ScheduleNextFrame(detail::PromiseBase& promise) {
     _waiting.PushBack(promise.frameHook);
 }
 
+void FrameLoop::ResumeThisFrame(detail::PromiseBase& promise) {
+    promise.running = false;
+    _due.PushBack(promise.frameHook);
+}
+
 void FrameLoop::AddUpdate(Scope& scope, std::function<void()> update) {
     _updates.push_back(RegisteredUpdate{
         std::make_shared<BoundCallback<std::function<void()>>>(scope.Bind(std::move(update)))});

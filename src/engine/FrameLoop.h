@@ -100,6 +100,9 @@ public:
     std::size_t WaitingTasks() const { return _waiting.Size() + _due.Size(); }
 
     void ScheduleNextFrame(detail::PromiseBase& promise);
+    // Resumes in step 3 of this frame, or of the next one when this frame's step 3 is over or
+    // no frame runs (what a Signal's waiters get).
+    void ResumeThisFrame(detail::PromiseBase& promise);
 
     // Scene graph hooks (engine/Node.cpp).
     void RequestDestroy(Node& node, float delay);

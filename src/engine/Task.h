@@ -125,7 +125,7 @@ struct TaskPromise : TaskPromiseResult<T> {
 }  // namespace detail
 
 template <typename T = void>
-class Task : public TaskBase {
+class [[nodiscard("co_await the task, or start it without waiting with engine::Spawn")]] Task : public TaskBase {
 public:
     using promise_type = detail::TaskPromise<T>;
 
@@ -179,6 +179,16 @@ private:
         }
     };
 };
+
+// Starts without waiting: the task goes on by itself in the scope it started in (the scope current
+// when it was called), which owns it until it ends or closes; an error that escapes it is logged.
+// The one spelling for work nobody awaits: Task is [[nodiscard]], so a forgotten co_await (a tween
+// that should have held the sequence back) does not compile. To tie the work to a component,
+// start it with the component's lifetime current: `Scope::Use use(Lifetime()); Spawn(Work());`.
+template <typename T>
+void Spawn(Task<T> task) {
+    (void)task;  // dropped here: adopted by its scope when still running
+}
 
 template <typename T>
 Task<T> detail::TaskPromise<T>::get_return_object() {

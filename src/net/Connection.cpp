@@ -92,7 +92,7 @@ void Connection::StartConnect() {
             }
             if (code == 0) msg = "no token in the answer";
             const int failures = _tokenFailures++;
-            RunInScope([&] { RetryTokenFetch(*this, code, msg, failures); });
+            RunInScope([&] { engine::Spawn(RetryTokenFetch(*this, code, msg, failures)); });
         });
     });
 }
@@ -111,10 +111,10 @@ void Connection::OpenSocket() {
     websocket->OnError = _scope.Bind([](const std::string& error) { engine::Log::Warning("Connection Error! {}", error); });
     websocket->OnClose = _scope.Bind([this](int) {
         engine::Log::Error("Connection closed!");
-        if (!_quitting) RunInScope([this] { OnDisconnected(); });
+        if (!_quitting) RunInScope([this] { engine::Spawn(OnDisconnected()); });
     });
     websocket->OnMessage = _scope.Bind([this](std::vector<uint8_t> message) { OnMessage(message); });
-    RunInScope([this] { Connect(); });
+    RunInScope([this] { engine::Spawn(Connect()); });
 }
 
 engine::Task<void> Connection::Connect() {
@@ -154,13 +154,13 @@ std::string Connection::NextSeq() { return std::to_string(++seq); }
 
 void Connection::SetTimeOut(const std::string& sequence, MessageResp callback, float timeout) {
     RunInScope([&] {
-        [](Connection& connection, std::string key, MessageResp handler, float seconds) -> engine::Task<void> {
+        engine::Spawn([](Connection& connection, std::string key, MessageResp handler, float seconds) -> engine::Task<void> {
             co_await Utils::Async::Delay(seconds);
             auto found = connection._MessageRespCbDic.find(key);
             if (found == connection._MessageRespCbDic.end()) co_return;
             connection._MessageRespCbDic.erase(found);
             handler(50000, std::nullopt);
-        }(*this, sequence, std::move(callback), timeout);
+        }(*this, sequence, std::move(callback), timeout));
     });
 }
 

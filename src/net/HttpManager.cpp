@@ -125,7 +125,7 @@ void HttpManager::SetTimeOut(const std::string& key, HttpResp callback, float se
     _MessageRespCbDic[key] = std::move(callback);
     // The wait belongs to the process, not to the scene that asked.
     engine::Scope::Use process(engine::FrameLoop::Instance().ProcessScope());
-    ExpireAfter(key, seconds);
+    engine::Spawn(ExpireAfter(key, seconds));
 }
 
 void HttpManager::RemoveTimeout(const std::string& key) { _MessageRespCbDic.erase(key); }

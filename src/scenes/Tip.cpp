@@ -88,7 +88,7 @@ void Tip::DelayHide(float seconds, std::shared_ptr<Element> component) {
     }
     engine::Scope::Use process(loop->ProcessScope());
     // Started without waiting; the process scope owns it until the toast is gone.
-    HideAfter(std::min(3.0f, seconds), std::move(component));
+    engine::Spawn(HideAfter(std::min(3.0f, seconds), std::move(component)));
 }
 
 }  // namespace scmj

@@ -151,7 +151,7 @@ void MajService::JoinMetch() {
     request.season = _season;
     engine::Log::Trace("JOIN_MATCH_REQ season={}", _season);
     if (connection == nullptr) return;
-    connection->Send<JoinMatchReq, JoinMatchResp>(Message::Type::JOIN_MATCH_REQ, request,
+    engine::Spawn(connection->Send<JoinMatchReq, JoinMatchResp>(Message::Type::JOIN_MATCH_REQ, request,
                                                   Handler<JoinMatchResp>([this](int code, const JoinMatchResp* answer) {
                                                       engine::Log::Trace("JoinMetch Resp: {0}", code);
                                                       if (code != 0) {
@@ -163,7 +163,7 @@ void MajService::JoinMetch() {
                                                       if (answer->season) _season = *answer->season;
                                                       _seat = answer->seat;
                                                   }),
-                                                  RequestLimit);
+                                                  RequestLimit));
 }
 
 void MajService::OnMatchSuccess(const NMatchSuccess& success) {
@@ -200,11 +200,11 @@ void MajService::ReadyReq() {
     engine::Log::Trace("Ready Request start: {}", request.playId.value_or(""));
     transfer.SetData(std::nullopt);
     if (connection == nullptr) return;
-    connection->Send<PlayReadyReq, PlayReadyResp>(Message::Type::KEEP_MATCH_REQ, request,
+    engine::Spawn(connection->Send<PlayReadyReq, PlayReadyResp>(Message::Type::KEEP_MATCH_REQ, request,
                                                   Handler<PlayReadyResp>([](int code, const PlayReadyResp*) {
                                                       engine::Log::Trace("Play Ready Resp: {0}", code);
                                                   }),
-                                                  RequestLimit);
+                                                  RequestLimit));
 }
 
 void MajService::OnGameStart(const GameStateUpdate& update) {
@@ -310,7 +310,7 @@ void MajService::SubmitOption(const MajOption& option, SubmitCallback callback) 
     request.option = option;
     request.showBlock = ShowBlock;
     if (connection == nullptr) return;
-    connection->Send<SubmitOptionReq, SubmitOptionResp>(
+    engine::Spawn(connection->Send<SubmitOptionReq, SubmitOptionResp>(
         Message::Type::SUBMIT_OPTION_REQ, request,
         Handler<SubmitOptionResp>([callback = std::move(callback)](int code, const SubmitOptionResp* answer) {
             if (code != 0) {
@@ -319,7 +319,7 @@ void MajService::SubmitOption(const MajOption& option, SubmitCallback callback) 
             }
             if (callback && answer) callback(*answer);
         }),
-        RequestLimit);
+        RequestLimit));
 }
 
 void MajService::SubmitOptionOf(MajOperation operation, SubmitCallback callback) {
@@ -365,13 +365,13 @@ void MajService::Ping() {
         onPing(-1);
         return;
     }
-    connection->Send<PingReq, PingResp>(
+    engine::Spawn(connection->Send<PingReq, PingResp>(
         Message::Type::PING_REQ, request, Handler<PingResp>([this](int code, const PingResp* answer) {
             const int32_t delay =
                 code == 0 && answer ? PingDelay(answer->time, PingStamp(std::chrono::system_clock::now())) : -1;
             onPing(delay);
         }),
-        RequestLimit);
+        RequestLimit));
 }
 
 engine::Task<void> MajService::PlayRecords(std::shared_ptr<PlaybackReader> reader, std::weak_ptr<char> alive) {

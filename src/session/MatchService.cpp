@@ -62,7 +62,7 @@ void MatchService::StartMatch(const std::string& season, MatchType type, JoinCal
         if (callback) callback(NoAnswer, nullptr);
         return;
     }
-    connection->Send<JoinMatchReq, JoinMatchResp>(
+    engine::Spawn(connection->Send<JoinMatchReq, JoinMatchResp>(
         Message::Type::JOIN_MATCH_REQ, request,
         Connection::Callback<JoinMatchResp>([alive = std::weak_ptr<char>(_life), this, callback = std::move(callback)](
                                                 int code, std::optional<JoinMatchResp> answered) {
@@ -81,7 +81,7 @@ void MatchService::StartMatch(const std::string& season, MatchType type, JoinCal
             }
             if (callback) callback(0, answer);
         }),
-        RequestLimit);
+        RequestLimit));
 }
 
 void MatchService::CancelMatch(const std::string& season) {
@@ -91,14 +91,14 @@ void MatchService::CancelMatch(const std::string& season) {
     if (connection == nullptr) return;
     // The scene that cancels has usually moved on already. A player who left matchmaking is
     // waiting for nothing, so no overlay stays up; a refusal is told in a toast.
-    connection->Send<LeaveMatchReq, LeaveMatchResp>(
+    engine::Spawn(connection->Send<LeaveMatchReq, LeaveMatchResp>(
         Message::Type::LEAVE_MATCH_REQ, request,
         Connection::Callback<LeaveMatchResp>([](int code, std::optional<LeaveMatchResp>) {
             engine::Log::Trace("LeaveMatch Resp: {0}", code);
             Tip::HideLoading();
             if (code != 0) Tip::ShowText("匹配失败，请稍后重试~");
         }),
-        RequestLimit);
+        RequestLimit));
 }
 
 void MatchService::OnMatchSuccess(const NMatchSuccess& success) {

@@ -19,7 +19,7 @@ void NetworkObserver::Start() {
         if (alive.expired() || !label) return;
         label->SetText(std::to_string(delay));
     });
-    PingLoop(_life);
+    engine::Spawn(PingLoop(_life));
 }
 
 void NetworkObserver::Leave() {

@@ -18,6 +18,7 @@ void FrameRate::onCountChange() { SetFrameRate(Count > 0 ? 60 : 20); }
 
 void FrameRate::UIMode() {
     Count = 0;
+    ++_countGeneration;
     SetFrameRate(30);
 }
 

@@ -118,15 +118,24 @@ TEST_F(TweenTest, ToStartsWhereTheNodeIs) {
 }
 
 TEST_F(TweenTest, FromJumpsToThePositionMovesBackAndRestsOneFrameAtTheOldPlace) {
-    Begin(0.25f);
-    node.SetPosition({0, 0, 0});
-    Task<void> move = AsyncAnimator::Position::From(node, {10, 0, 0}, 1.0f);
-    // The first step ran inside the call: 0.25 of the way back already.
-    EXPECT_FLOAT_EQ(node.Position().x, 7.5f);
-    const int frames = FramesUntilDone(move, 0.25f);
-    EXPECT_EQ(frames, 5);
-    EXPECT_THAT(shownX, testing::Pointwise(testing::FloatNear(1e-4f), std::vector<float>{5, 2.5f, 0, 0, 0}));
-    EXPECT_EQ(node.Position(), glm::vec3(0));
+    struct Case {
+        float dt;
+        float inCall;  // the first step back runs inside the call
+        std::vector<float> shown;
+    };
+    const std::vector<Case> cases = {
+        {0.25f, 7.5f, {5, 2.5f, 0, 0}},
+        {0.3f, 7.0f, {4, 1, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        Begin(c.dt);
+        node.SetPosition({0, 0, 0});
+        Task<void> move = AsyncAnimator::Position::From(node, {10, 0, 0}, 1.0f);
+        EXPECT_FLOAT_EQ(node.Position().x, c.inCall);
+        FramesUntilDone(move, c.dt);
+        EXPECT_THAT(shownX, testing::Pointwise(testing::FloatNear(1e-4f), c.shown)) << "dt " << c.dt;
+        EXPECT_EQ(node.Position(), glm::vec3(0));
+    }
 }
 
 TEST_F(TweenTest, ApplyTurnsAtTheSpeedAndSnapsExactlyOntoTheEnd) {
@@ -206,15 +215,16 @@ TEST(TweenSceneTest, UnloadingASceneMidDelayAndMidTweenResumesNothing) {
     int actions = 0;
     loop.RegisterScene(0, [&](Scene& scene) {
         Node& tile = scene.Root().CreateChild("tile");
-        AsyncAnimator::Position::FromTo(tile, {0, 0, 0}, {5, 0, 0}, 10);
-        AsyncAnimator::Rotate::Apply(tile, {0, 0, 90}, Space::World, 1);
-        Async::Delay(5, [&] { ++actions; });
+        Spawn(AsyncAnimator::Position::FromTo(tile, {0, 0, 0}, {5, 0, 0}, 10));
+        Spawn(AsyncAnimator::Rotate::Apply(tile, {0, 0, 90}, Space::World, 1));
+        Spawn(Async::Delay(5, [&] { ++actions; }));
     });
     loop.RegisterScene(1, [](Scene&) {});
     loop.LoadScene(0);
     loop.Step(0.1f);
     loop.Step(0.1f);
-    EXPECT_EQ(loop.ActiveScene()->GetScope().TaskCount(), 3u);
+    // Three helpers; the turn and the delay with an action each await the shared tween.
+    EXPECT_EQ(loop.ActiveScene()->GetScope().TaskCount(), 5u);
     loop.LoadScene(1);
     loop.Step(0.1f);
     EXPECT_EQ(loop.ActiveSceneIndex(), 1);

@@ -42,7 +42,7 @@ TEST(FrameLoopTest, AFrameRunsPostedWorkUpdatesResumesDestroysAndPresentsInThatO
     doomed.AddComponent<Probe>(log);
     doomed.SetActive(false);
     log.clear();
-    LogNextFrame(log);
+    Spawn(LogNextFrame(log));
     loop.Post([&] {
         log.push_back("posted");
         doomed.Destroy();
@@ -133,7 +133,7 @@ TEST(FrameLoopTest, ScenesSwitchAtTheFrameBoundaryAndTheProcessScopeSurvives) {
     loop.RegisterScene(0, [&](Scene& scene) {
         ++built;
         scene.Root().CreateChild("login").AddComponent<Probe>(log);
-        LogNextFrame(log);
+        Spawn(LogNextFrame(log));
     });
     loop.RegisterScene(1, [&](Scene& scene) { scene.Root().CreateChild("hall"); });
     Node& kept = loop.ProcessRoot().CreateChild("connection");
@@ -144,7 +144,7 @@ TEST(FrameLoopTest, ScenesSwitchAtTheFrameBoundaryAndTheProcessScopeSurvives) {
             ++processResumes;
         }
     };
-    processWork();
+    Spawn(processWork());
 
     loop.LoadScene(0);  // between frames: when the next frame begins
     EXPECT_EQ(loop.ActiveSceneIndex(), -1);

@@ -274,7 +274,7 @@ TEST(ComponentLifetimeTest, CallbacksAndTasksOfAComponentEndWithIt) {
     };
     {
         Scope::Use use(listener.Lifetime());
-        wait();
+        Spawn(wait());
     }
     EXPECT_EQ(listener.Lifetime().TaskCount(), 1u);
     node.Destroy();

@@ -48,9 +48,9 @@ TEST_F(ScopeTest, TasksBelongToTheScopeCurrentWhenTheyStart) {
     int resumed = 0;
     {
         Scope::Use use(scene);
-        WaitFrames(5, resumed);
+        Spawn(WaitFrames(5, resumed));
     }
-    WaitFrames(1, resumed);
+    Spawn(WaitFrames(1, resumed));
     EXPECT_EQ(scene.TaskCount(), 1u);
     EXPECT_EQ(loop.ProcessScope().TaskCount(), 1u);
     loop.Step(0.1f);
@@ -64,7 +64,7 @@ TEST_F(ScopeTest, ClosingDestroysSuspendedTasksWithoutResumingThem) {
         Scope scene("scene");
         {
             Scope::Use use(scene);
-            WaitFrames(10, resumed);  // adopted
+            Spawn(WaitFrames(10, resumed));  // adopted
             held = WaitFrames(10, resumed);
         }
         loop.Step(0.1f);
@@ -90,7 +90,7 @@ TEST_F(ScopeTest, ClosingMidAwaitDestroysTheWholeChainWithoutResuming) {
     };
     {
         Scope::Use use(scene);
-        outer();
+        Spawn(outer());
     }
     loop.Step(0.1f);
     EXPECT_EQ(Tracked::alive, 2);
@@ -109,7 +109,7 @@ TEST_F(ScopeTest, ClosingMidWhenAllDestroysTheChildrenAndTheWaiter) {
     };
     {
         Scope::Use use(scene);
-        waiter();
+        Spawn(waiter());
     }
     for (int i = 0; i < 4; ++i) loop.Step(0.1f);
     EXPECT_EQ(resumed, 7);  // 3 + 4 frames of the two waits; the value task ended
@@ -168,7 +168,7 @@ TEST_F(ScopeTest, BoundCallbacksRunInTheirScopeUntilItCloses) {
 TEST_F(ScopeTest, ATaskStartedFromABoundCallbackBelongsToTheBoundScope) {
     Scope scene("scene");
     int resumed = 0;
-    auto start = scene.Bind([&] { WaitFrames(3, resumed); });
+    auto start = scene.Bind([&] { Spawn(WaitFrames(3, resumed)); });
     start();
     EXPECT_EQ(scene.TaskCount(), 1u);
     scene.Close();
@@ -182,7 +182,7 @@ TEST_F(ScopeTest, AChildScopeClosesWithItsParent) {
     int resumed = 0;
     {
         Scope::Use use(child);
-        WaitFrames(3, resumed);
+        Spawn(WaitFrames(3, resumed));
     }
     auto bound = child.Bind([&] { ++resumed; });
     parent.Close();
@@ -205,7 +205,7 @@ TEST_F(ScopeTest, ClosingAScopeFromItsOwnRunningTaskIsMisuse) {
     };
     {
         Scope::Use use(scene);
-        selfClosing();
+        Spawn(selfClosing());
     }
     loop.Step(0.1f);
     EXPECT_TRUE(refused);

@@ -101,8 +101,8 @@ TEST(TaskTest, ATaskNobodyAwaitsKeepsRunningAndItsErrorIsLogged) {
         if (level == spdlog::level::err) errors.push_back(line);
     });
     std::vector<std::string> log;
-    Record(log, "dropped", 2);
-    FramesThenThrow(1, "nobody listens");
+    Spawn(Record(log, "dropped", 2));
+    Spawn(FramesThenThrow(1, "nobody listens"));
     EXPECT_EQ(loop.ProcessScope().TaskCount(), 2u);
     StepFrames(loop, 2);
     EXPECT_THAT(log, testing::ElementsAre("dropped start", "dropped end"));
@@ -127,9 +127,9 @@ TEST(TaskTest, AnErrorOfAnEndedTaskThatWasNeverReadIsLoggedWhenTheTaskIsDropped)
 TEST(TaskTest, NextFrameResumesInTheFollowingFrameInArrivalOrder) {
     FrameLoop loop;
     std::vector<std::string> log;
-    Record(log, "a", 1);
-    Record(log, "b", 2);
-    Record(log, "c", 1);
+    Spawn(Record(log, "a", 1));
+    Spawn(Record(log, "b", 2));
+    Spawn(Record(log, "c", 1));
     loop.Step(0.1f);
     EXPECT_THAT(log, testing::ElementsAre("a start", "b start", "c start", "a end", "c end"));
     loop.Step(0.1f);

@@ -67,10 +67,10 @@ struct ConnectionTest : ClientNetFixture {
 
     // Sends a ping whose answer lands in `result` (code, time).
     void Ping(int32_t time, std::vector<std::pair<int32_t, int32_t>>& results, float limit = 1.0f) {
-        connection->Send<PingReq, PingResp>(
+        engine::Spawn(connection->Send<PingReq, PingResp>(
             Message::Type::PING_REQ, PingReq{time},
             [&results](int32_t code, std::optional<PingResp> resp) { results.emplace_back(code, resp ? resp->time : -1); },
-            limit);
+            limit));
     }
 };
 
@@ -312,8 +312,8 @@ TEST_F(ConnectionTest, ARequestOfAClosedSceneIsAnsweredButItsCallbackDoesNotRun)
     auto* calls = new int(0);  // freed with the scene: ASan reports any later use
     {
         engine::Scope::Use use(*scene);
-        connection->Send<PingReq, PingResp>(
-            Message::Type::PING_REQ, PingReq{1}, [calls](int32_t, std::optional<PingResp>) { ++*calls; }, 1.0f);
+        engine::Spawn(connection->Send<PingReq, PingResp>(
+            Message::Type::PING_REQ, PingReq{1}, [calls](int32_t, std::optional<PingResp>) { ++*calls; }, 1.0f));
     }
     ASSERT_TRUE(Pump([&] { return Requests().size() == 1; }));
     scene.reset();

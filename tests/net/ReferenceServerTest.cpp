@@ -42,9 +42,9 @@ TEST_F(ReferenceServerTest, AFirstStartFetchesAMockTokenOpensTheSocketAndPings) 
     ASSERT_TRUE(HttpManager::Token.has_value());
     EXPECT_EQ(engine::Preferences::Default().GetString(LocalKey::TOKEN), HttpManager::Token);
     std::optional<std::pair<int32_t, int32_t>> pong;
-    connection->Send<PingReq, PingResp>(
+    engine::Spawn(connection->Send<PingReq, PingResp>(
         Message::Type::PING_REQ, PingReq{4242},
-        [&](int32_t code, std::optional<PingResp> resp) { pong.emplace(code, resp ? resp->time : -1); }, 1.0f);
+        [&](int32_t code, std::optional<PingResp> resp) { pong.emplace(code, resp ? resp->time : -1); }, 1.0f));
     ASSERT_TRUE(Pump([&] { return pong.has_value(); }));
     EXPECT_EQ(*pong, std::make_pair(0, 4242));
     for (const auto& line : Lines()) EXPECT_EQ(line.find(*HttpManager::Token), std::string::npos) << line;

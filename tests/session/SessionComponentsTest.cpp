@@ -182,7 +182,7 @@ TEST_F(PlaybackTest, PlaybackWaitsForTheSocketToOpen) {
 
 TEST_F(PlaybackTest, LeavingTheGameSceneStopsThePlaybackBeforeTheNextRecord) {
     Write(Recording());
-    service->Playback();
+    engine::Spawn(service->Playback());
     EXPECT_EQ(events.size(), 1u);
     loop.LoadScene(static_cast<int>(SceneType::Hall));
     Seconds(10.0f);
