@@ -9,6 +9,7 @@
 
 #include "rules/Game.h"
 #include "rules/HandEvaluator.h"
+#include "rules/detail/GameAudit.h"
 
 namespace {
 
@@ -90,21 +91,12 @@ void BM_HandEvaluator(benchmark::State& state) {
 }
 BENCHMARK(BM_HandEvaluator);
 
-// What every benchmarked game must satisfy at its end; a broken game stops the run.
+// What every benchmarked game must satisfy at its end; a broken game stops the run. `money` is the
+// seats' funds at the start plus what revives brought in.
 void CheckGame(const Game& game, int32_t steps, int64_t money) {
     if (!game.IsOver() || !game.Result()) throw std::runtime_error("a game did not end");
     if (game.Turn() != steps + 1) throw std::runtime_error("a call did not add exactly one turn");
-    const scmj::MajGame end = game.FullSnapshot(MajTablePosition::East);
-    std::array<int32_t, 64> copies{};
-    int32_t real = 0;
-    for (const scmj::MajBlock& block : *end.tableData->majBlocks) {
-        if (block.mirror) continue;
-        ++real;
-        ++copies[static_cast<std::size_t>(block.id & 63)];
-    }
-    if (real != 108) throw std::runtime_error("a tile went missing");
-    for (int32_t kind = 0; kind < 27; ++kind)
-        if (copies[static_cast<std::size_t>(IdOf(kind))] != 4) throw std::runtime_error("a tile id is not there four times");
+    if (const std::string fault = detail::AuditTiles(detail::StateOf(game)); !fault.empty()) throw std::runtime_error(fault);
     int64_t total = 0, settle = 0;
     const GameResult result = *game.Result();
     for (const SeatResult& seat : result.seats) {
@@ -140,6 +132,48 @@ void BM_BotGames(benchmark::State& state) {
     state.counters["games_per_second"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_BotGames)->Unit(benchmark::kMicrosecond);
+
+// Games with two ghosts, poor seats that go bankrupt (revived and given up in turn) and East laying
+// its hand open whenever it may.
+void BM_BotGamesGhostsBankruptciesShownHands(benchmark::State& state) {
+    uint64_t seed = 1;
+    SeasonRules rules;
+    rules.ghosts = {0x25, 0x13};
+    rules.baseScore = 5;
+    const std::array<int64_t, 4> balances{10, 100, 5, 15};
+    int64_t bankruptcies = 0, shown = 0;
+    for (auto _ : state) {
+        Game game(rules, seed++, MajTablePosition::East, balances);
+        int32_t steps = 0;
+        int64_t money = 130;
+        bool revive = true;
+        while (!game.IsOver()) {
+            const PendingSeat next = game.Pending().front();
+            SubmitResult result;
+            if (next.kind == DecisionKind::Charging) {
+                result = revive ? game.Revive(next.seat, 100) : game.GiveUp(next.seat);
+                money += revive ? 100 : 0;
+                revive = !revive;
+                ++bankruptcies;
+            } else if (next.kind == DecisionKind::Act && next.seat == MajTablePosition::East) {
+                const auto options = game.OptionsFor(next.seat);
+                const auto show = std::find_if(options.begin(), options.end(),
+                                               [](const scmj::MajOption& o) { return o.op == scmj::MajOperation::ShowBlock; });
+                result = show != options.end() ? game.Submit(next.seat, *show) : game.AutoPlay(next.seat);
+                shown += show != options.end() ? 1 : 0;
+            } else {
+                result = game.AutoPlay(next.seat);
+            }
+            if (!result.accepted) throw std::runtime_error("an answer was refused: " + result.reason);
+            ++steps;
+        }
+        CheckGame(game, steps, money);
+    }
+    state.counters["games_per_second"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["bankruptcies_per_game"] = benchmark::Counter(static_cast<double>(bankruptcies), benchmark::Counter::kAvgIterations);
+    state.counters["shown_hands_per_game"] = benchmark::Counter(static_cast<double>(shown), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_BotGamesGhostsBankruptciesShownHands)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -66,4 +66,6 @@ SubmitResult Game::GiveUp(MajTablePosition seat) {
 std::vector<FundChange> Game::TakeFundChanges() { return _state->TakeFundChanges(); }
 std::optional<GameResult> Game::Result() const { return _state->Result(); }
 
+const detail::GameState& detail::StateOf(const Game& game) { return *game._state; }
+
 }  // namespace scmj::rules

@@ -16,9 +16,13 @@
 
 namespace scmj::rules {
 
+class Game;
+
 namespace detail {
 class GameState;
-}
+// The engine state behind a game, for the consistency checks of tests and benchmarks.
+const GameState& StateOf(const Game& game);
+}  // namespace detail
 
 class Game {
 public:
@@ -68,6 +72,7 @@ public:
     std::optional<GameResult> Result() const;
 
 private:
+    friend const detail::GameState& detail::StateOf(const Game& game);
     std::unique_ptr<detail::GameState> _state;
 };
 

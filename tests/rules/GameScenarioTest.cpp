@@ -142,9 +142,9 @@ TEST(GameScenario, SeveralSeatsWinOnOneDiscardAndTheLaterOnesGetMirrorCopies) {
 }
 
 // East discards 5t, South pongs it; three dots are thrown away; South draws the fourth 5t.
-std::unique_ptr<GameState> UpToAddedKong() {
+std::unique_ptr<GameState> UpToAddedKong(int32_t wallLeft = -1) {
     auto game = Rigged({"111t222t333t777t4t5t", "123w456w789w1w55t9t", "234w567w678w46t99t", "123w345w789w1w6t8t3t"},
-                       "1b2b3b5t");
+                       "1b2b3b5t", {}, kRich, wallLeft);
     Answer(*game, E, MajOperation::Discard, Tile("5t"));
     Answer(*game, S, MajOperation::Pong);
     Answer(*game, W, MajOperation::Pass);
@@ -576,6 +576,38 @@ TEST(GameScenario, AWinOnTheWallsLastTileScoresItsExtraWhereTheSeasonCountsIt) {
             EXPECT_EQ(Names(bills, "海底炮"), counted);
             EXPECT_EQ(AmountOf(bills, W), int64_t{1} << extra);
         }
+    }
+}
+
+TEST(GameScenario, InTheLastFourTilesASeatThatCanWinMust) {
+    const auto onlyOffer = [](const GameState& game, int32_t seat, MajOperation op) {
+        const auto options = game.OptionsFor(seat);
+        ASSERT_EQ(options.size(), 1u) << "seat " << seat << " may let the win go";
+        EXPECT_EQ(options[0].op, op);
+    };
+    {
+        SCOPED_TRACE("on its own draw");
+        auto game = Rigged({"111t222t333t777t6b9t", "123w456w789w46t88t", "234w567w678w46t1b2b", "123w345w789w1w5t5t9t"}, "5t", {},
+                           kRich, 3);
+        Answer(*game, E, MajOperation::Discard, Tile("6b"));
+        Answer(*game, S, MajOperation::Draw);
+        onlyOffer(*game, S, MajOperation::SelfDrawn);
+    }
+    {
+        SCOPED_TRACE("on a discard");
+        auto game = Rigged({"111t222t333t444t6b8t", "123w456w789w46t88t", "234w567w678w555t9t", "123w345w789w1w6t6t9t"}, "9t", {},
+                           kRich, 3);
+        Answer(*game, E, MajOperation::Discard, Tile("6b"));
+        Answer(*game, S, MajOperation::Draw);
+        Answer(*game, S, MajOperation::Discard, Tile("9t"));
+        onlyOffer(*game, W, MajOperation::Win);
+    }
+    {
+        SCOPED_TRACE("robbing a kong");
+        auto game = UpToAddedKong(5);
+        Answer(*game, S, MajOperation::Kong);
+        onlyOffer(*game, W, MajOperation::KongHu);
+        onlyOffer(*game, E, MajOperation::KongHu);
     }
 }
 

@@ -9,6 +9,7 @@
 
 #include "rules/BotPolicy.h"
 #include "rules/HandEvaluator.h"
+#include "rules/detail/GameAudit.h"
 
 namespace scmj::rules {
 namespace {
@@ -34,6 +35,9 @@ public:
         _total += toppedUp;
         const MajGame full = _game.FullSnapshot(MajTablePosition::East);
         ASSERT_TRUE(full.tableData && full.tableData->majBlocks && full.tableData->seats);
+        // Each tile in exactly one place of the engine, agreeing with its record.
+        ASSERT_EQ(detail::AuditTiles(detail::StateOf(_game)), "") << "turn " << full.turn;
+        CheckTurnOrder(full);
         const auto& blocks = *full.tableData->majBlocks;
         std::map<int32_t, int32_t> ids;
         std::set<int32_t> indices;
@@ -86,7 +90,75 @@ public:
         for (MajTablePosition seat : kSeats) CheckSeat(seat, blocks, full, pending);
     }
 
+    // At the end: what each seat won and lost sums to zero, and accounts for its balance.
+    void CheckResult(const std::array<int64_t, 4>& start, const std::array<int64_t, 4>& toppedUp) {
+        const auto result = _game.Result();
+        ASSERT_TRUE(result);
+        int64_t settled = 0;
+        for (const SeatResult& seat : result->seats) {
+            const std::size_t i = static_cast<std::size_t>(seat.seat) - 1;
+            settled += seat.settle;
+            EXPECT_EQ(seat.balance, start[i] + seat.settle + toppedUp[i]) << ToString(seat.seat);
+            EXPECT_EQ(seat.balance, _game.Balance(seat.seat));
+        }
+        EXPECT_EQ(settled, 0);
+    }
+
 private:
+    // Turns go round in seat order, told from the tiles alone: after a discard nobody claims, the
+    // next seat still in draws; after a win, the seat after the (last) winner; after a kong, the
+    // konger draws its replacement; after a pong, the ponger acts; a draw is followed by the
+    // drawer's own act.
+    void CheckTurnOrder(const MajGame& full) {
+        const auto& blocks = *full.tableData->majBlocks;
+        const auto& states = *full.tableData->seats;
+        const auto active = [&states](int32_t seat) {
+            const auto state = states[static_cast<std::size_t>(seat)].state;
+            return state != MJSeatState::State::Hu && state != MJSeatState::State::Lose;
+        };
+        int32_t winSource = -1, drawer = -1;
+        std::vector<int32_t> winners;
+        for (const MajBlock& block : blocks) {
+            if (block.turn != full.turn || block.owner == MajTablePosition::Center) continue;
+            const int32_t owner = static_cast<int32_t>(block.owner) - 1;
+            if (block.state == MajState::Discard && block.lastState == MajState::Hand) _pivot = owner, _konger = -1;
+            if (block.state == MajState::Kong && block.lastState != MajState::Kong) _konger = owner;
+            if (block.state == MajState::Pong && block.lastState == MajState::Discard) _ponger = owner;
+            if (block.state == MajState::Hand && block.lastOwner == MajTablePosition::Center && full.turn > 1) drawer = owner;
+            if (block.state == MajState::Win) {
+                winners.push_back(owner);
+                winSource = block.lastState == MajState::Hand ? owner : static_cast<int32_t>(block.lastOwner) - 1;
+            }
+        }
+        if (!winners.empty()) {
+            // Play goes on after the winner farthest round from the tile's source.
+            _pivot = winSource;
+            for (int32_t winner : winners)
+                if ((winner - winSource + 4) % 4 > (_pivot - winSource + 4) % 4 || _pivot == winSource) _pivot = winner;
+            _konger = -1;
+        }
+        if (drawer >= 0) _drawer = drawer, _konger = -1;
+        for (const PendingSeat& pending : _game.Pending()) {
+            if (pending.turn != full.turn) continue;
+            const int32_t seat = static_cast<int32_t>(pending.seat) - 1;
+            if (pending.kind == DecisionKind::Draw) {
+                int32_t expected = _konger;
+                for (int32_t k = 1; expected < 0 && k <= 4; ++k)
+                    if (active((_pivot + k) % 4)) expected = (_pivot + k) % 4;
+                EXPECT_EQ(seat, expected) << "turn " << full.turn << ": the wrong seat draws";
+                _ponger = -1;
+            }
+            if (pending.kind == DecisionKind::Act) {
+                const int32_t expected = _ponger >= 0 ? _ponger : _drawer >= 0 ? _drawer : static_cast<int32_t>(full.tableData->dealerPosition) - 1;
+                EXPECT_EQ(seat, expected) << "turn " << full.turn << ": the wrong seat acts";
+            }
+            if (pending.kind == DecisionKind::Claim || pending.kind == DecisionKind::RobKong) {
+                EXPECT_TRUE(active(seat));
+                EXPECT_NE(pending.seat, full.onTurn) << "a seat claims its own tile";
+            }
+        }
+    }
+
     void CheckSeat(MajTablePosition seat, const std::vector<MajBlock>& blocks, const MajGame& full,
                    const std::vector<PendingSeat>& pending) {
         const MJSeatState& state = (*full.tableData->seats)[static_cast<std::size_t>(seat) - 1];
@@ -194,12 +266,26 @@ private:
     const Game& _game;
     int64_t _total = 0;
     std::array<int64_t, 4> _last{};
+    // What decides the next turn: the seat play goes on after, a konger about to draw its
+    // replacement, a ponger about to act, the latest drawer.
+    int32_t _pivot = -1, _konger = -1, _ponger = -1, _drawer = -1;
 };
 
-// Plays a game to its end: bots answer, alternately through AutoPlay and through the snapshot path;
-// seats that cannot pay revive or give up in turn. Returns the number of accepted calls.
-int32_t PlayOut(Game& game, bool check, int32_t& charges, int32_t limit = 3000) {
+// What the bot games went through, to prove that they covered it.
+struct Coverage {
+    int32_t charges = 0;
+    int32_t revives = 0;
+    int32_t shownHands = 0;
+    int32_t flowerKongs = 0;
+};
+
+// Plays a game to its end: bots answer, alternately through AutoPlay and through the snapshot path,
+// now and then laying their hands open; seats that cannot pay revive or give up in turn.
+// Returns the number of accepted calls.
+int32_t PlayOut(Game& game, bool check, Coverage& coverage, int32_t limit = 3000) {
     InvariantChecker checker(game);
+    std::array<int64_t, 4> start{}, toppedUp{};
+    for (MajTablePosition seat : kSeats) start[static_cast<std::size_t>(seat) - 1] = game.Balance(seat);
     int32_t steps = 0;
     bool revive = false;
     while (!game.IsOver() && steps < limit) {
@@ -211,12 +297,14 @@ int32_t PlayOut(Game& game, bool check, int32_t& charges, int32_t limit = 3000) 
         const PendingSeat& next = pending.front();
         const int32_t before = game.Turn();
         SubmitResult result;
-        int64_t toppedUp = 0;
+        int64_t added = 0;
         if (next.kind == DecisionKind::Charging) {
-            if (revive) toppedUp = 1000;
+            if (revive) added = 1000;
             result = revive ? game.Revive(next.seat, 1000) : game.GiveUp(next.seat);
+            toppedUp[static_cast<std::size_t>(next.seat) - 1] += added;
+            coverage.revives += revive ? 1 : 0;
             revive = !revive;
-            ++charges;
+            ++coverage.charges;
         } else if (steps % 2 == 0) {
             result = game.AutoPlay(next.seat);
         } else {
@@ -225,16 +313,31 @@ int32_t PlayOut(Game& game, bool check, int32_t& charges, int32_t limit = 3000) 
                 ADD_FAILURE() << "the bot found nothing to answer";
                 break;
             }
-            result = game.Submit(next.seat, *option);
+            const auto offered = game.OptionsFor(next.seat);
+            const bool show = steps % 7 == 1 && std::any_of(offered.begin(), offered.end(), [](const MajOption& o) {
+                                  return o.op == MajOperation::ShowBlock;
+                              });
+            coverage.shownHands += show ? 1 : 0;
+            // The bot keeps its ghosts; now and then one is set aside as a flower kong instead.
+            MajOption chosen = *option;
+            const auto flower = std::find_if(offered.begin(), offered.end(), [](const MajOption& o) {
+                return o.op == MajOperation::Kong && o.blocks && o.blocks->size() == 1;
+            });
+            if (flower != offered.end() && steps % 3 == 0) {
+                chosen = *flower;
+                ++coverage.flowerKongs;
+            }
+            result = game.Submit(next.seat, chosen, show);
         }
         EXPECT_TRUE(result.accepted) << result.reason;
         EXPECT_EQ(game.Turn(), before + 1);
         ++steps;
         if (check) {
-            checker.Check(toppedUp);
+            checker.Check(added);
             if (::testing::Test::HasFatalFailure()) break;
         }
     }
+    if (check && game.IsOver()) checker.CheckResult(start, toppedUp);
     return steps;
 }
 
@@ -269,27 +372,31 @@ TEST(Game, EverySeededGameKeepsItsInvariantsAndEndsUnderEverySetting) {
     for (uint64_t seed = 1; seed <= 60; ++seed) {
         const RulesVariant& variant = variants[seed % variants.size()];
         Game game(variant.rules, seed, kSeats[seed % 4], kRich);
-        int32_t charges = 0;
-        PlayOut(game, true, charges);
+        Coverage coverage;
+        PlayOut(game, true, coverage);
         ASSERT_TRUE(game.IsOver()) << "seed " << seed << ", " << variant.name;
         ASSERT_TRUE(game.Result());
         if (HasFailure()) FAIL() << "seed " << seed << ", " << variant.name;
     }
 }
 
-TEST(Game, GamesWithGhostsAndPoorSeatsKeepTheirInvariants) {
-    int32_t charges = 0;
-    for (uint64_t seed = 100; seed < 112; ++seed) {
+TEST(Game, GamesWithGhostsShownHandsAndPoorSeatsKeepTheirInvariants) {
+    Coverage coverage;
+    for (uint64_t seed = 100; seed < 124; ++seed) {
         SeasonRules rules;
-        rules.ghosts = {0x25};
+        rules.ghosts = seed % 2 == 0 ? std::vector<int32_t>{0x25} : std::vector<int32_t>{0x25, 0x13, 0x07, 0x29};
         rules.baseScore = 5;
         Game game(rules, seed, MajTablePosition::South, {12, 400, 6, 25});
-        PlayOut(game, true, charges);
+        PlayOut(game, true, coverage);
         ASSERT_TRUE(game.IsOver()) << "seed " << seed;
         if (HasFailure()) FAIL() << "seed " << seed;
     }
-    // Poor seats do run out, and both ways out of a bankruptcy were taken.
-    EXPECT_GE(charges, 2);
+    // Poor seats do run out and both ways out of a bankruptcy were taken; hands were laid open and
+    // ghosts set aside.
+    EXPECT_GE(coverage.charges, 2);
+    EXPECT_GE(coverage.revives, 1);
+    EXPECT_GT(coverage.shownHands, 0);
+    EXPECT_GT(coverage.flowerKongs, 0);
 }
 
 TEST(Game, TheSameSeedGivesTheSameGame) {
