@@ -94,7 +94,7 @@ void HudController::Wire() {
     view->Require<Button>("reStart").onClick.Add(scope, [](Element&) {
         engine::Log::Trace("HudController reStart");
         // Waits for the socket and joins the next match; nobody waits for it here.
-        if (Service()) Service()->Ready();
+        if (Service()) engine::Spawn(Service()->Ready());
     });
     view->Require<Button>("backHall").onClick.Add(
         scope, [](Element&) { MJSceneManager::Scene::Open(SceneType::Hall); });

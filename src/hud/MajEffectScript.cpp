@@ -32,7 +32,7 @@ engine::Task<void> MajEffectScript::Win() { return Banner(SpWin); }
 engine::Task<void> MajEffectScript::Banner(const std::string& picture) {
     if (img) img->SetUrl(picture);
     // The sparkle runs beside the banner; nobody waits for it.
-    if (Animation) Animation->Play();
+    if (Animation) engine::Spawn(Animation->Play());
     return Play();
 }
 

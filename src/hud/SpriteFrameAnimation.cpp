@@ -10,7 +10,7 @@ SpriteFrameAnimation::SpriteFrameAnimation(std::shared_ptr<engine::ui::Loader> i
 
 void SpriteFrameAnimation::Start() {
     if (AutoPlay) {
-        Play();
+        engine::Spawn(Play());
     } else {
         SetIsPlaying(false);
     }
@@ -49,7 +49,7 @@ void SpriteFrameAnimation::Stop() {
 void SpriteFrameAnimation::Rewind() {
     mCurFrame = 0;
     SetFrame(0);
-    Play();
+    engine::Spawn(Play());
 }
 
 void SpriteFrameAnimation::SetFrame(int index) {

@@ -13,18 +13,13 @@ Task<void> FadeTo(std::shared_ptr<Element> element, float alpha, float duration)
 }
 
 Task<void> MoveFromTo(std::shared_ptr<Element> element, glm::vec2 from, glm::vec2 to, float duration) {
-    const glm::vec2 difference = to - from;
     const bool inTree = element->Parent() != nullptr;
-    element->SetPosition(from.x, from.y);
-    float elapsed = 0;
-    while (elapsed < duration) {
-        co_await NextFrame();
-        if (inTree && element->Parent() == nullptr) co_return;
-        elapsed += FrameLoop::Instance().DeltaTime();
-        const glm::vec2 at = from + difference * std::min(elapsed / duration, 1.0f);
+    return Tween(duration, [element = std::move(element), from, to, inTree](float progress) {
+        if (inTree && element->Parent() == nullptr) return false;
+        const glm::vec2 at = progress >= 1 ? to : from + (to - from) * progress;
         element->SetPosition(at.x, at.y);
-    }
-    element->SetPosition(to.x, to.y);
+        return true;
+    });
 }
 
 Task<void> MoveTo(std::shared_ptr<Element> element, glm::vec2 to, float duration) {
