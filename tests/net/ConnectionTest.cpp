@@ -254,32 +254,32 @@ TEST_F(ConnectionTest, AKilledServerIsRetriedEveryOneAndAHalfSecondsWithTheSameU
 
 TEST_F(ConnectionTest, WithoutATokenItFetchesOneBackingOffOneTwoAndFourSeconds) {
     std::mutex mutex;
-    std::vector<double> askedAt;
     int answered = 0;
     server.onHttp = [&](const ScriptedServer::HttpExchange&) {
         std::lock_guard lock(mutex);
         if (++answered <= 3) return ScriptedServer::HttpReply(200, Body(HttpMessage{9, std::string("busy"), std::nullopt}));
         return ScriptedServer::HttpReply(200, Answer(TokenResp{std::string("minted"), std::string("2099-01-01T00:00:00Z")}));
     };
+    // The back-off is measured in frame time on the client, from a refused answer to the next
+    // request, so that a slow machine's loopback round trips do not count.
+    std::vector<double> refusedAt, askedAt;
+    engine::Log::Capture times{[&](spdlog::level::level_enum, const std::string& line) {
+        if (line.find("/api/v1/login/mock") == std::string::npos) return;
+        if (line.find("GET ReqKey:") != std::string::npos) askedAt.push_back(loop.Time());
+        if (line.find("no data") != std::string::npos) refusedAt.push_back(loop.Time());
+    }};
     StartServer();
     MajHttp::hadReadedDisk = true;
     connection = std::make_unique<Connection>();
     connection->Start();
-    std::size_t seen = 0;
-    ASSERT_TRUE(Pump([&] {
-        const auto requests = server.Requests();
-        while (seen < requests.size()) {
-            askedAt.push_back(loop.Time());
-            ++seen;
-        }
-        return connection->IsOpen();
-    }));
+    ASSERT_TRUE(Pump([&] { return connection->IsOpen(); }));
     ASSERT_EQ(askedAt.size(), 4u);
+    ASSERT_EQ(refusedAt.size(), 3u);
     const double waits[] = {1, 2, 4};
-    // At least the wait, plus the few frames a loopback answer takes.
+    const double frame = 1.0 / 60;
     for (int i = 0; i < 3; ++i) {
-        EXPECT_GE(askedAt[i + 1] - askedAt[i], waits[i]) << i;
-        EXPECT_LT(askedAt[i + 1] - askedAt[i], waits[i] + 0.5) << i;
+        EXPECT_GE(askedAt[i + 1] - refusedAt[i], waits[i] - frame / 2) << i;
+        EXPECT_LE(askedAt[i + 1] - refusedAt[i], waits[i] + 3 * frame) << i;
     }
     const std::regex id("/api/v1/login/mock\\?id=auto_[0-9]{1,6}");
     for (const auto& request : server.Requests()) EXPECT_TRUE(std::regex_match(request.target, id)) << request.target;
