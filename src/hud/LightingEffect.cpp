@@ -6,13 +6,6 @@
 
 namespace scmj {
 
-glm::vec2 LightingEffect::ScreenToUi(const engine::Camera& camera, glm::vec3 screen) {
-    const auto& root = engine::ui::Root::Instance();
-    const float width = camera.screenSize.x > 0 ? camera.screenSize.x : 1;
-    const float height = camera.screenSize.y > 0 ? camera.screenSize.y : 1;
-    return {screen.x / width * root.Width(), (1.0f - screen.y / height) * root.Height()};
-}
-
 engine::Task<void> LightingEffect::Play(engine::NodeHandle go) {
     engine::Log::Trace("LightingEffect Play");
     return Strike(effect, go);
@@ -31,7 +24,7 @@ engine::Task<void> LightingEffect::PlayWinEffect(engine::NodeHandle go, MajTable
 
 engine::Task<void> LightingEffect::Strike(SpriteFrameAnimation* strike, engine::NodeHandle go) {
     if (!strike || !camera || !go) co_return;
-    const glm::vec2 at = ScreenToUi(*camera, camera->WorldToScreenPoint(go->Position()));
+    const glm::vec2 at = engine::ui::Root::Instance().ScreenToUi(glm::vec2(camera->WorldToScreenPoint(go->Position())));
     if (strike->ImageSource) strike->ImageSource->SetPosition(at.x, at.y);
     co_await strike->Play();
 }

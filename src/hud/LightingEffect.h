@@ -8,19 +8,12 @@
 #include "hud/SpriteFrameAnimation.h"
 #include "model/MajTablePosition.h"
 
-#include <glm/vec2.hpp>
-#include <glm/vec3.hpp>
-
 namespace scmj {
 
 class LightingEffect : public engine::Component {
 public:
     engine::Task<void> Play(engine::NodeHandle go);
     engine::Task<void> PlayWinEffect(engine::NodeHandle go, MajTablePosition pos);
-
-    // A camera's screen point (pixels from the bottom left) in the UI root's coordinates (design
-    // units from the top left).
-    static glm::vec2 ScreenToUi(const engine::Camera& camera, glm::vec3 screen);
 
     engine::Camera* camera = nullptr;
     SpriteFrameAnimation* effect = nullptr;

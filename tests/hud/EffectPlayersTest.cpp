@@ -7,7 +7,9 @@
 #include "engine/Node.h"
 #include "engine/Renderer.h"
 #include "engine/Resources.h"
+#include "engine/Screen.h"
 #include "engine/ui/Package.h"
+#include "engine/ui/Root.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Tween.h"
 #include "hud/LightingEffect.h"
@@ -269,7 +271,7 @@ TEST_F(EffectPlayersTest, LightningStrikesAtTheScreenPointOfTheTileInUiUnits) {
     cameraNode.SetPosition({0, 10, 0});
     cameraNode.LookAt({0, 0, 0}, {0, 0, -1});
     auto& camera = cameraNode.AddComponent<engine::Camera>();
-    camera.screenSize = {1280, 720};
+    camera.screenSize = {static_cast<float>(engine::Screen::Width()), static_cast<float>(engine::Screen::Height())};
     auto& tile = root->CreateChild("tile");
     auto image = std::make_shared<engine::ui::Image>("lightning");
     auto& effect = root->AddComponent<LightingEffect>();
@@ -277,15 +279,14 @@ TEST_F(EffectPlayersTest, LightningStrikesAtTheScreenPointOfTheTileInUiUnits) {
     effect.effect2 = &root->CreateChild("strike").AddComponent<SpriteFrameAnimation>(image, Frames(2));
     loop.Step(Frame);
 
-    const glm::vec2 centre = LightingEffect::ScreenToUi(camera, {640, 360, 0});
-    EXPECT_FLOAT_EQ(centre.x, 960);
-    EXPECT_FLOAT_EQ(centre.y, 540);
-    const glm::vec2 corner = LightingEffect::ScreenToUi(camera, {0, 0, 0});
-    EXPECT_FLOAT_EQ(corner.y, 1080) << "screen points count from the bottom, UI units from the top";
-
+    tile.SetPosition({2, 0, 1});
     auto strike = effect.PlayWinEffect(tile, MajTablePosition::South);
-    EXPECT_NEAR(image->X(), 960, 0.5);
-    EXPECT_NEAR(image->Y(), 540, 0.5);
+    const glm::vec2 expected =
+        engine::ui::Root::Instance().ScreenToUi(glm::vec2(camera.WorldToScreenPoint(tile.Position())));
+    EXPECT_GT(expected.x, 960) << "the tile lies right of the middle";
+    EXPECT_GT(expected.y, 540) << "and nearer the player";
+    EXPECT_NEAR(image->X(), expected.x, 0.5);
+    EXPECT_NEAR(image->Y(), expected.y, 0.5);
     FramesUntil(strike);
     EXPECT_TRUE(strike.IsDone());
     auto nothing = effect.PlayWinEffect(tile, MajTablePosition::Center);
