@@ -1,9 +1,8 @@
 #include "hud/MajEffectScript.h"
 
 #include "engine/Async.h"
-#include "engine/FrameLoop.h"
 #include "engine/Log.h"
-#include "engine/NextFrame.h"
+#include "engine/Tween.h"
 #include "engine/WhenAll.h"
 #include "engine/ui/Tween.h"
 
@@ -60,23 +59,17 @@ engine::Task<void> MajEffectScript::Play(bool imgEnable, bool v) {
 }
 
 engine::Task<void> MajEffectScript::FadeIn(std::shared_ptr<engine::ui::Loader> image, float duration) {
-    float t = 0;
-    while (t <= duration) {
-        image->color = {1, 1, 1, t / duration};
-        co_await engine::NextFrame();
-        t += engine::FrameLoop::Instance().DeltaTime();
-    }
-    image->color = {1, 1, 1, 1};
+    return engine::Tween(duration, [image = std::move(image)](float progress) {
+        image->color = {1, 1, 1, progress};
+        return true;
+    });
 }
 
 engine::Task<void> MajEffectScript::FadeOut(std::shared_ptr<engine::ui::Loader> image, float duration) {
-    float t = duration;
-    while (t >= 0) {
-        image->color = {1, 1, 1, t / duration};
-        co_await engine::NextFrame();
-        t -= engine::FrameLoop::Instance().DeltaTime();
-    }
-    image->color = {1, 1, 1, 0};
+    return engine::Tween(duration, [image = std::move(image)](float progress) {
+        image->color = {1, 1, 1, 1 - progress};
+        return true;
+    });
 }
 
 }  // namespace scmj

@@ -22,16 +22,6 @@ namespace scmj {
 
 namespace {
 
-constexpr MajTablePosition Seats[] = {MajTablePosition::East, MajTablePosition::South, MajTablePosition::West,
-                                      MajTablePosition::North};
-
-// Counts one running table animation for as long as it lives.
-struct CountedAnimation {
-    CountedAnimation() { FrameRate::AnimationRunning(); }
-    ~CountedAnimation() { FrameRate::AnimationStop(); }
-    CountedAnimation(const CountedAnimation&) = delete;
-    CountedAnimation& operator=(const CountedAnimation&) = delete;
-};
 
 int SeatIndex(MajTablePosition seat) { return static_cast<int>(seat) - 1; }
 
@@ -162,13 +152,13 @@ engine::Task<void> UIRender::OnWin(MajTablePosition pos) {
 
 engine::Task<void> UIRender::EffectRain() {
     engine::Log::Trace("UIRender EffectRain");
-    CountedAnimation counted;
+    FrameRate::RunningAnimation counted;
     if (RainAnimation) co_await RainAnimation->Play();
 }
 
 engine::Task<void> UIRender::EffectWind(MajTablePosition pos) {
     engine::Log::Trace("EffectWind {}", ToString(pos));
-    CountedAnimation counted;
+    FrameRate::RunningAnimation counted;
     ESWNSet<SpriteFrameAnimation*> winds({WindAnimation, WindAnimation2, WindAnimation3, WindAnimation4},
                                          MajTablePosition::Center);
     if (auto* wind = winds.Of(pos)) co_await wind->Play();

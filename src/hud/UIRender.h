@@ -96,7 +96,7 @@ private:
     template <typename MakeTask>
     void Started(MakeTask&& make) {
         engine::Scope::Use use(Lifetime());
-        engine::Task<void> started = make();
+        engine::Spawn(make());
     }
     void StartTip(std::string text, float duration);
     MajEffectScript* EffectOf(MajTablePosition seat);

@@ -6,18 +6,8 @@
 
 namespace scmj {
 
-namespace {
-// Gives the counted animation back however the removal ends.
-struct CountedAnimation {
-    CountedAnimation() { FrameRate::AnimationRunning(); }
-    ~CountedAnimation() { FrameRate::AnimationStop(); }
-    CountedAnimation(const CountedAnimation&) = delete;
-    CountedAnimation& operator=(const CountedAnimation&) = delete;
-};
-}  // namespace
-
 engine::Task<void> MajRenderExtensions::RemoveFromLastRenderPart(MajBlock block, MajRenderParts& render) {
-    CountedAnimation counted;
+    FrameRate::RunningAnimation counted;
     try {
         if (block.state == MajState::Discard) {
             auto fromPlayer = render.majRenderPlayerHand->RemoveAsync(block);
