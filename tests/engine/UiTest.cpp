@@ -3,6 +3,7 @@
 #include "engine/SilentAudioBackend.h"
 #include "support/WavFile.h"
 #include "engine/Node.h"
+#include "engine/Picture.h"
 #include "engine/Resources.h"
 #include "engine/Screen.h"
 #include "engine/ui/Button.h"
@@ -366,6 +367,86 @@ TEST(RichText, LinksAndInlineImagesAreReadFromTheMarkup) {
     EXPECT_TRUE(text->ClickLink("privacy"));
     EXPECT_FALSE(text->ClickLink("elsewhere"));
     EXPECT_EQ(clicked, (std::vector<std::string>{"privacy"}));
+}
+
+TEST_F(UiFixture, AButtonTitleIsRunsOfTextAndPicturesWithSizesAndALayout) {
+    engine::Picture diamond;
+    diamond.width = 38;
+    diamond.height = 32;
+    diamond.pixels.assign(38 * 32 * 4, 0xFF);
+    std::filesystem::create_directories(assets / "ui/Icons");
+    auto png = diamond.EncodePng();
+    std::ofstream(assets / "ui/Icons/diamond.png", std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    std::ofstream(assets / "ui/Icons.json") << R"({"items": {
+        "img_icon_diamond": {"type": "image", "file": "ui/Icons/diamond.png", "width": 19, "height": 16},
+        "img_unsized": {"type": "image", "file": "ui/Icons/diamond.png"},
+        "Revive": {"type": "button", "fontSize": 20,
+                   "title": "<font size=\"16\" color=\"#ffcc00\">12</font><img src=\"ui://Icons/img_icon_diamond\"/><font size=\"16\">复活</font>"}}})";
+
+    auto fromPackage = Package::CreateObject("Icons", "Revive");
+    ASSERT_NE(fromPackage, nullptr);
+    auto& button = *fromPackage->As<Button>();
+    EXPECT_EQ(button.PlainTitle(), "12复活");
+    const auto& spans = button.TitleSpans();
+    ASSERT_EQ(spans.size(), 3u);
+    EXPECT_EQ(spans[0].fontSize, 16);
+    ASSERT_TRUE(spans[0].color.has_value());
+    EXPECT_FLOAT_EQ(spans[0].color->g, 0.8f);
+    ASSERT_TRUE(spans[1].image.has_value());
+    EXPECT_EQ(spans[1].image->width, 19);  // the image item's own size
+    EXPECT_EQ(spans[1].image->height, 16);
+    ASSERT_NE(spans[1].image->picture, nullptr);
+    EXPECT_EQ(spans[1].image->picture->width, 38);
+    EXPECT_FALSE(spans[2].color.has_value());
+
+    // Built in code, the same title gives the same runs.
+    Button built;
+    built.SetTitle({RichTextSpan::Run("12", 16), RichTextSpan::Picture("ui://Icons/img_icon_diamond", 19, 16),
+                    RichTextSpan::Run("复活", 16)});
+    ASSERT_EQ(built.TitleSpans().size(), 3u);
+    EXPECT_EQ(built.PlainTitle(), "12复活");
+    EXPECT_NE(built.TitleSpans()[1].image->picture, nullptr);
+    auto reparsed = RichText::Parse(built.Title());
+    ASSERT_EQ(reparsed.size(), 3u);
+    EXPECT_EQ(reparsed[0].fontSize, 16);
+    EXPECT_EQ(reparsed[1].image->src, "ui://Icons/img_icon_diamond");
+    EXPECT_EQ(reparsed[1].image->width, 19);
+
+    // A fake font: every character (UTF-8 lead byte) is half its size wide.
+    auto measure = [](const std::string& text, float size) {
+        float characters = 0;
+        for (unsigned char c : text) characters += (c & 0xC0) != 0x80 ? 1 : 0;
+        return characters * size / 2;
+    };
+    auto layout = button.LayoutTitle(measure);
+    ASSERT_EQ(layout.pieces.size(), 3u);
+    EXPECT_EQ(layout.pieces[0].rect.x, 0);
+    EXPECT_EQ(layout.pieces[0].rect.width, 16);
+    EXPECT_EQ(layout.pieces[1].rect.x, 16);
+    EXPECT_EQ(layout.pieces[1].rect.width, 19);
+    EXPECT_EQ(layout.pieces[2].rect.x, 35);
+    EXPECT_EQ(layout.width, 51);
+    EXPECT_EQ(layout.height, 16);
+
+    // Lines break at line breaks; runs of the button's own size, pictures of their file's size,
+    // each centred on its line; text is escaped both ways.
+    Button lines;
+    lines.SetTitle({RichTextSpan::Run("a<b&\nc"), RichTextSpan::Picture("ui://Icons/img_unsized", 0, 0)});
+    lines.SetTitle(lines.Title());
+    EXPECT_EQ(lines.PlainTitle(), "a<b&\nc");
+    Button unsized;
+    unsized.SetTitle(R"(x<img src="ui://Icons/img_unsized"/>)");
+    EXPECT_EQ(unsized.TitleSpans()[1].image->width, 38);
+    auto twoLines = RichText::Layout(
+        {RichTextSpan::Run("ab\ncd", 20), RichTextSpan::Picture("", 10, 40)}, 24, measure);
+    ASSERT_EQ(twoLines.pieces.size(), 3u);
+    EXPECT_EQ(twoLines.pieces[0].text, "ab");
+    EXPECT_EQ(twoLines.pieces[1].rect.y, 20 + (40 - 20) / 2);
+    EXPECT_EQ(twoLines.pieces[2].rect.x, 20);
+    EXPECT_EQ(twoLines.pieces[2].rect.y, 20);
+    EXPECT_EQ(twoLines.height, 60);
+    EXPECT_EQ(twoLines.width, 30);
 }
 
 namespace {

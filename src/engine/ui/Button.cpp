@@ -6,6 +6,20 @@
 
 namespace engine::ui {
 
+void Button::SetTitle(std::string title) {
+    _titleSpans = RichText::Parse(title);
+    RichText::ResolveImages(_titleSpans);
+    _title = std::move(title);
+}
+
+void Button::SetTitle(std::vector<RichTextSpan> runs) {
+    _title = RichText::Markup(runs);
+    RichText::ResolveImages(runs);
+    _titleSpans = std::move(runs);
+}
+
+std::string Button::PlainTitle() const { return RichText::PlainTextOf(_titleSpans); }
+
 void Button::OnTap() {
     if (!_sound.empty()) {
         if (auto clip = Package::LoadSound(_sound)) {

@@ -1,7 +1,9 @@
 #pragma once
-// A button: a title (may hold rich-text markup), an icon, and a selected state that a check
-// button flips on every tap. A button with a sound plays it at the root's UI sound volume.
+// A button: a title, an icon, and a selected state that a check button flips on every tap. The
+// title is rich text: runs of text and inline pictures ("12", a 19 × 16 icon, "复活"), given as
+// markup or built from spans. A button with a sound plays it at the root's UI sound volume.
 #include "engine/ui/Element.h"
+#include "engine/ui/RichText.h"
 
 namespace engine::ui {
 
@@ -13,8 +15,20 @@ public:
     static constexpr const char* KindName = "button";
     std::string Kind() const override { return KindName; }
 
+    // The title's markup.
     const std::string& Title() const { return _title; }
-    void SetTitle(std::string title) { _title = std::move(title); }
+    void SetTitle(std::string title);
+    // Sets the title from runs of text and pictures (RichTextSpan::Run, RichTextSpan::Picture).
+    void SetTitle(std::vector<RichTextSpan> runs);
+    // The title's runs, images resolved to their pictures and sizes, and its text without markup.
+    const std::vector<RichTextSpan>& TitleSpans() const { return _titleSpans; }
+    std::string PlainTitle() const;
+    // The title laid out at `titleFontSize` with the drawer's text measure.
+    RichTextLayout LayoutTitle(const RichText::Measure& measure) const {
+        return RichText::Layout(_titleSpans, titleFontSize, measure);
+    }
+    float titleFontSize = 24;
+    Color titleColor;
     const std::string& Icon() const { return _icon; }
     void SetIcon(std::string url) { _icon = std::move(url); }
     ButtonMode Mode() const { return _mode; }
@@ -34,6 +48,7 @@ protected:
 
 private:
     std::string _title;
+    std::vector<RichTextSpan> _titleSpans;
     std::string _icon;
     std::string _sound;
     ButtonMode _mode = ButtonMode::Common;

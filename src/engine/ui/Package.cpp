@@ -158,6 +158,8 @@ std::shared_ptr<Element> Build(const Package& package, const Json& raw, int dept
         Read(fields, "sound", sound);
         Read(fields, "mode", mode);
         Read(fields, "selected", selected);
+        Read(fields, "fontSize", button->titleFontSize);
+        if (auto color = fields.find("titleColor"); color != fields.end()) button->titleColor = ReadColor(*color);
         if (mode == "check") {
             button->SetMode(ButtonMode::Check);
         } else if (mode == "radio") {

@@ -9,16 +9,35 @@
 //                "controllers": [{"name": "type", "pages": ["none", "text", "block"]}],
 //                "children": [{"type": "richtext", "name": "title", "text": ""},
 //                             {"name": "row", "item": "Row", "x": 10}, ...]},
-//       "img_tips_error_bg": {"type": "image", "file": "ui/Basic/img_tips_error_bg.png"},
+//       "img_icon_diamond": {"type": "image", "file": "ui/Basic/img_icon_diamond.png",
+//                            "width": 19, "height": 16},
 //       "click": {"type": "sound", "file": "Audio/ui/click"}}}
 // A child with "item" (or "from": "ui://Other/item") is an instance of that item, its own fields
-// written over the item's. Fields of every element: name, x, y, width, height, alpha, visible,
-// touchable, pivot [x, y], fillsParent, blocksTapsBelow, visibleOn {controller, pages},
-// controllers, children. By type: text/richtext/input text, color, fontSize (linkColor; prompt,
-// maxLength, password); button title, icon, sound, mode (common, check, radio), selected; slider
-// min, max, value, wholeNumbers; loader/image url, color; list defaultItem, items, itemCount,
-// lineGap, layout (column, row, free). Types: component, group, graph, text, richtext, button,
-// input, slider, loader, image, list, video.
+// written over the item's. Units are design units of the 1920 × 1080 UI root, x to the right and
+// y down from the parent's top-left corner.
+//
+// Fields of every element: name, x, y, width, height, alpha, visible, touchable, pivot [x, y],
+// fillsParent, blocksTapsBelow, visibleOn {controller, pages}, controllers [{name, pages,
+// selected}], children. By type:
+//   text, richtext, input  text, color [r, g, b(, a)] from 0 to 1, fontSize; richtext linkColor;
+//                          input prompt, maxLength, password
+//   button                 title (rich-text markup, see below), fontSize and titleColor of the
+//                          title, icon, sound ("ui://" sound item), mode (common, check, radio),
+//                          selected
+//   slider                 min, max, value, wholeNumbers
+//   loader, image          url ("ui://" image item or a resource path), color; a loader left at
+//                          0 × 0 takes the picture's own size
+//   list                   defaultItem, items, itemCount, lineGap, layout (column, row, free); a
+//                          list with a width and a height is a view that scrolls along its layout
+//                          and shows its items only inside it
+// Types: component, group, graph, text, richtext, button, input, slider, loader, image, list,
+// video.
+// Picture items ("type": "image") name a PNG or JPEG "file" below assets/ (decoded when first
+// used) and may give their own "width" and "height", the size they are shown at (else the file's).
+// Rich-text markup (richtext text, button title): <a href="target">label</a>,
+// <img src="ui://Package/item" width="19" height="16"/> (size optional, as for image items),
+// <font size="16" color="#rrggbb"> (or #rrggbbaa), <br>, <b>, <i>, <u>; &lt; &gt; &amp; &quot;
+// &apos; for the characters themselves.
 #include "engine/AudioClip.h"
 #include "engine/ui/Element.h"
 
