@@ -552,7 +552,11 @@ TEST_F(UiFixture, AListScrollsByDragAndWheelWithinItsContentAndTapsOnlyRowsInVie
     column.onClickItem.Add([&](Element& item) { tapped.push_back(item.Name()); });
     column.Require("i0").Click();  // scrolled out of the view
     column.Require("i4").Click();
-    EXPECT_EQ(tapped, (std::vector<std::string>{"i4"}));
+    EXPECT_FALSE(column.ScrollToItem("i9"));
+    EXPECT_TRUE(column.ScrollToItem("i1"));
+    EXPECT_EQ(column.ScrollY(), 110);
+    column.Require("i1").Click();
+    EXPECT_EQ(tapped, (std::vector<std::string>{"i4", "i1"}));
 
     // Hidden rows take no room, so the content (and the farthest scroll) shrinks.
     column.Require("i5").SetVisible(false);

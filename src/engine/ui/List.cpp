@@ -197,6 +197,13 @@ void List::ScrollToView(int itemIndex) {
     }
 }
 
+bool List::ScrollToItem(const std::string& name) {
+    const Element* child = GetChild(name);
+    if (!child) return false;
+    ScrollToView(ItemIndexOf(*child));
+    return true;
+}
+
 bool List::IsItemInView(int itemIndex) const {
     const Element* child = GetChildAt(ItemIndexToChildIndex(itemIndex));
     if (!child || !child->Visible()) return false;

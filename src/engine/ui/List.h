@@ -61,6 +61,9 @@ public:
     float ContentHeight() const;
     // Scrolls so that the row is the first one in view (as far as the content allows).
     void ScrollToView(int itemIndex);
+    // The same for the item child of that name (tests scroll to what they tap); false, and no
+    // scrolling, when the list has no such item.
+    bool ScrollToItem(const std::string& name);
     // Some part of the row lies inside the list's view (a list without a size shows every row).
     bool IsItemInView(int itemIndex) const;
 
