@@ -399,6 +399,11 @@ TEST_F(UiFixture, AButtonTitleIsRunsOfTextAndPicturesWithSizesAndALayout) {
     ASSERT_NE(spans[1].image->picture, nullptr);
     EXPECT_EQ(spans[1].image->picture->width, 38);
     EXPECT_FALSE(spans[2].color.has_value());
+    button.SetIcon("ui://Icons/img_icon_diamond");
+    ASSERT_NE(button.IconPicture(), nullptr);
+    EXPECT_EQ(button.IconWidth(), 19);
+    button.SetIcon("ui://Icons/absent");
+    EXPECT_EQ(button.IconPicture(), nullptr);
 
     // Built in code, the same title gives the same runs.
     Button built;

@@ -6,6 +6,14 @@
 
 namespace engine::ui {
 
+void Button::SetIcon(std::string url) {
+    _icon = std::move(url);
+    PictureSource source = Package::LoadPicture(_icon);
+    _iconPicture = std::move(source.picture);
+    _iconWidth = source.width;
+    _iconHeight = source.height;
+}
+
 void Button::SetTitle(std::string title) {
     _titleSpans = RichText::Parse(title);
     RichText::ResolveImages(_titleSpans);

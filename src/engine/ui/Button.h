@@ -30,7 +30,11 @@ public:
     float titleFontSize = 24;
     Color titleColor;
     const std::string& Icon() const { return _icon; }
-    void SetIcon(std::string url) { _icon = std::move(url); }
+    void SetIcon(std::string url);
+    // The icon's decoded picture and the size it is shown at.
+    const std::shared_ptr<Picture>& IconPicture() const { return _iconPicture; }
+    float IconWidth() const { return _iconWidth; }
+    float IconHeight() const { return _iconHeight; }
     ButtonMode Mode() const { return _mode; }
     void SetMode(ButtonMode mode) { _mode = mode; }
     bool Selected() const { return _selected; }
@@ -50,6 +54,9 @@ private:
     std::string _title;
     std::vector<RichTextSpan> _titleSpans;
     std::string _icon;
+    std::shared_ptr<Picture> _iconPicture;
+    float _iconWidth = 0;
+    float _iconHeight = 0;
     std::string _sound;
     ButtonMode _mode = ButtonMode::Common;
     bool _selected = false;

@@ -317,4 +317,27 @@ std::shared_ptr<AudioClip> Package::LoadSound(const std::string& url) {
     return Resources::LoadAudioClip(*item->file);
 }
 
+PictureSource Package::LoadPicture(const std::string& address) {
+    PictureSource source;
+    const PackageItem* item = nullptr;
+    if (IsUrl(address)) {
+        item = GetItemByUrl(address);
+        if (!item || item->type != "image") return source;
+        source.found = true;
+        if (item->file) source.picture = Resources::LoadPicture(*item->file);
+    } else if (!address.empty()) {
+        source.picture = Resources::LoadPicture(address);
+        source.found = source.picture != nullptr;
+    }
+    if (source.picture) {
+        source.width = static_cast<float>(source.picture->width);
+        source.height = static_cast<float>(source.picture->height);
+    }
+    if (item) {
+        source.width = item->definition->value("width", source.width);
+        source.height = item->definition->value("height", source.height);
+    }
+    return source;
+}
+
 }  // namespace engine::ui

@@ -39,6 +39,7 @@
 // <font size="16" color="#rrggbb"> (or #rrggbbaa), <br>, <b>, <i>, <u>; &lt; &gt; &amp; &quot;
 // &apos; for the characters themselves.
 #include "engine/AudioClip.h"
+#include "engine/Picture.h"
 #include "engine/ui/Element.h"
 
 #include <map>
@@ -48,6 +49,17 @@
 #include <string>
 
 namespace engine::ui {
+
+// What a picture address names: a "ui://Package/item" image item or a resource path.
+struct PictureSource {
+    // The address names an image item (even one without a readable file) or a readable picture.
+    bool found = false;
+    // The decoded file; null when there is none.
+    std::shared_ptr<Picture> picture;
+    // The size it is shown at: the item's "width" and "height", else the picture's; 0 unknown.
+    float width = 0;
+    float height = 0;
+};
 
 struct PackageItem {
     std::string package;
@@ -79,6 +91,8 @@ public:
     static const PackageItem* GetItemByUrl(const std::string& url);
     // The clip of a sound item; null when absent.
     static std::shared_ptr<AudioClip> LoadSound(const std::string& url);
+    // The picture of an image item's URL or of a resource path; nothing found for anything else.
+    static PictureSource LoadPicture(const std::string& address);
 
     const std::string& Name() const { return _name; }
     const PackageItem* GetItem(const std::string& item) const;

@@ -1,13 +1,11 @@
 #include "engine/ui/RichText.h"
 
-#include "engine/Resources.h"
 #include "engine/ui/Package.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <map>
-#include <nlohmann/json.hpp>
 
 namespace engine::ui {
 
@@ -244,23 +242,10 @@ void RichText::ResolveImages(std::vector<RichTextSpan>& spans) {
     for (auto& span : spans) {
         if (!span.image) continue;
         RichTextImage& image = *span.image;
-        image.picture.reset();
-        std::optional<float> width, height;
-        if (Package::IsUrl(image.src)) {
-            const PackageItem* item = Package::GetItemByUrl(image.src);
-            if (!item || item->type != "image") continue;
-            if (item->file) image.picture = Resources::LoadPicture(*item->file);
-            if (auto found = item->definition->find("width"); found != item->definition->end()) width = found->get<float>();
-            if (auto found = item->definition->find("height"); found != item->definition->end()) height = found->get<float>();
-        } else if (!image.src.empty()) {
-            image.picture = Resources::LoadPicture(image.src);
-        }
-        if (image.picture) {
-            if (!width) width = static_cast<float>(image.picture->width);
-            if (!height) height = static_cast<float>(image.picture->height);
-        }
-        if (!image.width) image.width = width;
-        if (!image.height) image.height = height;
+        PictureSource source = Package::LoadPicture(image.src);
+        image.picture = std::move(source.picture);
+        if (!image.width && source.width > 0) image.width = source.width;
+        if (!image.height && source.height > 0) image.height = source.height;
     }
 }
 
