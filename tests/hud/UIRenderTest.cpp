@@ -8,6 +8,9 @@
 #include "audio/SourceManager.h"
 #include "support/Mp4File.h"
 #include "support/WavFile.h"
+#include "session/MJSceneManager.h"
+#include "session/SceneType.h"
+#include "util/FrameRate.h"
 #include "support/TempFolder.h"
 
 namespace scmj {
@@ -230,6 +233,37 @@ TEST_F(UIRenderTest, TipsShowForTheirTimeAndTheGameOverBringsTheSettlementPage) 
     EXPECT_EQ(view->RequireController("c1").SelectedIndex(), HudController::PageSettlement);
     Steps(2.05f);
     EXPECT_FALSE(tip.Visible());
+}
+
+}  // namespace
+}  // namespace scmj
+
+namespace scmj {
+namespace {
+
+TEST_F(UIRenderTest, TheSceneMayCloseInTheMiddleOfBannersClipsAndAWaitingSubmission) {
+    MajGame kong = Snapshot(2, P::South, {Option(MajOperation::Pass)});
+    kong.trade = TwoEntries();
+    MajEffect effect;
+    effect.show = std::vector<std::optional<std::string>>{std::string("hu")};
+    kong.effect = effect;
+    const int before = Requests();
+    UpdateAndAnnounce(kong);
+    engine::Task<void> announced;
+    {
+        engine::Scope::Use use(scene().GetScope());
+        announced = ui.presenter->OnKong(P::East);
+        engine::Spawn(ui.presenter->OnPong(P::West));
+        engine::Spawn(ui.presenter->EffectWind(P::North));
+    }
+    Steps(0.5f);
+    ASSERT_FALSE(announced.IsDone());
+
+    MJSceneManager::Scene::Open(SceneType::Hall);
+    Steps(2.0f);
+    EXPECT_TRUE(announced.IsCancelled()) << "the announcement outlived its scene";
+    EXPECT_EQ(Requests(), before) << "a submission of the closed scene went out";
+    EXPECT_FALSE(FrameRate::IsAnimationRunning()) << "a closed scene's animation is still counted";
 }
 
 }  // namespace
