@@ -9,14 +9,11 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/List.h"
 #include "hud/GameInterface.h"
-#include "net/Connection.h"
-#include "net/HttpManager.h"
-#include "net/MajHttp.h"
-#include "server/Server.h"
 #include "session/MJSceneManager.h"
 #include "session/SceneType.h"
 #include "session/SessionTestSupport.h"
 #include "session/Transfer.h"
+#include "support/InProcessServer.h"
 #include "support/TempFolder.h"
 
 namespace scmj {
@@ -27,29 +24,13 @@ protected:
     void SetUp() override {
         engine::Resources::SetRoot(std::filesystem::path(SCMJ_TEST_ASSETS));
         engine::ui::Root::Reset();
-        engine::Preferences::Default().SetLocation(folder / "preferences.json");
-        HttpManager::Token.reset();
-        MajHttp::localToken.reset();
-        MajHttp::localExpire.reset();
-        MajHttp::hadReadedDisk = false;
-        Transfer::instance().SetData(std::nullopt);
         Transfer::instance().matchData.reset();
-
-        server::ServerConfig config = server::ServerConfig::Defaults();
-        config.port = 0;
-        config.database = folder / "server.db";
-        config.replayDirectory = folder / "replays";
-        std::filesystem::create_directories(config.replayDirectory);
-        config.allowMockLogin = true;
-        config.botWait = std::chrono::milliseconds(100);
+        server::ServerConfig config = testing::InProcessServerConfig(folder.Path());
         config.botThink = std::chrono::milliseconds(0);
-        config.turnTimeout = std::chrono::milliseconds(4000);
+        // A single bean: the first payment the player owes makes it bankrupt.
         config.startingBeans = 1;
         config.seed = 20261231;
-        gameServer = std::make_unique<server::Server>(config);
-        gameServer->Start();
-        HttpManager::TEST_BASE_URL = gameServer->HttpBase();
-        Connection::TEST_BASE_URL = "ws://127.0.0.1:" + std::to_string(gameServer->Port());
+        gameServer = testing::StartInProcessServer(config, folder.Path());
 
         for (const auto type : {SceneType::Hall, SceneType::Game})
             loop.RegisterScene(static_cast<int>(type), [](engine::Scene&) {});

@@ -18,6 +18,7 @@
 #include "server/Server.h"
 #include "session/MJSceneManager.h"
 #include "session/TransKey.h"
+#include "support/InProcessServer.h"
 #include "support/TempFolder.h"
 
 namespace scmj {
@@ -63,28 +64,11 @@ struct EventTrace {
 class GameSessionIntegrationTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::Preferences::Default().SetLocation(folder / "preferences.json");
-        HttpManager::Token.reset();
-        MajHttp::localToken.reset();
-        MajHttp::localExpire.reset();
-        MajHttp::hadReadedDisk = false;
-        Transfer::instance().SetData(std::nullopt);
-
-        server::ServerConfig config = server::ServerConfig::Defaults();
-        config.port = 0;
-        config.database = folder / "server.db";
-        config.replayDirectory = folder / "replays";
-        std::filesystem::create_directories(config.replayDirectory);
-        config.allowMockLogin = true;
-        config.botWait = std::chrono::milliseconds(100);
+        server::ServerConfig config = testing::InProcessServerConfig(folder.Path());
         config.botThink = botThink;
-        config.turnTimeout = std::chrono::milliseconds(4000);
         config.resumeSnapshotDelay = std::chrono::milliseconds(100);
         config.seed = 20261230;
-        gameServer = std::make_unique<server::Server>(config);
-        gameServer->Start();
-        HttpManager::TEST_BASE_URL = gameServer->HttpBase();
-        Connection::TEST_BASE_URL = "ws://127.0.0.1:" + std::to_string(gameServer->Port());
+        gameServer = testing::StartInProcessServer(config, folder.Path());
 
         for (const auto type : {SceneType::Hall, SceneType::Game})
             loop.RegisterScene(static_cast<int>(type), [](engine::Scene&) {});
