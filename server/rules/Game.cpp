@@ -5,10 +5,11 @@
 namespace scmj::rules {
 namespace {
 
-// Seat index 0-3, or -1 for anything that is not one of the four seats.
-int32_t SeatIndex(MajTablePosition seat) {
+// The engine's seat of a position, absent for anything that is not one of the four seats.
+std::optional<detail::SeatIndex> SeatOf(MajTablePosition seat) {
     const auto value = static_cast<int32_t>(seat);
-    return value >= 1 && value <= 4 ? value - 1 : -1;
+    if (value < 1 || value > 4) return std::nullopt;
+    return detail::SeatOf(seat);
 }
 
 SubmitResult NotASeat(int32_t turn) { return SubmitResult{false, "not a seat of this table", turn}; }
@@ -32,35 +33,35 @@ uint64_t Game::Seed() const { return _state->seed; }
 const SeasonRules& Game::Rules() const { return _state->rules; }
 
 int64_t Game::Balance(MajTablePosition seat) const {
-    const int32_t index = SeatIndex(seat);
-    return index < 0 ? 0 : _state->seats[static_cast<std::size_t>(index)].balance;
+    const auto index = SeatOf(seat);
+    return index ? _state->seats[*index].balance : 0;
 }
 
 std::vector<MajOption> Game::OptionsFor(MajTablePosition seat) const {
-    const int32_t index = SeatIndex(seat);
-    return index < 0 ? std::vector<MajOption>{} : _state->OptionsFor(index);
+    const auto index = SeatOf(seat);
+    return index ? _state->OptionsFor(*index) : std::vector<MajOption>{};
 }
 
 SubmitResult Game::Submit(MajTablePosition seat, const MajOption& option, bool showBlock) {
-    const int32_t index = SeatIndex(seat);
-    return index < 0 ? NotASeat(_state->turn) : _state->Submit(index, option, showBlock);
+    const auto index = SeatOf(seat);
+    return index ? _state->Submit(*index, option, showBlock) : NotASeat(_state->turn);
 }
 
 SubmitResult Game::AutoPlay(MajTablePosition seat) {
-    const int32_t index = SeatIndex(seat);
-    return index < 0 ? NotASeat(_state->turn) : _state->AutoPlay(index);
+    const auto index = SeatOf(seat);
+    return index ? _state->AutoPlay(*index) : NotASeat(_state->turn);
 }
 
 std::vector<PendingSeat> Game::Pending() const { return _state->Pending(); }
 
 SubmitResult Game::Revive(MajTablePosition seat, int64_t amount) {
-    const int32_t index = SeatIndex(seat);
-    return index < 0 ? NotASeat(_state->turn) : _state->Revive(index, amount);
+    const auto index = SeatOf(seat);
+    return index ? _state->Revive(*index, amount) : NotASeat(_state->turn);
 }
 
 SubmitResult Game::GiveUp(MajTablePosition seat) {
-    const int32_t index = SeatIndex(seat);
-    return index < 0 ? NotASeat(_state->turn) : _state->GiveUp(index);
+    const auto index = SeatOf(seat);
+    return index ? _state->GiveUp(*index) : NotASeat(_state->turn);
 }
 
 std::vector<FundChange> Game::TakeFundChanges() { return _state->TakeFundChanges(); }

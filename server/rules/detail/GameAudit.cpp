@@ -31,17 +31,17 @@ std::string AuditTiles(const GameState& state) {
     std::string fault;
     for (int32_t k = state.drawPos; k < 108 && fault.empty(); ++k)
         fault = put(state.wallOrder[static_cast<std::size_t>(k)], -1, MajState::Init);
-    for (int32_t s = 0; s < 4 && fault.empty(); ++s) {
-        const SeatData& seat = state.seats[static_cast<std::size_t>(s)];
+    for (SeatIndex s = 0; s < kSeatCount && fault.empty(); ++s) {
+        const SeatData& seat = state.seats[s];
         for (int16_t tile : seat.hand)
-            if (fault.empty()) fault = put(tile, s, MajState::Hand);
+            if (fault.empty()) fault = put(tile, static_cast<int32_t>(s), MajState::Hand);
         for (const MeldRecord& meld : seat.melds) {
             if (meld.count != (meld.kong ? 4 : 3)) return "seat " + std::to_string(s) + " has a meld of " + std::to_string(meld.count);
             for (int32_t k = 0; k < meld.count && fault.empty(); ++k)
-                fault = put(meld.tiles[static_cast<std::size_t>(k)], s, meld.kong ? MajState::Kong : MajState::Pong);
+                fault = put(meld.tiles[static_cast<std::size_t>(k)], static_cast<int32_t>(s), meld.kong ? MajState::Kong : MajState::Pong);
         }
         for (int16_t tile : seat.flowers)
-            if (fault.empty()) fault = put(tile, s, MajState::Kong);
+            if (fault.empty()) fault = put(tile, static_cast<int32_t>(s), MajState::Kong);
     }
     if (!fault.empty()) return fault;
     std::array<int32_t, 27> faces{};
