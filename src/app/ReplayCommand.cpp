@@ -1,6 +1,7 @@
-// `scmj replay dump FILE`: lists a replay file one record per line (time, position tag, envelope
-// and payload), for looking into a recorded game. A damaged file ends the listing with the
-// reader's failure line and exit status 1.
+// `scmj replay FILE` plays a replay file back on the table in a window (or offscreen);
+// `scmj replay --headless FILE` and `scmj replay dump FILE` list it one record per line (time, pos,
+// envelope and payload), for looking into a recorded game. A damaged file ends the listing with
+// the reader's failure line and exit status 1.
 #include "app/ReplayCommand.h"
 
 #include <cstdlib>
@@ -9,19 +10,61 @@
 #include <string>
 
 #include "app/CommandFailed.h"
+#include "app/FontFile.h"
+#include "app/ReplayViewer.h"
+#include "app/WindowOptionsCli.h"
+#include "engine/FrameLoop.h"
 #include "engine/Log.h"
+#include "engine/Node.h"
 #include "session/ReplayDump.h"
 
+namespace {
+
+void Dump(const std::string& file) {
+    // The failure is reported once, as the command's error; the log would repeat it.
+    if (std::getenv("SCMJ_LOG") == nullptr) engine::Log::Logger().set_level(spdlog::level::off);
+    if (const auto failure = scmj::ReplayDump::Run(file, std::cout)) throw scmj::app::CommandFailed(*failure);
+}
+
+void Watch(const std::string& file, const scmj::app::WindowCommandOptions& options) {
+    std::string failure;
+    auto snapshots = scmj::app::ReadReplaySnapshots(file, failure);
+    if (snapshots.empty())
+        throw scmj::app::CommandFailed(failure.empty() ? "no game snapshot in " + file : failure);
+    if (!failure.empty()) engine::Log::Warning("replay {}: {}; showing what came before", file, failure);
+    try {
+        engine::FrameLoop loop;
+        scmj::app::WindowApp app(options.Window("scmj replay"));
+        loop.ProcessRoot().CreateChild("Replay").AddComponent<scmj::app::SnapshotPlayer>(std::move(snapshots));
+        app.Run(loop, options.Limits());
+    } catch (const scmj::app::WindowUnavailable& error) {
+        throw scmj::app::CommandFailed(std::string(error.what()) + "; try --offscreen or --headless");
+    } catch (const scmj::app::FontUnavailable& error) {
+        throw scmj::app::CommandFailed(error.what());
+    }
+}
+
+}  // namespace
+
 void AddReplayCommand(CLI::App& app) {
-    CLI::App* replay = app.add_subcommand("replay", "Look into replay files recorded by the server");
-    replay->require_subcommand(1);
+    CLI::App* replay = app.add_subcommand("replay", "Watch a replay file recorded by the server, or list it");
     auto file = std::make_shared<std::string>();
+    auto headless = std::make_shared<bool>(false);
+    auto window = std::make_shared<scmj::app::WindowCommandOptions>();
+    replay->add_option("FILE", *file, "The replay file");
+    replay->add_flag("--headless", *headless, "List the records instead of opening a window");
+    scmj::app::AddWindowOptions(*replay, window);
+
+    auto dumpFile = std::make_shared<std::string>();
     CLI::App* dump =
         replay->add_subcommand("dump", "Print each record of a replay file on one line: time, pos, envelope, payload");
-    dump->add_option("FILE", *file, "The replay file")->required();
-    dump->callback([file] {
-        // The failure is reported once, as the command's error; the log would repeat it.
-        if (std::getenv("SCMJ_LOG") == nullptr) engine::Log::Logger().set_level(spdlog::level::off);
-        if (const auto failure = scmj::ReplayDump::Run(*file, std::cout)) throw scmj::app::CommandFailed(*failure);
+    dump->add_option("FILE", *dumpFile, "The replay file")->required();
+    dump->callback([dumpFile] { Dump(*dumpFile); });
+
+    replay->callback([replay, file, headless, window] {
+        if (replay->got_subcommand("dump")) return;
+        if (file->empty()) throw CLI::RequiredError("FILE");
+        if (*headless) Dump(*file);
+        else Watch(*file, *window);
     });
 }

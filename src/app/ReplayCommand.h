@@ -1,5 +1,5 @@
 #pragma once
 #include <CLI/CLI.hpp>
 
-// `scmj replay dump FILE`: lists the records of a replay file, one per line.
+// `scmj replay FILE` (a window), `scmj replay --headless FILE` and `scmj replay dump FILE` (a listing).
 void AddReplayCommand(CLI::App& app);

@@ -26,7 +26,7 @@ namespace scmj::app {
 
 namespace {
 
-constexpr int ShadowMapSize = 2048;
+constexpr int ShadowMapSize = 1536;
 
 const char* const VertexSource = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
@@ -314,8 +314,11 @@ GLuint UploadTexture(const Image& image) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    // Tiles lie at a slant to the camera; anisotropic filtering keeps their faces sharp.
-    if (epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic")) {
+    // Tiles lie at a slant to the camera; anisotropic filtering keeps their faces sharp. Software
+    // renderers pay for it on every pixel, so they go without.
+    const std::string renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const bool software = renderer.find("llvmpipe") != std::string::npos || renderer.find("softpipe") != std::string::npos;
+    if (!software && epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic")) {
         GLfloat largest = 1;
         glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &largest);
         glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, std::min(largest, 8.0f));

@@ -72,7 +72,8 @@ Window::Window(const WindowOptions& options) : _offscreen(options.offscreen) {
 Window::~Window() {
     SDL_GL_DeleteContext(_context);
     SDL_DestroyWindow(_window);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // The video subsystem stays up until the process ends: quitting it unloads the GL driver,
+    // whose few process-long allocations the leak checker could then no longer attribute.
 }
 
 glm::ivec2 Window::Size() const {

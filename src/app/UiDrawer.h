@@ -1,0 +1,60 @@
+#pragma once
+// Draws the engine's retained UI tree (engine::ui::Root) over the 3D picture with Dear ImGui's
+// draw lists, scaled from the UI's design units to the window: the UI is 1080 units high and as
+// wide as the window's shape makes it. Text inputs are ImGui inputs, so typing, the caret and
+// the clipboard work as users expect. Owned by the window's owner, on the GL thread.
+#include <glm/vec2.hpp>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+union SDL_Event;
+
+namespace engine::ui {
+class Element;
+class Root;
+}  // namespace engine::ui
+
+namespace scmj::app {
+
+class Window;
+
+class UiDrawer {
+public:
+    static constexpr float DesignHeight = 1080;
+
+    // `texts` are the strings the interface can show (the font holds their characters); the
+    // window's GL context must be current.
+    UiDrawer(Window& window, const std::vector<std::string>& texts);
+    ~UiDrawer();
+    UiDrawer(const UiDrawer&) = delete;
+    UiDrawer& operator=(const UiDrawer&) = delete;
+
+    // Hands a window event to ImGui; true when ImGui keeps it (typing into a focused input).
+    bool ProcessEvent(const SDL_Event& event);
+    // Whether the keyboard belongs to a text input now.
+    bool WantsKeyboard() const;
+
+    // Sizes the root to the window's shape and draws it into the current framebuffer.
+    void Draw(engine::ui::Root& root);
+
+    // UI units per window point: window points × this = UI units.
+    float UnitsPerPoint() const;
+    glm::vec2 WindowToUi(glm::vec2 windowPoint) const;
+
+    // The characters of `texts` that the font lacks (for a check that every package renders).
+    std::u32string MissingGlyphs(const std::vector<std::string>& texts) const;
+
+private:
+    struct State;
+    std::unique_ptr<State> _state;
+};
+
+// Every string the interface can show that is known before the game runs: the texts of the UI
+// packages and the characters written in the client's code.
+std::vector<std::string> InterfaceTexts();
+// The texts of the UI packages alone.
+std::vector<std::string> PackageTexts();
+
+}  // namespace scmj::app

@@ -1,0 +1,127 @@
+#include "app/WindowApp.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include "app/SceneRenderer.h"
+#include "app/TileFaceAtlas.h"
+#include "app/UiDrawer.h"
+#include "app/UiPointer.h"
+#include "engine/FrameLoop.h"
+#include "engine/Input.h"
+#include "engine/Log.h"
+#include "engine/Meshes.h"
+#include "engine/Scene.h"
+#include "engine/Screen.h"
+#include "engine/ui/Root.h"
+#include "engine/ui/Window.h"
+
+namespace scmj::app {
+
+WindowApp::WindowApp(const WindowOptions& options)
+    : _window(std::make_unique<Window>(options)),
+      _renderer(std::make_unique<SceneRenderer>()),
+      _ui(std::make_unique<UiDrawer>(*_window, InterfaceTexts())),
+      _pointer(std::make_unique<UiPointer>()),
+      _vsync(options.vsync) {
+    _renderer->SetTexture(engine::tilefaces::Texture, TileFaceAtlas::Draw());
+    onBack = [] {
+        if (auto* top = engine::ui::Root::Instance().TopModalWindow()) top->Hide();
+    };
+    const glm::ivec2 pixels = _window->DrawableSize();
+    engine::Screen::SetSize(pixels.x, pixels.y);
+}
+
+WindowApp::~WindowApp() = default;
+
+glm::vec2 WindowApp::ToScreenPixels(glm::vec2 windowPoint) const {
+    // Screen points count from the bottom left in drawable pixels (what the cameras see).
+    const glm::vec2 points(_window->Size());
+    const glm::vec2 pixels(_window->DrawableSize());
+    const glm::vec2 ratio = points.x > 0 && points.y > 0 ? pixels / points : glm::vec2(1);
+    return {windowPoint.x * ratio.x, pixels.y - windowPoint.y * ratio.y};
+}
+
+void WindowApp::HandleEvents(engine::FrameLoop& loop) {
+    engine::ui::Root& root = engine::ui::Root::Instance();
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        const bool keptByUi = _ui->ProcessEvent(event);
+        switch (event.type) {
+        case SDL_QUIT: loop.Quit(); break;
+        case SDL_WINDOWEVENT:
+            if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                const glm::ivec2 pixels = _window->DrawableSize();
+                engine::Screen::SetSize(pixels.x, pixels.y);
+            }
+            break;
+        case SDL_KEYDOWN:
+            if (!keptByUi && event.key.keysym.sym == SDLK_ESCAPE && event.key.repeat == 0 && onBack) onBack();
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (event.button.button != SDL_BUTTON_LEFT) break;
+            {
+                const glm::vec2 at(static_cast<float>(event.button.x), static_cast<float>(event.button.y));
+                _pointerOnTable = !_pointer->Press(root, _ui->WindowToUi(at));
+                if (_pointerOnTable) loop.Input().PressPointer(ToScreenPixels(at));
+            }
+            break;
+        case SDL_MOUSEMOTION: {
+            const glm::vec2 at(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y));
+            if (_pointer->Holding()) _pointer->Move(_ui->WindowToUi(at));
+            else loop.Input().MovePointer(ToScreenPixels(at));
+            break;
+        }
+        case SDL_MOUSEBUTTONUP:
+            if (event.button.button != SDL_BUTTON_LEFT) break;
+            {
+                const glm::vec2 at(static_cast<float>(event.button.x), static_cast<float>(event.button.y));
+                if (_pointerOnTable) loop.Input().ReleasePointer(ToScreenPixels(at));
+                else _pointer->Release(_ui->WindowToUi(at));
+                _pointerOnTable = false;
+            }
+            break;
+        case SDL_MOUSEWHEEL: {
+            int x = 0;
+            int y = 0;
+            SDL_GetMouseState(&x, &y);
+            _pointer->Wheel(root, _ui->WindowToUi(glm::vec2(x, y)), static_cast<float>(-event.wheel.y));
+            break;
+        }
+        default: break;
+        }
+    }
+}
+
+void WindowApp::Present(engine::FrameLoop& loop) {
+    if (!_window->Offscreen() && loop.VSync() != _vsync) {
+        _vsync = loop.VSync();
+        SDL_GL_SetSwapInterval(_vsync ? 1 : 0);
+    }
+    const glm::ivec2 pixels = _window->DrawableSize();
+    std::vector<engine::Node*> roots{&loop.ProcessRoot()};
+    if (auto* scene = loop.ActiveScene()) roots.push_back(&scene->Root());
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    _renderer->Render(roots, pixels);
+    _ui->Draw(engine::ui::Root::Instance());
+    ++_framesDrawn;
+    const bool last = _limits.frames > 0 && _framesDrawn >= _limits.frames;
+    if (last && _limits.screenshot) WritePng(*_limits.screenshot, _window->ReadPixels());
+    _window->Swap();
+    if (last) loop.Quit();
+    HandleEvents(loop);
+}
+
+void WindowApp::Run(engine::FrameLoop& loop, const RunLimits& limits) {
+    _limits = limits;
+    _framesDrawn = 0;
+    loop.SetPresenter([this, &loop] { Present(loop); });
+    if (_window->Offscreen()) {
+        while (!loop.IsQuitting()) loop.Step(1.0f / 60);
+    } else {
+        loop.Run();
+    }
+    loop.SetPresenter({});
+}
+
+}  // namespace scmj::app

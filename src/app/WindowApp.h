@@ -1,0 +1,65 @@
+#pragma once
+// The client in a window: runs the frame loop with the window as its presenter. Each frame draws
+// the scene graph (process and scene trees) with the renderer, the UI tree over it, and turns the
+// window's events into the engine's input: the pointer to the UI or, when the UI does not take
+// it, to the table (camera rays); the wheel and drags to list scrolling; keys to text inputs; the
+// window's size to the screen size. Esc goes back (onBack). Owned by the command that runs it.
+#include "app/Window.h"
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace engine {
+class FrameLoop;
+}
+
+namespace scmj::app {
+
+class SceneRenderer;
+class UiDrawer;
+class UiPointer;
+
+struct RunLimits {
+    // Frames to draw before stopping; 0 runs until the window closes or the loop quits.
+    int frames = 0;
+    // Where the last frame drawn is saved as a PNG picture.
+    std::optional<std::filesystem::path> screenshot;
+};
+
+class WindowApp {
+public:
+    // Opens the window and draws the tile faces; WindowUnavailable or FontUnavailable when either
+    // cannot be had.
+    explicit WindowApp(const WindowOptions& options);
+    ~WindowApp();
+    WindowApp(const WindowApp&) = delete;
+    WindowApp& operator=(const WindowApp&) = delete;
+
+    // Runs `loop` until the window closes, the loop quits or the frame limit is reached. Offscreen
+    // frames advance by a fixed 1/60 s, so the same run draws the same pictures.
+    void Run(engine::FrameLoop& loop, const RunLimits& limits = {});
+
+    // Esc: by default hides the top-most shown dialog window.
+    std::function<void()> onBack;
+
+    Window& GetWindow() { return *_window; }
+    SceneRenderer& Renderer() { return *_renderer; }
+
+private:
+    void Present(engine::FrameLoop& loop);
+    void HandleEvents(engine::FrameLoop& loop);
+    glm::vec2 ToScreenPixels(glm::vec2 windowPoint) const;
+
+    std::unique_ptr<Window> _window;
+    std::unique_ptr<SceneRenderer> _renderer;
+    std::unique_ptr<UiDrawer> _ui;
+    std::unique_ptr<UiPointer> _pointer;
+    bool _pointerOnTable = false;
+    bool _vsync = true;
+    int _framesDrawn = 0;
+    RunLimits _limits;
+};
+
+}  // namespace scmj::app
