@@ -108,7 +108,7 @@ void RunDump(const DumpOptions& options) {
     if (options.message) {
         const auto message = scmj::wire::DecodeOptional<scmj::Message>(bytes);
         if (message && message->Payload) {
-            if (const auto payloadType = scmj::wire::RecordRegistry::PayloadRecordName(message->msgType)) {
+            if (const auto payloadType = scmj::wire::RecordRegistry::PayloadRecordName(*message)) {
                 const std::string name(*payloadType);
                 std::cout << DecodeAs(FindRecord(name), *message->Payload).text << '\n';
             } else {

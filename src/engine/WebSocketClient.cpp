@@ -13,6 +13,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <utility>
 
 namespace engine {
 namespace {
@@ -369,9 +370,13 @@ struct WebSocketClient::Core : std::enable_shared_from_this<Core> {
         case Event::Kind::Close: {
             state = WebSocketState::Closed;
             link.reset();
+            // Taken before the handler runs: a Connect from inside it starts a new attempt whose
+            // completion waits for that attempt's own open or close.
+            auto opened = std::exchange(openDone, {});
+            auto closed = std::exchange(closeDone, {});
             if (auto handler = owner->OnClose) handler(event.code);
-            if (owner) RunAll(openDone);
-            if (owner) RunAll(closeDone);
+            if (owner) RunAll(opened);
+            if (owner) RunAll(closed);
             break;
         }
         case Event::Kind::SendDone:

@@ -12,7 +12,7 @@ class MajBlockBuilder {
 public:
     int32_t index = 0;
 
-    // set * 16 + number, the number checked against the set's range for sets 0-5.
+    // set * 16 + number, the number checked against the set's range; a set outside 0-5 is refused.
     static int32_t MajSetAndNumberToMajId(MajSet set, int32_t number);
     // "Bamboo_9" -> 25.
     static int32_t MajNameToMajId(std::string_view str);

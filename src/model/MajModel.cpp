@@ -145,7 +145,9 @@ MajTablePosition MajExtensions::Next(MajTablePosition position) {
 int32_t MajBlockBuilder::MajSetAndNumberToMajId(MajSet set, int32_t number) {
     static constexpr std::array<int32_t, 6> highest{9, 9, 9, 4, 3, 8};
     const auto value = static_cast<int32_t>(set);
-    if (value >= 0 && value < 6 && (number < 1 || number > highest[value]))
+    // A value outside the six sets would make no tile id (and overflow for large ones).
+    if (value < 0 || value >= 6) throw MajError(fmt::format("Set {0} isn't a MajSet", value));
+    if (number < 1 || number > highest[value])
         throw MajError(fmt::format("Number {0} isn't in Set of {1}", number, ToString(set)));
     return value * 16 + number;
 }

@@ -32,7 +32,7 @@ std::string FrameText(std::span<const uint8_t> frame, bool& ok) {
     if (!ok) return envelope;
     const auto message = wire::DecodeOptional<Message>(frame);
     if (!message || !message->Payload) return envelope + " | null";
-    const auto payloadType = wire::RecordRegistry::PayloadRecordName(message->msgType);
+    const auto payloadType = wire::RecordRegistry::PayloadRecordName(*message);
     if (!payloadType) {
         return fmt::format("{} | no payload record for type {}: {} bytes", envelope, ToString(message->msgType),
                            message->Payload->size());

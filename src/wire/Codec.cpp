@@ -256,6 +256,11 @@ void Get(Cursor& in, std::optional<T>& value);
 template <typename T>
 void Get(Cursor& in, std::vector<T>& list);
 
+// Strings and records are absent when nil; an element of a list that cannot hold absence reads a
+// nil as an empty one. Numbers, flags and enumerators have no absent form.
+template <typename T>
+constexpr bool kNilMeansEmpty = std::is_same_v<T, std::string> || Record<T>;
+
 template <typename T>
 void Get(Cursor& in, std::vector<T>& list) {
     const Token token = in.Next();
@@ -263,7 +268,13 @@ void Get(Cursor& in, std::vector<T>& list) {
     list.clear();
     // Each element takes at least one byte: a count beyond the bytes left is not believed.
     list.reserve(std::min<std::size_t>(token.size, in.Remaining()));
-    for (uint32_t i = 0; i < token.size; ++i) Get(in, list.emplace_back());
+    for (uint32_t i = 0; i < token.size; ++i) {
+        T& element = list.emplace_back();
+        if constexpr (kNilMeansEmpty<T>) {
+            if (in.NextIsNil()) continue;
+        }
+        Get(in, element);
+    }
 }
 
 template <typename T>

@@ -52,7 +52,9 @@ struct DecodeLimits {
     uint32_t mapEntries = 256;
     uint32_t strBytes = 64 * 1024;
     uint32_t binBytes = static_cast<uint32_t>(kMaxFrameBytes);
-    uint32_t extBytes = 0;  // no record uses ext values, so any ext value fails
+    // No record has an ext field; ext values are skipped like any unknown value, up to this size
+    // (the type byte included).
+    uint32_t extBytes = 64 * 1024;
     // Nesting inside a value skipped whole (records nest only as deep as their types do).
     uint32_t depth = 16;
 };

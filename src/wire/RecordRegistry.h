@@ -25,6 +25,9 @@ struct RecordHandler {
     DecodedRecord (*decode)(std::span<const uint8_t> bytes);
     // As decode, without the text form: the bytes of the decoded record encoded again.
     std::vector<uint8_t> (*reencode)(std::span<const uint8_t> bytes);
+    // Whether the bytes are a value of this record that decodes and has no key the record lacks
+    // (for a record without fields: an array).
+    bool (*fits)(std::span<const uint8_t> bytes);
 };
 
 class RecordRegistry {
@@ -35,8 +38,10 @@ public:
     // Registered names in registration order.
     static std::vector<std::string> Names();
 
-    // The payload record a socket type code carries ("Error" for ERROR), if it has one.
-    static std::optional<std::string_view> PayloadRecordName(Message::Type type);
+    // The payload record of a socket frame ("Error" for ERROR), if its type code has one. The
+    // server answers JOIN_MATCH_REQ and LEAVE_MATCH_REQ under the request's own code, so for those
+    // the payload tells: the answer's record when the payload fits it and not the request's.
+    static std::optional<std::string_view> PayloadRecordName(const Message& message);
 
     // Every wire record; called by MPLoader::Initialize.
     static void RegisterBuiltinRecords();

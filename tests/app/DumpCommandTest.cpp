@@ -64,6 +64,21 @@ TEST_F(DumpCommand, MessageModeDecodesThePayloadByItsTypeCode) {
     EXPECT_EQ(error.out, "seq=1, msgType=ERROR, Payload.Length=12\nError(code=5, msg=null)\n");
 }
 
+TEST_F(DumpCommand, MessageModeTellsAnAnswerFromItsRequestUnderTheSameTypeCode) {
+    scmj::JoinMatchResp joined;
+    joined.season = "s1";
+    joined.seat = scmj::MajTablePosition::South;
+    const auto join = scmj::wire::EncodeFrame("3", scmj::Message::Type::JOIN_MATCH_REQ, joined);
+    const Outcome joinRun = Scmj("dump --message", std::string(join.begin(), join.end()));
+    EXPECT_EQ(joinRun.status, 0) << joinRun.err;
+    EXPECT_EQ(joinRun.out, "seq=3, msgType=JOIN_MATCH_REQ, Payload.Length=17\nJoinMatchResp(season=s1, seat=South)\n");
+
+    const auto leave = scmj::wire::EncodeFrame("4", scmj::Message::Type::LEAVE_MATCH_REQ, scmj::LeaveMatchResp{});
+    const Outcome leaveRun = Scmj("dump --message", std::string(leave.begin(), leave.end()));
+    EXPECT_EQ(leaveRun.status, 0) << leaveRun.err;
+    EXPECT_EQ(leaveRun.out, "seq=4, msgType=LEAVE_MATCH_REQ, Payload.Length=1\nLeaveMatchResp()\n");
+}
+
 TEST_F(DumpCommand, BadInputPrintsOneLineAndExitsWithOne) {
     const struct {
         const char* arguments;

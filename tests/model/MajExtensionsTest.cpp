@@ -66,13 +66,24 @@ TEST(MajExtensions, ListStringJoinsTextFormsAndWritesNullForAbsent) {
 TEST(MajBlockBuilder, ChecksNumbersAgainstTheSetRange) {
     EXPECT_EQ(MajBlockBuilder::MajSetAndNumberToMajId(MajSet::Flowers, 8), 88);
     EXPECT_EQ(MajBlockBuilder::MajSetAndNumberToMajId(MajSet::Dots, 3), 0x23);
-    EXPECT_EQ(MajBlockBuilder::MajSetAndNumberToMajId(static_cast<MajSet>(7), 20), 7 * 16 + 20);
     EXPECT_EQ(ErrorOf([] { MajBlockBuilder::MajSetAndNumberToMajId(MajSet::Characters, 0); }),
               "Number 0 isn't in Set of Characters");
     EXPECT_EQ(ErrorOf([] { MajBlockBuilder::MajSetAndNumberToMajId(MajSet::Characters, 10); }),
               "Number 10 isn't in Set of Characters");
     EXPECT_EQ(ErrorOf([] { MajBlockBuilder::MajSetAndNumberToMajId(MajSet::Dragons, 4); }),
               "Number 4 isn't in Set of Dragons");
+}
+
+TEST(MajBlockBuilder, RefusesSetValuesOutsideTheSixSets) {
+    // 0x7FFFFFFF * 16 would overflow; no set value outside 0-5 makes a tile id.
+    for (const int32_t value : {6, 7, 15, -1, INT32_MIN, INT32_MAX}) {
+        EXPECT_EQ(ErrorOf([&] { MajBlockBuilder::MajSetAndNumberToMajId(static_cast<MajSet>(value), 1); }),
+                  "Set " + std::to_string(value) + " isn't a MajSet")
+            << value;
+    }
+    MajBlockBuilder builder;
+    EXPECT_THROW(builder.NewMajBlock(static_cast<MajSet>(INT32_MAX), 20), MajError);
+    EXPECT_EQ(builder.index, 0);
 }
 
 TEST(MajBlockBuilder, ParsesTileNames) {

@@ -179,6 +179,23 @@ TEST_F(SocketFixture, TheSameClientOpensAgainAfterAClose) {
     EXPECT_TRUE(main.RunUntil([&] { return server.SocketsAccepted() == 2; }));
 }
 
+TEST_F(SocketFixture, AConnectFromTheCloseHandlerCompletesOnlyOnceTheSocketIsOpenAgain) {
+    OpenAgainstServer();
+    std::optional<WebSocketState> stateWhenDone;
+    bool reconnected = false;
+    client->OnClose = [&](int code) {
+        events.push_back("close " + std::to_string(code));
+        if (reconnected) return;
+        reconnected = true;
+        client->Connect([&] { stateWhenDone = client->State(); });
+    };
+    client->Close();
+    ASSERT_TRUE(main.RunUntil([&] { return stateWhenDone.has_value(); }));
+    EXPECT_EQ(*stateWhenDone, WebSocketState::Open);
+    EXPECT_EQ(events, (std::vector<std::string>{"open", "close 1000", "open"}));
+    EXPECT_TRUE(main.RunUntil([&] { return server.SocketsAccepted() == 2; }));
+}
+
 TEST_F(SocketFixture, SendingOnASocketThatIsNotOpenReportsNothingSent) {
     MakeClient("ws://127.0.0.1:1/ws");
     std::optional<bool> sent;

@@ -185,8 +185,74 @@ TEST(CodecDecode, InputMustBeExactlyOneCompleteValue) {
     EXPECT_THROW(Decode<PingReq>(std::span(ping).first(ping.size() - 1)), DecodeError);
     EXPECT_THROW(Decode<PingReq>(std::span<const uint8_t>{}), DecodeError);
     EXPECT_THROW(Decode<PingReq>(Bytes("C1")), DecodeError);  // never-used byte
-    // The ext family is refused even where unknown keys are skipped.
-    EXPECT_THROW(Decode<PingReq>(Bytes("81 A1 78 D4 01 00")), DecodeError);
+    EXPECT_THROW(Decode<PingReq>(Bytes("81 A1 78 D5 01 00")), DecodeError);  // fixext 2 cut short
+}
+
+TEST(CodecDecode, ExtValuesAreSkippedWhereverAValueIsSkipped) {
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+    };
+    // Each one is PingReq{5} with an ext value where the decoder skips.
+    const Case cases[] = {
+        {"fixext 1 under an unknown key", Bytes("82 A1 78 D4 01 00 A4 54 69 6D 65 05")},
+        {"fixext 16", Bytes("82 A1 78 D8 01 00 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F A4 54 69 6D 65 05")},
+        {"ext 8", Bytes("82 A1 78 C7 03 FF 01 02 03 A4 54 69 6D 65 05")},
+        {"ext 16 of nothing", Bytes("82 A1 78 C8 00 00 01 A4 54 69 6D 65 05")},
+        {"ext 32", Bytes("82 A1 78 C9 00 00 00 02 7F 01 02 A4 54 69 6D 65 05")},
+        {"inside a skipped array and map", Bytes("82 A1 78 92 81 A1 79 D6 01 00 00 00 00 D4 02 09 A4 54 69 6D 65 05")},
+        {"as a key that is no string", Bytes("82 D4 01 00 C0 A4 54 69 6D 65 05")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Decode<PingReq>(c.bytes).time, 5);
+    }
+    // A record without fields decodes from any value but nil, an ext value too.
+    EXPECT_TRUE(DecodeOptional<LeaveMatchResp>(Bytes("D4 01 00")).has_value());
+    // Where a field expects a value, an ext value is of the wrong kind.
+    try {
+        Decode<PingReq>(Bytes("81 A4 54 69 6D 65 D4 01 00"));
+        ADD_FAILURE() << "decoded";
+    } catch (const DecodeError& error) {
+        EXPECT_STREQ(error.what(), "PingReq.\"Time\": expected 32-bit integer, found ext");
+    }
+    // The size limit holds for skipped ext values as for strings.
+    std::vector<uint8_t> huge = Bytes("81 A1 78 C9 00 01 00 00 01");
+    huge.resize(huge.size() + 0x10000);
+    EXPECT_THROW(Decode<PingReq>(huge), DecodeError);
+}
+
+TEST(CodecDecode, ANilElementOfAListOfStringsOrRecordsIsReadAsAnEmptyOne) {
+    const MajBills bills = Decode<MajBills>(Pack([](auto& p) {
+        p.pack_map(2);
+        p.pack("Bills"), p.pack_array(2), p.pack_nil(), p.pack_map(1), p.pack("Amount"), p.pack(7);
+        p.pack("Combines"), p.pack_array(3), p.pack("a"), p.pack_nil(), p.pack("b");
+    }));
+    ASSERT_TRUE(bills.bills && bills.combines);
+    EXPECT_EQ(*bills.combines, (std::vector<std::string>{"a", "", "b"}));
+    ASSERT_EQ(bills.bills->size(), 2u);
+    EXPECT_EQ((*bills.bills)[0], MajBill{});
+    EXPECT_EQ((*bills.bills)[1].amount, 7);
+    EXPECT_EQ(bills.ToString(), "MajBills(bills=MajBill(seat=Center, amount=0),MajBill(seat=Center, amount=7), "
+                                "combines=a,,b)");
+
+    // Where the element type holds absence, nil stays absent.
+    const MajEffect effect = Decode<MajEffect>(Pack([](auto& p) {
+        p.pack_map(1), p.pack("Show"), p.pack_array(2), p.pack_nil(), p.pack("hu");
+    }));
+    EXPECT_EQ(*effect.show, (std::vector<std::optional<std::string>>{std::nullopt, "hu"}));
+    EXPECT_EQ(effect.ToString(), "MajEffect(show=null,hu)");
+
+    const GameOver over = Decode<GameOver>(Pack([](auto& p) {
+        p.pack_map(1), p.pack("Players"), p.pack_array(1), p.pack_nil();
+    }));
+    EXPECT_EQ(*over.players, std::vector<Player>(1));
+
+    // A number cannot be absent: nil in a list of integers is still of the wrong kind.
+    EXPECT_THROW(Decode<MajTableData>(Pack([](auto& p) {
+                     p.pack_map(1), p.pack("Ghosts"), p.pack_array(2), p.pack(1), p.pack_nil();
+                 })),
+                 DecodeError);
 }
 
 }  // namespace

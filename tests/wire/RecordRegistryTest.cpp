@@ -45,18 +45,39 @@ TEST(RecordRegistry, DecodesPrintsAndReencodesByName) {
     EXPECT_THROW(RecordRegistry::Find("MajBlock")->decode(Bytes("05")), DecodeError);
 }
 
-TEST(RecordRegistry, NamesThePayloadRecordOfEachTypeCode) {
+TEST(RecordRegistry, NamesThePayloadRecordOfEachFrame) {
     MPLoader::Initialize();
     using Type = Message::Type;
-    EXPECT_EQ(RecordRegistry::PayloadRecordName(Type::ERROR), "Error");
-    EXPECT_EQ(RecordRegistry::PayloadRecordName(Type::PLAY_READY_REQ), "PlayReadyReq");
-    EXPECT_EQ(RecordRegistry::PayloadRecordName(Type::START_GAME_RESP), "GameStateUpdate");
-    EXPECT_EQ(RecordRegistry::PayloadRecordName(Type::N_STATE_UPDATE), "GameStateUpdate");
-    EXPECT_EQ(RecordRegistry::PayloadRecordName(Type::N_GAME_OVER), "GameOver");
-    EXPECT_EQ(RecordRegistry::PayloadRecordName(Type::OPEN_GAME_REQ), std::nullopt);
+    struct Case {
+        const char* name;
+        Message frame;
+        std::optional<std::string_view> record;
+    };
+    JoinMatchResp joined;
+    joined.season = "s1";
+    joined.seat = MajTablePosition::South;
+    const Case cases[] = {
+        {"error", MakeMessage("1", Type::ERROR, Error{5, std::nullopt}), "Error"},
+        {"ready under its second name", MakeMessage("1", Type::PLAY_READY_REQ, PlayReadyReq{}), "PlayReadyReq"},
+        {"first snapshot", MakeMessage("", Type::START_GAME_RESP, GameStateUpdate{}), "GameStateUpdate"},
+        {"later snapshot", MakeMessage("", Type::N_STATE_UPDATE, GameStateUpdate{}), "GameStateUpdate"},
+        {"game over", MakeMessage("", Type::N_GAME_OVER, GameOver{}), "GameOver"},
+        {"no payload record", MakeMessage("", Type::OPEN_GAME_REQ, Empty{}), std::nullopt},
+        // The server answers these two requests under the request's own code.
+        {"join request", MakeMessage("1", Type::JOIN_MATCH_REQ, JoinMatchReq{std::string("s1"), MatchType::Default, std::nullopt}), "JoinMatchReq"},
+        {"join answer", MakeMessage("1", Type::JOIN_MATCH_REQ, joined), "JoinMatchResp"},
+        {"leave request", MakeMessage("2", Type::LEAVE_MATCH_REQ, LeaveMatchReq{std::string("s1")}), "LeaveMatchReq"},
+        {"leave answer", MakeMessage("2", Type::LEAVE_MATCH_REQ, LeaveMatchResp{}), "LeaveMatchResp"},
+        {"join with no payload", Message{std::string("1"), Type::JOIN_MATCH_REQ, std::nullopt}, "JoinMatchReq"},
+        {"join with a payload of neither", MakeMessage("1", Type::JOIN_MATCH_REQ, PingReq{3}), "JoinMatchReq"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(RecordRegistry::PayloadRecordName(c.frame), c.record) << c.name;
+    }
     // Every named payload record can be found.
     for (int code = 0; code <= 2000; ++code) {
-        if (auto name = RecordRegistry::PayloadRecordName(static_cast<Type>(code))) {
+        const Message frame{std::string("1"), static_cast<Type>(code), std::nullopt};
+        if (auto name = RecordRegistry::PayloadRecordName(frame)) {
             EXPECT_NE(RecordRegistry::Find(*name), nullptr) << *name;
         }
     }
