@@ -3,6 +3,8 @@
 // is reachable and how far away it is. Prints one line per answer and exits 1 when none comes.
 #include "app/PingCommand.h"
 
+#include <fmt/format.h>
+
 #include <chrono>
 #include <iostream>
 #include <memory>
@@ -13,8 +15,7 @@
 #include "engine/FrameLoop.h"
 #include "net/Connection.h"
 #include "net/NetworkSettings.h"
-#include "util/DisplayPacing.h"
-#include "wire/MPLoader.h"
+#include "session/ClientStartup.h"
 
 namespace {
 
@@ -42,6 +43,12 @@ void AddPingCommand(CLI::App& app) {
     };
     auto settings = std::make_shared<Settings>();
     CLI::App* ping = app.add_subcommand("ping", "Open the game socket as the client does and time PING_REQ round trips");
+    ping->footer(
+        "Each answer prints one line, \"ping N: T ms\": T is the round trip on the socket, from handing "
+        "PING_REQ to the socket to reading its PING_RESP off it, in milliseconds; the client's frame "
+        "pacing takes no part in it.\n"
+        "Exit status: 0 when every ping was answered, 1 when the socket did not open or a ping got no "
+        "answer, 2 for usage errors.");
     settings->network.AddTo(*ping);
     ping->add_option("--count", settings->count, "How many pings to send, one after another")
         ->check(CLI::Range(1, 1000));
@@ -54,8 +61,7 @@ void AddPingCommand(CLI::App& app) {
             throw scmj::app::CommandFailed(error.what());
         }
         engine::FrameLoop loop;
-        scmj::InstallDisplayPacing();
-        scmj::MPLoader::Initialize();
+        scmj::RunClientStartup();
         const std::chrono::seconds wait(settings->waitSeconds);
         auto connection = std::make_unique<scmj::Connection>();
         connection->Start();
@@ -64,19 +70,23 @@ void AddPingCommand(CLI::App& app) {
 
         for (int i = 0; i < settings->count; ++i) {
             std::optional<int32_t> code;
-            const auto sent = std::chrono::steady_clock::now();
+            std::chrono::steady_clock::time_point answered;
             const int32_t stamp = static_cast<int32_t>(i + 1);
+            // The request is handed to the socket's thread inside Send; the answer is timed when
+            // that thread read it, so the frames the main thread steps take no part.
+            const auto sent = std::chrono::steady_clock::now();
             engine::Spawn(connection->Send<scmj::PingReq, scmj::PingResp>(
                 scmj::Message::Type::PING_REQ, scmj::PingReq{stamp},
                 [&](int32_t answer, std::optional<scmj::PingResp> resp) {
                     code = answer == 0 && (!resp || resp->time != stamp) ? -1 : answer;
+                    if (connection->websocket) answered = connection->websocket->ReceivedAt();
                 },
                 static_cast<float>(settings->waitSeconds)));
             if (!RunUntil(loop, [&] { return code.has_value(); }, wait + std::chrono::seconds(1)) || *code != 0)
                 throw scmj::app::CommandFailed("no answer to ping " + std::to_string(stamp) +
                                                (code ? " (code " + std::to_string(*code) + ")" : ""));
-            const auto elapsed = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - sent);
-            std::cout << "ping " << stamp << ": " << static_cast<int64_t>(elapsed.count() + 0.5) << " ms\n";
+            const std::chrono::duration<double, std::milli> elapsed = answered - sent;
+            std::cout << fmt::format("ping {}: {:.2f} ms\n", stamp, elapsed.count());
         }
         connection.reset();
     });

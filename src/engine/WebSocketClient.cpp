@@ -37,6 +37,7 @@ struct Event {
     std::vector<std::uint8_t> bytes;
     std::function<void(bool)> sendDone;
     bool sent = false;
+    std::chrono::steady_clock::time_point receivedAt;
 };
 
 class LinkBase {
@@ -205,6 +206,7 @@ private:
         if (ec) return OnReadError(ec);
         if (_finished) return;
         Event event{Event::Kind::Message, _generation};
+        event.receivedAt = std::chrono::steady_clock::now();
         const auto data = _buffer.cdata();
         const auto* begin = static_cast<const std::uint8_t*>(data.data());
         event.bytes.assign(begin, begin + data.size());
@@ -365,6 +367,7 @@ struct WebSocketClient::Core : std::enable_shared_from_this<Core> {
             if (auto handler = owner->OnError) handler(event.text);
             break;
         case Event::Kind::Message:
+            receivedAt = event.receivedAt;
             if (auto handler = owner->OnMessage) handler(std::move(event.bytes));
             break;
         case Event::Kind::Close: {
@@ -415,6 +418,7 @@ struct WebSocketClient::Core : std::enable_shared_from_this<Core> {
     WebSocketClient* owner = nullptr;
     WebSocketState state = WebSocketState::Closed;
     std::uint64_t generation = 0;
+    std::chrono::steady_clock::time_point receivedAt;
     std::shared_ptr<LinkBase> link;
     std::vector<std::function<void()>> openDone;
     std::vector<std::function<void()>> closeDone;
@@ -485,5 +489,7 @@ void WebSocketClient::Send(std::vector<std::uint8_t> message, std::function<void
 WebSocketState WebSocketClient::State() const { return _core->state; }
 
 const std::string& WebSocketClient::Url() const { return _core->url; }
+
+std::chrono::steady_clock::time_point WebSocketClient::ReceivedAt() const { return _core->receivedAt; }
 
 }  // namespace engine

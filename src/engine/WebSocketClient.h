@@ -57,6 +57,9 @@ public:
     // The state as seen on the main thread: it changes when an event is handed over.
     WebSocketState State() const;
     const std::string& Url() const;
+    // When the message that OnMessage is handling (or handled last) was read off the socket, on
+    // the I/O thread: a round trip measured with it leaves out the wait for the main thread.
+    std::chrono::steady_clock::time_point ReceivedAt() const;
 
 private:
     struct Core;

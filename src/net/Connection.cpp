@@ -197,8 +197,11 @@ void Connection::OnMessage(std::span<const uint8_t> bytes) {
         return;
     }
     const Error error = frame.error.value_or(Error{});
-    engine::Log::Error("OnMessage MessageError {0}: {1}", error.code, error.msg.value_or(""));
-    for (const auto& handler : handlers) handler(error.code, std::nullopt);
+    // Code 0 would read as a success without a payload, which no handler can decode.
+    const int32_t code = error.code != 0 ? error.code : ERROR_WITHOUT_CODE;
+    engine::Log::Error("OnMessage MessageError {0}: {1}", code,
+                       frame.error ? error.msg.value_or("") : std::string("(no Error record)"));
+    for (const auto& handler : handlers) handler(code, std::nullopt);
 }
 
 engine::Task<void> Connection::Quit() {

@@ -28,6 +28,10 @@ public:
     template <typename T>
     using Callback = std::function<void(int32_t code, std::optional<T> record)>;
 
+    // The code of an ERROR answer that carries no Error record, or one with code 0: the request
+    // still ends, and not as a success.
+    static constexpr int32_t ERROR_WITHOUT_CODE = 50001;
+
     static Connection* Instance;
     // The game server's socket base URL (a setting: command line or configuration file).
     static std::string TEST_BASE_URL;

@@ -5,9 +5,7 @@
 #include "net/MajApi.h"
 #include "net/URI.h"
 
-#include "engine/FrameLoop.h"
 #include "engine/Preferences.h"
-#include "session/SceneType.h"
 
 #include <ctime>
 
@@ -41,19 +39,16 @@ std::optional<std::string> MajHttp::localToken;
 std::optional<std::string> MajHttp::localExpire;
 bool MajHttp::hadReadedDisk = false;
 std::function<std::chrono::system_clock::time_point()> MajHttp::Now = [] { return std::chrono::system_clock::now(); };
-std::function<void()> MajHttp::LoadLoginScene = [] {
-    engine::FrameLoop* loop = engine::FrameLoop::Current();
-    if (loop == nullptr) return;
-    try {
-        loop->LoadScene(static_cast<int>(SceneType::Login));
-    } catch (const std::exception& e) {
-        engine::Log::Error("cannot show the login scene: {}", e.what());
-    }
-};
+std::function<void()> MajHttp::LoadLoginScene;
 
 void MajHttp::ReadStorage(std::optional<std::string> token, std::optional<std::string> expire) {
     localToken = std::move(token);
     localExpire = std::move(expire);
+}
+
+void MajHttp::ReadStoredToken() {
+    engine::Preferences& store = engine::Preferences::Default();
+    ReadStorage(store.GetString(LocalKey::TOKEN), store.GetString(LocalKey::TOKENEXPIRE));
 }
 
 std::optional<std::chrono::system_clock::time_point> MajHttp::ParseExpire(std::string_view text) {

@@ -30,8 +30,11 @@ public:
     static std::optional<std::string> localExpire;
     static bool hadReadedDisk;
 
-    // The values read from the preference store by the login scene.
+    // Hands over a token and its expiry as read from the preference store.
     static void ReadStorage(std::optional<std::string> token, std::optional<std::string> expire);
+    // Reads the stored token and expiry ("local_key_token", "local_key_token_expire") and hands
+    // them to ReadStorage; the client's start-up calls it, before the first token check.
+    static void ReadStoredToken();
     // May a request for `path` go out? Without a path: is a token held (after the first
     // examination of the stored one).
     static bool CheckToken(std::optional<std::string_view> path = std::nullopt);
@@ -46,7 +49,8 @@ public:
     // Reads "yyyy-MM-dd'T'HH:mm:ssK" (K: "Z" or a signed offset); absent when unreadable.
     static std::optional<std::chrono::system_clock::time_point> ParseExpire(std::string_view text);
 
-    // What a GET without a token does after calling back: show the login scene.
+    // What a GET without a token does after calling back: show the login scene. Empty here; the
+    // client's start-up (session/ClientStartup) installs it.
     static std::function<void()> LoadLoginScene;
     // The clock the token check compares with (tests set it).
     static std::function<std::chrono::system_clock::time_point()> Now;

@@ -412,7 +412,11 @@ T Decode(std::span<const uint8_t> bytes) {
 UnwrappedFrame UnwrapFrame(std::span<const uint8_t> frame) {
     UnwrappedFrame unwrapped{Decode<Message>(frame), std::nullopt};
     if (unwrapped.message.msgType == Message::Type::ERROR) {
-        unwrapped.error = DecodePayload<Error>(unwrapped.message);
+        try {
+            unwrapped.error = DecodePayload<Error>(unwrapped.message);
+        } catch (const DecodeError&) {
+            // Still an error answer: the envelope's sequence tells which request it ends.
+        }
     }
     return unwrapped;
 }

@@ -104,8 +104,9 @@ struct UnwrappedFrame {
     std::optional<Error> error;
 };
 
-// Decodes a frame's envelope; an ERROR frame's payload is decoded as Error, any other payload is
-// left for the handler that knows its record type. Throws DecodeError for a bad envelope.
+// Decodes a frame's envelope; an ERROR frame's payload is decoded as Error (left empty when it is
+// absent, nil or no Error), any other payload is left for the handler that knows its record type.
+// Throws DecodeError for a bad envelope.
 UnwrappedFrame UnwrapFrame(std::span<const uint8_t> frame);
 
 // The message's payload decoded as T; nullopt when the payload is absent or nil.

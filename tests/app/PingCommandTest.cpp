@@ -18,11 +18,12 @@ protected:
                             " XDG_CONFIG_HOME=" + (_run.Folder() / "config").string());
     }
 
-    void StartServer() {
+    void StartServer(bool allowMockLogin = true, std::string database = ":memory:") {
         scmj::server::ServerConfig config = scmj::server::ServerConfig::Defaults();
         config.port = 0;
-        config.database = ":memory:";
-        config.allowMockLogin = true;
+        config.database = std::move(database);
+        config.allowMockLogin = allowMockLogin;
+        _server.reset();
         _server = std::make_unique<scmj::server::Server>(config);
         _server->Start();
     }
@@ -39,10 +40,22 @@ TEST_F(PingCommand, FetchesATokenOpensTheSocketAndTimesEachRoundTrip) {
     StartServer();
     const Outcome run = _run.Run("ping --count 2 " + Urls());
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_TRUE(std::regex_match(run.out, std::regex("ping 1: [0-9]+ ms\nping 2: [0-9]+ ms\n"))) << run.out;
+    EXPECT_TRUE(std::regex_match(run.out, std::regex("ping 1: [0-9]+\\.[0-9]{2} ms\nping 2: [0-9]+\\.[0-9]{2} ms\n")))
+        << run.out;
 
     // A second process finds the first one's stored state and still gets through.
     EXPECT_EQ(_run.Run("ping " + Urls()).status, 0);
+}
+
+TEST_F(PingCommand, ASecondRunUsesTheStoredTokenWhereNoMockLoginIsOffered) {
+    const std::string database = (_run.Folder() / "server.db").string();
+    StartServer(true, database);
+    ASSERT_EQ(_run.Run("ping " + Urls()).status, 0);
+    // The same accounts and tokens behind a server that hands out no token without a login.
+    StartServer(false, database);
+    const Outcome second = _run.Run("ping --wait 5 " + Urls());
+    EXPECT_EQ(second.status, 0) << second.err;
+    EXPECT_TRUE(std::regex_match(second.out, std::regex("ping 1: [0-9]+\\.[0-9]{2} ms\n"))) << second.out;
 }
 
 TEST_F(PingCommand, ExitsWithOneWhenNoServerAnswersAndWithTwoOnBadOptions) {
@@ -53,6 +66,10 @@ TEST_F(PingCommand, ExitsWithOneWhenNoServerAnswersAndWithTwoOnBadOptions) {
     const Outcome badUrl = _run.Run("ping --ws ftp://127.0.0.1:9");
     EXPECT_EQ(badUrl.status, 1) << badUrl.err;
     EXPECT_EQ(_run.Run("ping --count 0").status, 2);
+
+    const Outcome help = _run.Run("ping --help");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("round trip on the socket"), std::string::npos) << help.out;
 }
 
 }  // namespace

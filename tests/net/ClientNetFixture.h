@@ -43,12 +43,14 @@ struct ClientNetFixture : ::testing::Test {
         MajHttp::localExpire.reset();
         MajHttp::hadReadedDisk = false;
         MajHttp::Now = [] { return std::chrono::system_clock::now(); };
+        MajHttp::LoadLoginScene = nullptr;
         Connection::socketOptions = {};
     }
 
     ~ClientNetFixture() override {
         server.Stop();
         HttpManager::_MessageRespCbDic.clear();
+        MajHttp::LoadLoginScene = nullptr;
         HttpManager::TEST_BASE_URL = _savedApi;
         Connection::TEST_BASE_URL = _savedSocket;
     }

@@ -161,6 +161,40 @@ TEST_F(ConnectionTest, AnErrorFrameEndsThePendingRequestWithTheServersCode) {
     EXPECT_EQ(results.size(), 1u);
 }
 
+TEST_F(ConnectionTest, AnErrorFrameWithoutAUsableCodeStillEndsTheRequestOnceWithANonZeroCode) {
+    struct Case {
+        const char* name;
+        std::optional<std::vector<uint8_t>> payload;
+    };
+    const std::vector<Case> cases = {
+        {"no payload", std::nullopt},
+        {"nil payload", std::vector<uint8_t>{0xC0}},
+        {"code 0", wire::Encode(Error{0, std::string("odd")})},
+        {"no Error record", std::vector<uint8_t>{0xA1, 'x'}},
+    };
+    std::mutex casesMutex;
+    std::size_t current = 0;
+    onRequest = [&](Peer& to, const Message& request) {
+        std::lock_guard lock(casesMutex);
+        Message error{request.seq, Message::Type::ERROR, cases[current].payload};
+        to.Send(wire::Encode(error));
+    };
+    Open();
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        {
+            std::lock_guard lock(casesMutex);
+            current = i;
+        }
+        std::vector<std::pair<int32_t, int32_t>> results;
+        Ping(1, results);
+        ASSERT_TRUE(Pump([&] { return results.size() == 1; })) << cases[i].name;
+        EXPECT_EQ(results[0], std::make_pair(Connection::ERROR_WITHOUT_CODE, -1)) << cases[i].name;
+        StepFor(1.2f);
+        EXPECT_EQ(results.size(), 1u) << cases[i].name;
+    }
+    EXPECT_NE(Connection::ERROR_WITHOUT_CODE, 0);
+}
+
 TEST_F(ConnectionTest, HandlerChainsRunInOrderSurviveAThrowAndGoWithRemoveNotify) {
     Open();
     std::vector<std::string> calls;

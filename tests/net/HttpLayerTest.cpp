@@ -1,6 +1,5 @@
 #include "ClientNetFixture.h"
 
-#include "engine/Scene.h"
 #include "net/LocalKey.h"
 #include "net/MajApi.h"
 #include "net/URI.h"
@@ -244,22 +243,24 @@ TEST_F(HttpLayerTest, TheLoginPathsNeedNoToken) {
 
 TEST_F(HttpLayerTest, WithoutATokenAGetShowsTheLoginSceneAndAPostStays) {
     StartServer();
-    int built = 0;
-    loop.RegisterScene(0, [&](engine::Scene&) { ++built; });
+    int shown = 0;
+    MajHttp::LoadLoginScene = [&] { ++shown; };
     MajHttp::hadReadedDisk = true;
     TypedResult<NLoginProfile> profile;
     MajApi::GetProfile(Recorder(profile));
     EXPECT_EQ(profile.calls, 1);
     EXPECT_EQ(profile.code, 5000);
     EXPECT_EQ(profile.msg, "无效登录状态，请重新登录");
-    loop.Step(1.0f / 60);
-    EXPECT_EQ(built, 1);
+    EXPECT_EQ(shown, 1);
     TypedResult<GamePlayingInfo> resume;
     MajApi::GameResume(Recorder(resume));
     EXPECT_EQ(resume.code, 5000);
-    loop.Step(1.0f / 60);
-    EXPECT_EQ(built, 1);
+    EXPECT_EQ(shown, 1);
     EXPECT_TRUE(server.Requests().empty());
+    // Without a hook (the net layer installs none) the GET still calls back once.
+    MajHttp::LoadLoginScene = nullptr;
+    MajApi::GetProfile(Recorder(profile));
+    EXPECT_EQ(profile.calls, 2);
 }
 
 TEST_F(HttpLayerTest, ALoginStoresTheTokenInTheUserOnlyFileBeforeItsCallbackRuns) {

@@ -51,6 +51,12 @@ public:
         return true;
     }
 
+    // Waits until something is posted, without running it; false when `limit` passed first.
+    bool WaitForWork(std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+        std::unique_lock lock(_mutex);
+        return _ready.wait_for(lock, limit, [this] { return !_work.empty(); });
+    }
+
     // Runs posted work for a while (to see that something does not happen).
     void RunFor(std::chrono::milliseconds duration) {
         const auto deadline = std::chrono::steady_clock::now() + duration;

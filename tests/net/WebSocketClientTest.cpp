@@ -60,6 +60,24 @@ TEST_F(SocketFixture, OpensSendsAndReceivesWholeBinaryMessages) {
     EXPECT_EQ(messages[0], Bytes("hello"));
 }
 
+TEST_F(SocketFixture, AMessageCarriesTheTimeItWasReadNotTheTimeItWasHandled) {
+    server.onSocketMessage = [](const std::shared_ptr<ScriptedServer::Peer>& peer, std::vector<std::uint8_t> message) {
+        peer->Send(message);
+    };
+    OpenAgainstServer();
+    main.RunPending();
+    std::optional<std::chrono::steady_clock::time_point> receivedAt;
+    client->OnMessage = [&](std::vector<std::uint8_t>) { receivedAt = client->ReceivedAt(); };
+    const auto sent = std::chrono::steady_clock::now();
+    client->Send(Bytes("echo"));
+    // The echo waits for the main thread; whenever that gets to it, the time is the reading's.
+    ASSERT_TRUE(main.WaitForWork());
+    const auto queuedBy = std::chrono::steady_clock::now();
+    ASSERT_TRUE(main.RunUntil([&] { return receivedAt.has_value(); }));
+    EXPECT_GE(*receivedAt, sent);
+    EXPECT_LE(*receivedAt, queuedBy);
+}
+
 TEST_F(SocketFixture, FailedOpenIsReportedAsAnErrorThenAClose) {
     server.Start();
     const std::string url = server.SocketBase() + "/ws/v1";
