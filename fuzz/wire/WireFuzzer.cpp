@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     try {
         const wire::UnwrappedFrame frame = wire::UnwrapFrame(bytes);
         if (frame.message.Payload) {
-            if (auto name = wire::RecordRegistry::PayloadRecordName(frame.message.msgType)) {
+            if (auto name = wire::RecordRegistry::PayloadRecordName(frame.message)) {
                 DecodeStable(*wire::RecordRegistry::Find(*name), *frame.message.Payload, true);
             }
         }
