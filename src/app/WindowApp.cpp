@@ -3,16 +3,20 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include <string>
+
 #include "app/SceneRenderer.h"
 #include "app/TileFaceAtlas.h"
 #include "app/UiDrawer.h"
 #include "app/UiPointer.h"
+#include "engine/AudioBackend.h"
 #include "engine/FrameLoop.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/Meshes.h"
 #include "engine/Scene.h"
 #include "engine/Screen.h"
+#include "engine/SdlAudioBackend.h"
 #include "engine/ui/Root.h"
 #include "engine/ui/Window.h"
 
@@ -30,9 +34,21 @@ WindowApp::WindowApp(const WindowOptions& options)
     };
     const glm::ivec2 pixels = _window->DrawableSize();
     engine::Screen::SetSize(pixels.x, pixels.y);
+    // Offscreen runs make pictures, not sound.
+    if (!options.offscreen) {
+        std::string error;
+        if (auto sound = engine::SdlAudioBackend::Open(&error)) {
+            _sound = sound;
+            engine::AudioBackend::Install(std::move(sound));
+        } else {
+            engine::Log::Warning("no sound: {}; playing on silently", error);
+        }
+    }
 }
 
-WindowApp::~WindowApp() = default;
+WindowApp::~WindowApp() {
+    if (_sound) engine::AudioBackend::Install(nullptr);
+}
 
 glm::vec2 WindowApp::ToScreenPixels(glm::vec2 windowPoint) const {
     // Screen points count from the bottom left in drawable pixels (what the cameras see).

@@ -3,7 +3,8 @@
 // the scene graph (process and scene trees) with the renderer, the UI tree over it, and turns the
 // window's events into the engine's input: the pointer to the UI or, when the UI does not take
 // it, to the table (camera rays); the wheel and drags to list scrolling; keys to text inputs; the
-// window's size to the screen size. Esc goes back (onBack). Owned by the command that runs it.
+// window's size to the screen size. Esc goes back (onBack). A window on a display also opens the
+// sound device; without one the client carries on silent. Owned by the command that runs it.
 #include "app/Window.h"
 
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include <optional>
 
 namespace engine {
+class AudioBackend;
 class FrameLoop;
 }
 
@@ -56,6 +58,7 @@ private:
     std::unique_ptr<SceneRenderer> _renderer;
     std::unique_ptr<UiDrawer> _ui;
     std::unique_ptr<UiPointer> _pointer;
+    std::shared_ptr<engine::AudioBackend> _sound;
     bool _pointerOnTable = false;
     bool _vsync = true;
     int _framesDrawn = 0;

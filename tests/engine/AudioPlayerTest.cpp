@@ -39,6 +39,9 @@ protected:
 TEST(Resources, ClipsAreFoundWithOrWithoutTheirExtensionAndMissingOnesAreAbsent) {
     TempFolder assets;
     Resources::SetRoot(assets.Path());
+    // The build's own sounds would answer for the clips this test needs absent.
+    const std::filesystem::path generated = Resources::GeneratedRoot();
+    Resources::SetGeneratedRoot({});
     scmj::testing::WriteToneWav(assets / "Audio/GameAssistant/5.wav", 0.25);
     std::ofstream(assets / "Audio/not-a-wav.wav") << "hello";
     auto clip = Resources::LoadAudioClip("Audio/GameAssistant/5");
@@ -54,6 +57,7 @@ TEST(Resources, ClipsAreFoundWithOrWithoutTheirExtensionAndMissingOnesAreAbsent)
         EXPECT_EQ(Resources::LoadPicture(absent), nullptr) << absent;
         EXPECT_EQ(Resources::LoadVideoClip(absent), nullptr) << absent;
     }
+    Resources::SetGeneratedRoot(generated);
     Resources::SetRoot(std::filesystem::path(SCMJ_TEST_ASSETS));
 }
 
