@@ -125,6 +125,7 @@ Element* Element::GetChildAt(int index) const {
 }
 
 Element* Element::GetChild(const std::string& name) const {
+    if (name.empty()) return nullptr;
     for (const auto& child : _children) {
         if (child->_name == name) return child.get();
     }
@@ -132,6 +133,7 @@ Element* Element::GetChild(const std::string& name) const {
 }
 
 Element* Element::FindDescendant(const std::string& name) const {
+    if (name.empty()) return nullptr;
     for (const auto& child : _children) {
         if (child->_name == name) return child.get();
         if (Element* found = child->FindDescendant(name)) return found;

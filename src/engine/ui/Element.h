@@ -113,7 +113,7 @@ public:
     int GetChildIndex(const Element& child) const;
     Element* GetChildAt(int index) const;
 
-    // The first direct child of that name.
+    // The first direct child of that name; unnamed elements are never found by name.
     Element* GetChild(const std::string& name) const;
     // A path of names separated by '/' (or '.'), "main/option/pong".
     Element* GetChildByPath(const std::string& path) const;
