@@ -15,6 +15,7 @@
 
 #include "CodeGlyphs.inc"
 #include "app/FontFile.h"
+#include "app/OperationKeys.h"
 #include "app/Window.h"
 #include "engine/Log.h"
 #include "engine/Picture.h"
@@ -276,6 +277,15 @@ void UiDrawer::State::DrawButton(engine::ui::Button& button, const engine::ui::R
         title.color = drewIcon ? engine::ui::Color{1, 1, 1, 1} : engine::ui::Color{0.30f, 0.14f, 0.02f, 1};
         title.SetText(button.Title());
         DrawRichText(title, rect, alpha, true);
+    }
+    if (const std::string_view key = OperationKeyLabel(button); !key.empty()) {
+        // The key that presses the button, on a dark tab at its lower right.
+        const float size = std::clamp(rect.height * 0.2f, 16.0f, 30.0f);
+        const float width = size * (0.7f + 0.55f * static_cast<float>(key.size()));
+        const engine::ui::Rect tab{rect.x + rect.width - width, rect.y + rect.height - size * 1.3f, width, size * 1.3f};
+        list->AddRectFilled(Pixel(tab.x, tab.y), Pixel(tab.x + tab.width, tab.y + tab.height),
+                            ImGui::ColorConvertFloat4ToU32(ImVec4(0.08f, 0.08f, 0.1f, 0.78f * alpha)), size * 0.35f * scale);
+        DrawText(std::string(key), tab, size, ImGui::ColorConvertFloat4ToU32(ImVec4(1, 1, 1, alpha)), true);
     }
 }
 

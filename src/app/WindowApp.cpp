@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "app/OperationKeys.h"
 #include "app/SceneRenderer.h"
 #include "app/TileFaceAtlas.h"
 #include "app/UiDrawer.h"
@@ -72,7 +73,12 @@ void WindowApp::HandleEvents(engine::FrameLoop& loop) {
             }
             break;
         case SDL_KEYDOWN:
-            if (!keptByUi && event.key.keysym.sym == SDLK_ESCAPE && event.key.repeat == 0 && onBack) onBack();
+            if (keptByUi || _ui->WantsKeyboard() || event.key.repeat != 0) break;
+            if (event.key.keysym.sym == SDLK_ESCAPE) {
+                if (onBack) onBack();
+            } else {
+                PressOperationKey(root, event.key.keysym.sym);
+            }
             break;
         case SDL_MOUSEBUTTONDOWN:
             if (event.button.button != SDL_BUTTON_LEFT) break;
