@@ -119,6 +119,7 @@ void ApiService::AddRoutes() {
     add("/api/v1/game/resume", http::verb::post, true, &ApiService::GameResume);
     add("/api/v1/combat/round", http::verb::get, true, &ApiService::GameRound);
     add("/api/v1/shop/recharge", http::verb::get, true, &ApiService::RechargeList);
+    add("/api/v1/balances", http::verb::get, true, &ApiService::Balances);
     add("/api/v1/pay/order", http::verb::post, true, &ApiService::CreateOrder);
     add("/api/v1/pay/v0/ack", http::verb::post, true, &ApiService::PayOrder);
     add("/api/v1/shop/revive/packet/done", http::verb::get, true, &ApiService::ReviveDone);
@@ -284,7 +285,9 @@ ApiResult ApiService::Profile(Call& call) {
     auto account = _store.Account(call.account);
     if (!account) return Fail(codes::InvalidToken, TokenMessage, 401);
     auto ready = account->createdAt + _config.profileDelay.count();
-    if (NowMillis() < ready) return Fail(codes::ProfileNotReady, "资料尚未就绪");
+    // With a record, so that the client's typed layer hands the code to the caller, which asks
+    // again (an answer without data would reach it as undecodable).
+    if (NowMillis() < ready) return ApiResult{codes::ProfileNotReady, "资料尚未就绪", wire::Encode(NLoginProfile{})};
     return Ok(ProfileOf(*account));
 }
 
@@ -379,6 +382,14 @@ ApiResult ApiService::RechargeList(Call&) {
         item.present = offer.present;
         response.list->push_back(item);
     }
+    return Ok(response);
+}
+
+ApiResult ApiService::Balances(Call& call) {
+    ExchangeData response;
+    response.diamonds = std::to_string(_store.Balance(call.account, 1));
+    response.beans = std::to_string(_store.Balance(call.account, 2));
+    response.coins = std::to_string(_store.Balance(call.account, 3));
     return Ok(response);
 }
 

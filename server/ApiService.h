@@ -65,6 +65,8 @@ private:
     ApiResult GameResume(Call& call);
     ApiResult GameRound(Call& call);
     ApiResult RechargeList(Call& call);
+    // The account's diamonds, beans and coins, for the shop's balance bar.
+    ApiResult Balances(Call& call);
     ApiResult CreateOrder(Call& call);
     ApiResult PayOrder(Call& call);
     ApiResult ReviveOffer(Call& call);

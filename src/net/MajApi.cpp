@@ -163,6 +163,10 @@ void MajApi::RechargeList(Callback<RechargeListResp> callback) {
     MajHttp::GetAsync<RechargeListResp>(URI::RechargeList, BindToCaller(std::move(callback)));
 }
 
+void MajApi::GetBalances(Callback<ExchangeData> callback) {
+    MajHttp::GetAsync<ExchangeData>(URI::Balances, BindToCaller(std::move(callback)));
+}
+
 void MajApi::GetGamePlaying(Callback<GamePlayingData> callback) {
     MajHttp::GetAsync<GamePlayingData>(URI::GamePlaying, BindToCaller(std::move(callback)));
 }

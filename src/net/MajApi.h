@@ -40,6 +40,8 @@ public:
     static void FCMCheck(const std::optional<std::string>& name, const std::optional<std::string>& idNum,
                          Callback<FCMResp> callback);
     static void GetCombatProfile(Callback<CombatProfile> callback);
+    // The player's balances as decimal amounts (the record an exchange answers with).
+    static void GetBalances(Callback<ExchangeData> callback);
 };
 
 }  // namespace scmj

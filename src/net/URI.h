@@ -22,6 +22,8 @@ struct URI {
     static constexpr const char* PhoneLogin = "/api/v1/login/phone";
     static constexpr const char* HuaweiLogin = "/api/v1/login/huawei";
     static constexpr const char* CombatProfile = "/api/v1/combat/profile";
+    // The player's diamonds, beans and coins (the shop's balance bar).
+    static constexpr const char* Balances = "/api/v1/balances";
 };
 
 }  // namespace scmj

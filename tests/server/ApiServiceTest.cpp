@@ -59,7 +59,8 @@ TEST_F(ApiServiceTest, CallsWithoutAValidTokenAnswerAnErrorAndNoData) {
                           {http::verb::get, "/api/v1/seasons"},       {http::verb::get, "/api/v1/combat/profile"},
                           {http::verb::get, "/api/v1/game/playing"},  {http::verb::post, "/api/v1/game/resume"},
                           {http::verb::get, "/api/v1/combat/round"},  {http::verb::get, "/api/v1/shop/recharge"},
-                          {http::verb::post, "/api/v1/pay/order"},    {http::verb::post, "/api/v1/pay/v0/ack"},
+                          {http::verb::post, "/api/v1/pay/order"},   {http::verb::post, "/api/v1/pay/v0/ack"},
+                          {http::verb::get, "/api/v1/balances"},
                           {http::verb::post, "/api/v1/fcm/check"},    {http::verb::get, "/api/v1/shop/revive/packet"},
                           {http::verb::post, "/api/v1/shop/revive/packet"}, {http::verb::get, "/api/v1/shop/revive/packet/done"}};
     for (const Call& call : calls) {
@@ -213,6 +214,9 @@ TEST_F(ApiServiceTest, AnOrderPaidThroughTheDevelopmentGatewayCreditsItsDiamonds
     EXPECT_EQ(server->GetStore().Balance(account, 1), before + offer.amount + offer.present);
     EXPECT_EQ(Post(port, "/api/v1/pay/v0/ack?token=" + token, "orderId=" + *order.orderId + "&turn=0").Code(), codes::OrderNotPending);
     EXPECT_EQ(server->GetStore().Balance(account, 1), before + offer.amount + offer.present);
+    auto balances = Get(port, "/api/v1/balances?token=" + token).Data<ExchangeData>();
+    EXPECT_EQ(balances.diamonds, std::to_string(before + offer.amount + offer.present));
+    EXPECT_EQ(balances.beans, std::to_string(server->GetStore().Balance(account, 2)));
     // Another account cannot pay (or see) this order.
     EXPECT_EQ(Post(port, "/api/v1/pay/v0/ack?token=" + Token("mallory"), "orderId=" + *order.orderId).Code(), codes::OrderNotPending);
     EXPECT_EQ(Post(port, "/api/v1/pay/order?token=" + token, "sku=unknown").Code(), codes::UnknownProduct);
@@ -252,7 +256,10 @@ TEST(ApiServiceConfigTest, AProfileAnswers12012UntilItIsReady) {
     Server server(config, std::make_unique<CapturingCodeSender>());
     server.Start();
     std::string token = MockToken(server.Port(), "newcomer");
-    EXPECT_EQ(Get(server.Port(), "/api/v1/profile?token=" + token).Code(), 12012);
+    auto answer = Get(server.Port(), "/api/v1/profile?token=" + token);
+    EXPECT_EQ(answer.Code(), 12012);
+    // A record comes with the code, so the client's typed layer passes the code on.
+    EXPECT_TRUE(answer.message->data);
     server.Stop();
     std::filesystem::remove_all(folder);
 }

@@ -1,0 +1,91 @@
+#include "scenes/HallScene.h"
+
+#include "engine/FrameLoop.h"
+#include "engine/Log.h"
+#include "engine/Scope.h"
+#include "engine/NextFrame.h"
+#include "engine/Node.h"
+#include "engine/ui/Package.h"
+#include "engine/ui/Panel.h"
+#include "net/Connection.h"
+#include "net/MajApi.h"
+#include "scenes/detail/Lookup.h"
+#include "session/MJSceneManager.h"
+#include "session/TransKey.h"
+
+namespace scmj {
+
+HallScene::HallScene() {
+    engine::ui::Package::AddPackage("Basic");
+    engine::ui::Package::AddPackage("Recharge");
+    RegisterResume();
+    engine::Scope::Use use(Lifetime());
+    LoadGamePlaying();
+}
+
+void HallScene::OnDestroy() {
+    engine::Log::Trace("HallScene destroyed");
+    if (_registered && Connection::Instance) Connection::Instance->RemoveNotify(Message::Type::N_MATCH_RESUME);
+    _registered = false;
+}
+
+void HallScene::RegisterResume() {
+    Connection* connection = Connection::Instance;
+    if (_registered || !connection) return;
+    engine::Scope::Use use(Lifetime());
+    connection->RegistNotify<NMatchResume>(Message::Type::N_MATCH_RESUME,
+                                           [this](int32_t, std::optional<NMatchResume> resume) {
+                                               if (resume) OnMatchResume(*resume);
+                                           });
+    _registered = true;
+}
+
+engine::Task<void> HallScene::LoadGamePlaying() {
+    engine::Log::Trace("LoadGamePlaying");
+    while (!Connection::Instance || !Connection::Instance->IsOpen()) co_await engine::NextFrame();
+    // A hall made before the connection registers once it exists.
+    RegisterResume();
+    engine::Log::Trace("LoadGamePlaying Connection open");
+    MajApi::GameResume([](int32_t code, std::string msg, std::optional<GamePlayingInfo> info) {
+        if (code != 0) {
+            engine::Log::Trace("GameResumeResp failed {} {}", code, msg);
+            return;
+        }
+        engine::Log::Trace("GameResumeResp success:{}", info ? info->ToString() : std::string("(none)"));
+    });
+}
+
+void HallScene::Start() {
+    auto* panel = GetNode().GetComponent<engine::ui::Panel>();
+    if (!panel) {
+        engine::Log::Error("HallScene on {} has no UI panel", GetNode().Name());
+        return;
+    }
+    mainUI = &panel->Ui();
+    normalBtn = detail::Lookup<engine::ui::Button>(*mainUI, "main/btnNormal", "HallScene");
+    crazyBtn = detail::Lookup<engine::ui::Button>(*mainUI, "main/btnCrazy", "HallScene");
+    // The normal mode is the level list, as "btnStart" opens it.
+    if (normalBtn) {
+        normalBtn->onClick.Set([](engine::ui::Component&) {
+            engine::FrameLoop::Instance().LoadScene(static_cast<int>(SceneType::Guanqia));
+        });
+    }
+    if (crazyBtn) {
+        crazyBtn->onClick.Set([](engine::ui::Component&) { MJSceneManager::Scene::Open(SceneType::SeasonMode); });
+    }
+}
+
+void HallScene::OnMatchResume(const NMatchResume& resume) {
+    engine::Log::Trace("收到恢复通知 {}", resume.ToString());
+    TransData handed;
+    if (resume.gameId) handed[TransKey::GAMEID] = *resume.gameId;
+    if (resume.season) handed[TransKey::SEASON] = *resume.season;
+    handed[TransKey::SEAT] = resume.seat;
+    handed[TransKey::POSITION] = resume.realSeat;
+    if (resume.ghosts) handed[TransKey::GHOSTS] = *resume.ghosts;
+    if (resume.players) handed[TransKey::PLAYERS] = *resume.players;
+    if (resume.seasonInfo) handed[TransKey::SEASONINFO] = *resume.seasonInfo;
+    MJSceneManager::Scene::Open(SceneType::Game, std::move(handed));
+}
+
+}  // namespace scmj
