@@ -38,6 +38,8 @@ const std::array<std::string_view, 4> MajHttp::IgnoreTokenUris = {URI::LoginV0, 
 std::optional<std::string> MajHttp::localToken;
 std::optional<std::string> MajHttp::localExpire;
 bool MajHttp::hadReadedDisk = false;
+bool MajHttp::_refreshing = false;
+std::vector<std::function<void()>> MajHttp::_heldForRefresh;
 std::function<std::chrono::system_clock::time_point()> MajHttp::Now = [] { return std::chrono::system_clock::now(); };
 std::function<void()> MajHttp::LoadLoginScene;
 
@@ -93,6 +95,9 @@ bool MajHttp::CheckToken(std::optional<std::string_view> path) {
     }
     if (!hadReadedDisk) {
         hadReadedDisk = true;
+        // A fresh examination: nothing of an earlier one (a test's earlier loop) is pending.
+        _refreshing = false;
+        _heldForRefresh.clear();
         if (localToken) {
             const auto now = Now();
             const auto expire = localExpire ? ParseExpire(*localExpire) : std::nullopt;
@@ -107,7 +112,13 @@ bool MajHttp::CheckToken(std::optional<std::string_view> path) {
                 if (hours >= DefConfig::TOKEN_VALID_MIN) {
                     engine::Log::Trace("check token 本地token有效但需要刷新");
                     HttpManager::Token = localToken;
-                    MajApi::RefreshToken();
+                    _refreshing = true;
+                    // The process scope: the answer must release the held requests even when
+                    // the scene that made this check has gone meanwhile.
+                    engine::FrameLoop* loop = engine::FrameLoop::Current();
+                    std::optional<engine::Scope::Use> process;
+                    if (loop) process.emplace(loop->ProcessScope());
+                    MajApi::RefreshToken([](int32_t, std::string, std::optional<TokenResp>) { ReleaseHeld(); });
                 } else {
                     engine::Log::Trace("check token 本地token有效无需刷新");
                     HttpManager::Token = localToken;
@@ -116,6 +127,21 @@ bool MajHttp::CheckToken(std::optional<std::string_view> path) {
         }
     }
     return localToken.has_value();
+}
+
+bool MajHttp::HoldDuringRefresh(const std::string& path, std::function<void()> send) {
+    if (!_refreshing || path.rfind(URI::RefreshToken, 0) == 0) return false;
+    for (const std::string_view ignored : IgnoreTokenUris)
+        if (path.rfind(ignored, 0) == 0) return false;
+    _heldForRefresh.push_back(std::move(send));
+    return true;
+}
+
+void MajHttp::ReleaseHeld() {
+    _refreshing = false;
+    auto held = std::move(_heldForRefresh);
+    _heldForRefresh.clear();
+    for (auto& send : held) send();
 }
 
 void MajHttp::ConfigToken(const TokenResp& resp) {

@@ -17,6 +17,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace scmj {
 
@@ -54,8 +55,19 @@ public:
     static std::function<void()> LoadLoginScene;
     // The clock the token check compares with (tests set it).
     static std::function<std::chrono::system_clock::time_point()> Now;
+    // True while the refresh started by the token check has not been answered.
+    static bool IsRefreshing() { return _refreshing; }
 
 private:
+    // The server ends the old token when it hands out the new one, so a request sent during the
+    // refresh would carry a dead token: such requests wait for the refresh's answer and then go
+    // out with whatever token is current.
+    static bool HoldDuringRefresh(const std::string& path, std::function<void()> send);
+    static void ReleaseHeld();
+
+    static bool _refreshing;
+    static std::vector<std::function<void()>> _heldForRefresh;
+
     template <typename T>
     static HttpManager::HttpResp Decoding(const std::string& path, Callback<T> callback);
 };
@@ -88,7 +100,9 @@ void MajHttp::GetAsync(const std::string& path, Callback<T> callback) {
         if (LoadLoginScene) LoadLoginScene();
         return;
     }
-    HttpManager::GetAsync(path, Decoding<T>(path, std::move(callback)));
+    auto decoding = Decoding<T>(path, std::move(callback));
+    if (HoldDuringRefresh(path, [path, decoding] { HttpManager::GetAsync(path, decoding); })) return;
+    HttpManager::GetAsync(path, std::move(decoding));
 }
 
 template <typename T>
@@ -97,7 +111,9 @@ void MajHttp::PostAsync(const std::string& path, std::optional<HttpManager::Form
         callback(5000, "无效登录状态，请重新登录", std::nullopt);
         return;
     }
-    HttpManager::PostAsync(path, std::move(form), Decoding<T>(path, std::move(callback)));
+    auto decoding = Decoding<T>(path, std::move(callback));
+    if (HoldDuringRefresh(path, [path, form, decoding] { HttpManager::PostAsync(path, form, decoding); })) return;
+    HttpManager::PostAsync(path, std::move(form), std::move(decoding));
 }
 
 }  // namespace scmj

@@ -3,7 +3,6 @@
 #include "engine/ui/Package.h"
 #include "net/MajApi.h"
 #include "scenes/Tip.h"
-#include "scenes/detail/Lookup.h"
 
 namespace scmj {
 
@@ -11,15 +10,15 @@ CertifiedDialog::CertifiedDialog() : Window("CertifiedDialog") { modal = true; }
 
 void CertifiedDialog::OnInit() {
     auto content = engine::ui::Package::CreateObject("Hall", "Certified");
-    if (!content) content = std::make_shared<engine::ui::Component>("Certified");
+    if (!content) content = std::make_shared<engine::ui::Element>("Certified");
     SetContentPane(content);
     MakeFullScreen();
-    confirmBtn = detail::Lookup<engine::ui::Button>(*content, "btnConfirm", "CertifiedDialog");
-    closeBtn = detail::Lookup<engine::ui::Button>(*content, "btnBack", "CertifiedDialog");
-    nameInput = detail::Lookup<engine::ui::TextInput>(*content, "nameIpt/ipt", "CertifiedDialog");
-    idInput = detail::Lookup<engine::ui::TextInput>(*content, "idcardIpt/ipt", "CertifiedDialog");
-    if (confirmBtn) confirmBtn->onClick.Set([this](engine::ui::Component&) { ConfirmAction(); });
-    if (closeBtn) closeBtn->onClick.Set([this](engine::ui::Component&) { Hide(); });
+    confirmBtn = &content->Require<engine::ui::Button>("btnConfirm");
+    closeBtn = &content->Require<engine::ui::Button>("btnBack");
+    nameInput = &content->Require<engine::ui::TextInput>("nameIpt/ipt");
+    idInput = &content->Require<engine::ui::TextInput>("idcardIpt/ipt");
+    if (confirmBtn) confirmBtn->onClick.Set([this](engine::ui::Element&) { ConfirmAction(); });
+    if (closeBtn) closeBtn->onClick.Set([this](engine::ui::Element&) { Hide(); });
 }
 
 void CertifiedDialog::ConfirmAction() {
@@ -33,7 +32,7 @@ void CertifiedDialog::ConfirmAction() {
         Tip::ShowText("身份证号不可为空");
         return;
     }
-    std::weak_ptr<engine::ui::Component> alive = weak_from_this();
+    std::weak_ptr<engine::ui::Element> alive = weak_from_this();
     MajApi::FCMCheck(name, idNum, [this, alive](int32_t code, std::string msg, std::optional<FCMResp> answer) {
         if (code != 0) {
             Tip::ShowText(msg.empty() ? "认证失败，请重试~" : msg);

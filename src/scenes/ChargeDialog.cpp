@@ -8,7 +8,6 @@
 #include "net/MajApi.h"
 #include "scenes/ConfirmDialog.h"
 #include "scenes/Tip.h"
-#include "scenes/detail/Lookup.h"
 #include "util/Extensions.h"
 
 #include <fmt/format.h>
@@ -16,15 +15,15 @@
 namespace scmj {
 namespace {
 
-using engine::ui::Component;
+using engine::ui::Element;
 
 // Binds the row's "button" once, with the row index attached.
-void BindRowButton(Component& row, int index, const std::function<void(int)>& pressed) {
+void BindRowButton(Element& row, int index, const std::function<void(int)>& pressed) {
     auto* button = row.GetChild<engine::ui::Button>("button");
     if (!button) return;
     button->data = index;
     if (!button->onClick.Empty()) return;
-    button->onClick.Add([pressed](Component& sender) {
+    button->onClick.Add([pressed](Element& sender) {
         if (const int* at = std::any_cast<int>(&sender.data)) pressed(*at);
     });
 }
@@ -46,7 +45,7 @@ ChargeDialog::ChargeDialog(CHARGE_TAB tab) : Window("ChargeDialog"), defIdx(tab)
     engine::ui::Package::AddPackage("Basic");
 }
 
-void ChargeDialog::RenderDiamondRow(const RechargeItem& item, Component& row) {
+void ChargeDialog::RenderDiamondRow(const RechargeItem& item, Element& row) {
     if (auto* title = row.GetChild<engine::ui::Text>("title"))
         title->SetText(fmt::format("{0}{1}钻石", item.amount, item.present > 0 ? fmt::format("+{0}", item.present) : ""));
     if (auto* icon = row.GetChild<engine::ui::Loader>("icon")) {
@@ -56,7 +55,7 @@ void ChargeDialog::RenderDiamondRow(const RechargeItem& item, Component& row) {
     if (auto* button = row.GetChild<engine::ui::Button>("button")) button->SetTitle(fmt::format("{0}元", item.price));
 }
 
-void ChargeDialog::ShowBalances(const Component& holder, const ExchangeData& balances) {
+void ChargeDialog::ShowBalances(const Element& holder, const ExchangeData& balances) {
     const std::pair<const char*, const std::optional<std::string>*> fields[] = {
         {"diamondTxt", &balances.diamonds}, {"beanTxt", &balances.beans}, {"goldTxt", &balances.coins}};
     for (const auto& [name, amount] : fields) {
@@ -71,31 +70,31 @@ std::string ChargeDialog::ConfirmText(const RechargeItem& item) {
 
 void ChargeDialog::OnInit() {
     auto content = engine::ui::Package::CreateObject("Recharge", "ChargePanel");
-    if (!content) content = std::make_shared<Component>("ChargePanel");
+    if (!content) content = std::make_shared<Element>("ChargePanel");
     SetContentPane(content);
     engine::ui::Root& root = engine::ui::Root::Instance();
     content->SetSize(root.Width(), root.Height());
     SetSize(root.Width(), root.Height());
     engine::Log::Trace("ChargePanel size {}x{}", content->Width(), content->Height());
-    dList = detail::Lookup<engine::ui::List>(*content, "list1", "ChargeDialog");
-    bList = detail::Lookup<engine::ui::List>(*content, "list2", "ChargeDialog");
-    gList = detail::Lookup<engine::ui::List>(*content, "list3", "ChargeDialog");
+    dList = &content->Require<engine::ui::List>("list1");
+    bList = &content->Require<engine::ui::List>("list2");
+    gList = &content->Require<engine::ui::List>("list3");
     ctr = content->GetController("barSelect");
-    closeBtn = detail::Lookup<engine::ui::Button>(*content, "btnClose", "ChargeDialog");
+    closeBtn = &content->Require<engine::ui::Button>("btnClose");
 
     if (ctr) ctr->SetSelectedIndex(static_cast<int>(defIdx));
     else engine::Log::Error("ChargeDialog: ChargePanel has no page switch \"barSelect\"");
     // The tab buttons of the layout switch the page.
     for (int tab = 0; tab < 3; ++tab) {
         if (auto* button = content->GetChild<engine::ui::Button>("tab" + std::to_string(tab))) {
-            button->onClick.Set([this, tab](Component&) {
+            button->onClick.Set([this, tab](Element&) {
                 if (ctr) ctr->SetSelectedIndex(tab);
             });
         }
     }
-    if (closeBtn) closeBtn->onClick.Set([this](Component&) { Hide(); });
+    if (closeBtn) closeBtn->onClick.Set([this](Element&) { Hide(); });
     if (dList) {
-        dList->itemRenderer = [this](int index, Component& row) {
+        dList->itemRenderer = [this](int index, Element& row) {
             if (index < 0 || index >= static_cast<int>(dataArr.size())) return;
             RenderDiamondRow(dataArr[index], row);
             BindRowButton(row, index, [this](int pressed) { OnDiamondPressed(pressed); });
@@ -113,7 +112,7 @@ void ChargeDialog::OnInit() {
 }
 
 void ChargeDialog::OnShown() {
-    std::weak_ptr<Component> alive = weak_from_this();
+    std::weak_ptr<Element> alive = weak_from_this();
     MajApi::RechargeList([this, alive](int32_t, std::string, std::optional<RechargeListResp> answer) {
         if (alive.expired() || !answer || !answer->list) return;
         dataArr = *answer->list;
@@ -126,7 +125,7 @@ void ChargeDialog::OnShown() {
 void ChargeDialog::OnDiamondPressed(int index) {
     engine::Log::Trace("did clicked diamond button {0}", index);
     if (index < 0 || index >= static_cast<int>(dataArr.size())) return;
-    std::weak_ptr<Component> alive = weak_from_this();
+    std::weak_ptr<Element> alive = weak_from_this();
     std::make_shared<ConfirmDialog>("Recharge", "ConfirmBuy", ConfirmText(dataArr[index]), [this, alive, index] {
         if (!alive.expired()) Buy(index);
     })->Show();
@@ -135,7 +134,7 @@ void ChargeDialog::OnDiamondPressed(int index) {
 void ChargeDialog::Buy(int index) {
     if (index < 0 || index >= static_cast<int>(dataArr.size())) return;
     const RechargeItem item = dataArr[index];
-    std::weak_ptr<Component> alive = weak_from_this();
+    std::weak_ptr<Element> alive = weak_from_this();
     Tip::ShowLoading("支付中", true);
     auto fail = [](int32_t code, const std::string& msg) {
         engine::Log::Trace("purchase failed {} {}", code, msg);
@@ -155,7 +154,7 @@ void ChargeDialog::Buy(int index) {
 }
 
 void ChargeDialog::RefreshBalances() {
-    std::weak_ptr<Component> alive = weak_from_this();
+    std::weak_ptr<Element> alive = weak_from_this();
     MajApi::GetBalances([this, alive](int32_t code, std::string msg, std::optional<ExchangeData> balances) {
         if (code != 0 || !balances) {
             engine::Log::Trace("balances code: {0}, message: {1}", code, msg);

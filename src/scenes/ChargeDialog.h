@@ -21,10 +21,10 @@ public:
     explicit ChargeDialog(CHARGE_TAB tab);
 
     // Fills a diamond row for an offer.
-    static void RenderDiamondRow(const RechargeItem& item, engine::ui::Component& row);
+    static void RenderDiamondRow(const RechargeItem& item, engine::ui::Element& row);
     // Writes the balances into the "diamondTxt", "beanTxt" and "goldTxt" texts below `holder`
     // (those it has).
-    static void ShowBalances(const engine::ui::Component& holder, const ExchangeData& balances);
+    static void ShowBalances(const engine::ui::Element& holder, const ExchangeData& balances);
     // What the confirmation of a purchase says.
     static std::string ConfirmText(const RechargeItem& item);
 

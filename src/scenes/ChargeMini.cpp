@@ -21,7 +21,7 @@ void ChargeMini::Start() {
         *field = bar->GetChild<engine::ui::Button>(entry.first);
         if (!*field) continue;
         const CHARGE_TAB tab = entry.second;
-        (*field)->onClick.Set([this, tab](engine::ui::Component&) {
+        (*field)->onClick.Set([this, tab](engine::ui::Element&) {
             auto dialog = std::make_shared<ChargeDialog>(tab);
             dialog->onBalances = Lifetime().Bind([this](const ExchangeData& balances) {
                 if (bar) ChargeDialog::ShowBalances(*bar, balances);

@@ -9,7 +9,7 @@ namespace scmj {
 
 class ChargeMini : public engine::Component {
 public:
-    engine::ui::Component* bar = nullptr;
+    engine::ui::Element* bar = nullptr;
     engine::ui::Button* diamond = nullptr;
     engine::ui::Button* bean = nullptr;
     engine::ui::Button* gold = nullptr;

@@ -3,7 +3,6 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Package.h"
 #include "engine/ui/Text.h"
-#include "scenes/detail/Lookup.h"
 
 namespace scmj {
 
@@ -18,19 +17,19 @@ ConfirmDialog::ConfirmDialog(std::string package, std::string item, std::string 
 
 void ConfirmDialog::OnInit() {
     auto content = engine::ui::Package::CreateObject(_package, _item);
-    if (!content) content = std::make_shared<engine::ui::Component>(_item);
+    if (!content) content = std::make_shared<engine::ui::Element>(_item);
     SetContentPane(content);
     MakeFullScreen();
-    if (auto* title = detail::Lookup<engine::ui::Text>(*content, "title", "ConfirmDialog")) title->SetText(_text);
-    if (auto* ok = detail::Lookup<engine::ui::Button>(*content, "btnOk", "ConfirmDialog")) {
-        ok->onClick.Set([this](engine::ui::Component&) {
+    if (auto* title = &content->Require<engine::ui::Text>("title")) title->SetText(_text);
+    if (auto* ok = &content->Require<engine::ui::Button>("btnOk")) {
+        ok->onClick.Set([this](engine::ui::Element&) {
             auto confirm = _onConfirm;
             Hide();
             if (confirm) confirm();
         });
     }
-    if (auto* cancel = detail::Lookup<engine::ui::Button>(*content, "btnCancel", "ConfirmDialog"))
-        cancel->onClick.Set([this](engine::ui::Component&) { Hide(); });
+    if (auto* cancel = &content->Require<engine::ui::Button>("btnCancel"))
+        cancel->onClick.Set([this](engine::ui::Element&) { Hide(); });
 }
 
 }  // namespace scmj

@@ -4,6 +4,7 @@
 #include "engine/Scene.h"
 #include "engine/ui/Panel.h"
 #include "net/Connection.h"
+#include "net/MajHttp.h"
 #include "scenes/AppHall.h"
 #include "scenes/ChargeMini.h"
 #include "scenes/GuanqiaScene.h"
@@ -47,6 +48,8 @@ engine::Node& SceneNode(engine::Scene& scene, const char* name, const char* pack
 }  // namespace
 
 void RegisterFrontEndScenes(engine::FrameLoop& loop) {
+    // A request refused for want of a token brings the player back to the login.
+    MajHttp::LoadLoginScene = [&loop] { loop.LoadScene(static_cast<int>(SceneType::Login)); };
     loop.RegisterScene(static_cast<int>(SceneType::Login), [](engine::Scene& scene) {
         SceneNode(scene, "LoginScene", "Basic", "Login").AddComponent<LoginScene>();
     });

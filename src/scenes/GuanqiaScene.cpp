@@ -9,14 +9,13 @@
 #include "engine/ui/Text.h"
 #include "net/MajApi.h"
 #include "scenes/Tip.h"
-#include "scenes/detail/Lookup.h"
 #include "session/MatchService.h"
 #include "session/SceneType.h"
 #include "session/Transfer.h"
 
 namespace scmj {
 
-using UiElement = engine::ui::Component;
+using UiElement = engine::ui::Element;
 
 GuanqiaScene::GuanqiaScene() { engine::ui::Package::AddPackage("Basic"); }
 
@@ -50,34 +49,30 @@ void GuanqiaScene::Start() {
         return;
     }
     const UiElement& view = panel->Ui();
-    list = detail::Lookup<engine::ui::List>(view, "main/list", "GuanqiaScene");
-    effortList = detail::Lookup<engine::ui::List>(view, "main/effortList", "GuanqiaScene");
-    btnEffort = detail::Lookup<engine::ui::Button>(view, "main/btnEffort", "GuanqiaScene");
-    btnIntroduce = detail::Lookup<engine::ui::Button>(view, "main/btnIntroduce", "GuanqiaScene");
-    btnBack = detail::Lookup<engine::ui::Button>(view, "main/btnBack", "GuanqiaScene");
-    if (auto* main = view.GetChild("main")) type = main->GetController("type");
-    if (!type) engine::Log::Error("GuanqiaScene: the view has no page switch \"type\"");
+    list = &view.Require<engine::ui::List>("main/list");
+    effortList = &view.Require<engine::ui::List>("main/effortList");
+    btnEffort = &view.Require<engine::ui::Button>("main/btnEffort");
+    btnIntroduce = &view.Require<engine::ui::Button>("main/btnIntroduce");
+    btnBack = &view.Require<engine::ui::Button>("main/btnBack");
+    type = &view.Require("main").RequireController("type");
     matchS = GetNode().GetComponent<MatchService>();
 
-    if (btnBack) {
-        btnBack->onClick.Set([this](UiElement&) {
-            if (type && type->SelectedIndex() != 0) {
-                type->SetSelectedIndex(0);
-                return;
-            }
-            engine::FrameLoop::Instance().LoadScene(static_cast<int>(SceneType::Hall));
-        });
-    }
-    if (btnEffort) btnEffort->onClick.Set([this](UiElement&) { if (type) type->SetSelectedIndex(1); });
-    if (btnIntroduce) btnIntroduce->onClick.Set([this](UiElement&) { if (type) type->SetSelectedIndex(2); });
-    if (list) list->onClickItem.Set([this](UiElement& row) { OnLevelTapped(row); });
-    if (effortList) {
-        effortList->itemRenderer = [](int index, UiElement& row) {
-            if (index < 0 || index >= static_cast<int>(effortData.size())) return;
-            if (auto* title = row.GetChild<engine::ui::Text>("title")) title->SetText(effortData[index].first);
-            if (auto* desc = row.GetChild<engine::ui::Text>("desc")) desc->SetText(effortData[index].second);
-        };
-    }
+    btnBack->onClick.Set([this](UiElement&) {
+        if (type->SelectedIndex() != 0) {
+            type->SetSelectedIndex(0);
+            return;
+        }
+        engine::FrameLoop::Instance().LoadScene(static_cast<int>(SceneType::Hall));
+    });
+    // The achievements and the introduction are pages of "type".
+    btnEffort->onClick.Set([this](UiElement&) { type->SetSelectedIndex(1); });
+    btnIntroduce->onClick.Set([this](UiElement&) { type->SetSelectedIndex(2); });
+    list->onClickItem.Set([this](UiElement& row) { OnLevelTapped(row); });
+    effortList->itemRenderer = [](int index, UiElement& row) {
+        if (index < 0 || index >= static_cast<int>(effortData.size())) return;
+        if (auto* title = row.GetChild<engine::ui::Text>("title")) title->SetText(effortData[index].first);
+        if (auto* desc = row.GetChild<engine::ui::Text>("desc")) desc->SetText(effortData[index].second);
+    };
 
     engine::Scope::Use use(Lifetime());
     MajApi::GetCombatProfile([this](int32_t code, std::string, std::optional<CombatProfile> profile) {

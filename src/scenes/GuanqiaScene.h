@@ -56,7 +56,7 @@ protected:
 
 private:
     void ShowLevels(int32_t total);
-    void OnLevelTapped(engine::ui::Component& row);
+    void OnLevelTapped(engine::ui::Element& row);
 };
 
 }  // namespace scmj

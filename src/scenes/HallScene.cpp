@@ -9,7 +9,6 @@
 #include "engine/ui/Panel.h"
 #include "net/Connection.h"
 #include "net/MajApi.h"
-#include "scenes/detail/Lookup.h"
 #include "session/MJSceneManager.h"
 #include "session/TransKey.h"
 
@@ -62,16 +61,16 @@ void HallScene::Start() {
         return;
     }
     mainUI = &panel->Ui();
-    normalBtn = detail::Lookup<engine::ui::Button>(*mainUI, "main/btnNormal", "HallScene");
-    crazyBtn = detail::Lookup<engine::ui::Button>(*mainUI, "main/btnCrazy", "HallScene");
+    normalBtn = &mainUI->Require<engine::ui::Button>("main/btnNormal");
+    crazyBtn = &mainUI->Require<engine::ui::Button>("main/btnCrazy");
     // The normal mode is the level list, as "btnStart" opens it.
     if (normalBtn) {
-        normalBtn->onClick.Set([](engine::ui::Component&) {
+        normalBtn->onClick.Set([](engine::ui::Element&) {
             engine::FrameLoop::Instance().LoadScene(static_cast<int>(SceneType::Guanqia));
         });
     }
     if (crazyBtn) {
-        crazyBtn->onClick.Set([](engine::ui::Component&) { MJSceneManager::Scene::Open(SceneType::SeasonMode); });
+        crazyBtn->onClick.Set([](engine::ui::Element&) { MJSceneManager::Scene::Open(SceneType::SeasonMode); });
     }
 }
 

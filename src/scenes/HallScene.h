@@ -13,7 +13,7 @@ class HallScene : public engine::Component {
 public:
     HallScene();
 
-    engine::ui::Component* mainUI = nullptr;
+    engine::ui::Element* mainUI = nullptr;
     engine::ui::Button* normalBtn = nullptr;
     engine::ui::Button* crazyBtn = nullptr;
 

@@ -15,7 +15,6 @@
 #include "net/MajHttp.h"
 #include "scenes/CertifiedDialog.h"
 #include "scenes/Tip.h"
-#include "scenes/detail/Lookup.h"
 #include "session/SceneType.h"
 #include "session/TransKey.h"
 #include "session/Transfer.h"
@@ -57,23 +56,22 @@ void LoginScene::Start() {
         engine::Log::Error("LoginScene on {} has no UI panel", GetNode().Name());
         return;
     }
-    const engine::ui::Component& view = panel->Ui();
-    phoneIpt = detail::Lookup<engine::ui::TextInput>(view, "main/phoneIpt", "LoginScene");
-    codeIpt = detail::Lookup<engine::ui::TextInput>(view, "main/sendCode/ipt", "LoginScene");
-    codeSend = detail::Lookup<engine::ui::Button>(view, "main/sendCode/send", "LoginScene");
-    checkBox = detail::Lookup<engine::ui::Button>(view, "main/privacyBtn", "LoginScene");
-    loginBtn = detail::Lookup<engine::ui::Button>(view, "main/loginBtn", "LoginScene");
-    privacyTf = detail::Lookup<engine::ui::RichText>(view, "main/privacyTf", "LoginScene");
-    if (auto* main = view.GetChild("main")) c1 = main->GetController("c1");
-    if (!c1) engine::Log::Error("LoginScene: the view has no page switch \"c1\"");
+    const engine::ui::Element& view = panel->Ui();
+    phoneIpt = &view.Require<engine::ui::TextInput>("main/phoneIpt");
+    codeIpt = &view.Require<engine::ui::TextInput>("main/sendCode/ipt");
+    codeSend = &view.Require<engine::ui::Button>("main/sendCode/send");
+    checkBox = &view.Require<engine::ui::Button>("main/privacyBtn");
+    loginBtn = &view.Require<engine::ui::Button>("main/loginBtn");
+    privacyTf = &view.Require<engine::ui::RichText>("main/privacyTf");
+    c1 = &view.Require("main").RequireController("c1");
 
-    if (checkBox) checkBox->SetSelected(engine::Preferences::Default().GetInt(LocalKey::AGREEPRIVACY).value_or(0) > 0);
-    if (privacyTf) privacyTf->linkColor = {0.29803923f, 0.7490196f, 0.50980395f, 1.0f};
+    checkBox->SetSelected(engine::Preferences::Default().GetInt(LocalKey::AGREEPRIVACY).value_or(0) > 0);
+    privacyTf->linkColor = {0.29803923f, 0.7490196f, 0.50980395f, 1.0f};
 
-    if (codeSend) codeSend->onClick.Set([this](engine::ui::Component&) { SendCode(); });
-    if (loginBtn) loginBtn->onClick.Set([this](engine::ui::Component&) { LoginAction(); });
-    if (checkBox) checkBox->onClick.Set([this](engine::ui::Component&) { AgreeAction(); });
-    if (privacyTf) privacyTf->onClickLink.Set([this](const std::string& link) { RuleAction(link); });
+    codeSend->onClick.Set([this](engine::ui::Element&) { SendCode(); });
+    loginBtn->onClick.Set([this](engine::ui::Element&) { LoginAction(); });
+    checkBox->onClick.Set([this](engine::ui::Element&) { AgreeAction(); });
+    privacyTf->onClickLink.Set([this](const std::string& link) { RuleAction(link); });
 
     engine::Scope::Use use(Lifetime());
     StartAfterSplash();

@@ -6,7 +6,6 @@
 #include "engine/ui/Package.h"
 #include "engine/ui/Panel.h"
 #include "scenes/Tip.h"
-#include "scenes/detail/Lookup.h"
 #include "session/MatchService.h"
 #include "session/SceneType.h"
 #include "session/TransKey.h"
@@ -30,9 +29,9 @@ void MatchScene::Start() {
     const MajTablePosition* seat = transfer.Get<MajTablePosition>(TransKey::SEAT);
 
     if (auto* panel = GetNode().GetComponent<engine::ui::Panel>()) {
-        const engine::ui::Component& view = panel->Ui();
-        countLab = detail::Lookup<engine::ui::Text>(view, "main/countLab", "MatchScene");
-        btnCancel = detail::Lookup<engine::ui::Button>(view, "main/btnCancel", "MatchScene");
+        const engine::ui::Element& view = panel->Ui();
+        countLab = &view.Require<engine::ui::Text>("main/countLab");
+        btnCancel = &view.Require<engine::ui::Button>("main/btnCancel");
         list = view.GetChildByPath<engine::ui::List>("main/list");
     } else {
         engine::Log::Error("MatchScene on {} has no UI panel", GetNode().Name());
@@ -49,7 +48,7 @@ void MatchScene::Start() {
     // overlay would keep "btnCancel" from being pressed.
     Tip::HideLoading();
     if (btnCancel) {
-        btnCancel->onClick.Set([this, service](engine::ui::Component&) {
+        btnCancel->onClick.Set([this, service](engine::ui::Element&) {
             if (service) service->CancelMatch(season);
             engine::FrameLoop::Instance().LoadScene(static_cast<int>(SceneType::Hall));
         });

@@ -10,7 +10,6 @@
 #include "engine/ui/Text.h"
 #include "net/MajApi.h"
 #include "scenes/Tip.h"
-#include "scenes/detail/Lookup.h"
 #include "session/MJSceneManager.h"
 #include "session/MatchService.h"
 #include "session/TransKey.h"
@@ -22,7 +21,7 @@ namespace scmj {
 
 SeasonScene::SeasonScene() { engine::ui::Package::AddPackage("Basic"); }
 
-void SeasonScene::RenderRow(const SeasonModel& season, engine::ui::Component& row) {
+void SeasonScene::RenderRow(const SeasonModel& season, engine::ui::Element& row) {
     if (auto* icon = row.GetChild<engine::ui::Loader>("icon"))
         icon->SetUrl(fmt::format("ui://Match/img_season_mode_{0}", season.level));
     if (auto* score = row.GetChild<engine::ui::Text>("score")) score->SetText(fmt::format("底分{0}", season.cardinal));
@@ -42,20 +41,20 @@ void SeasonScene::Start() {
         engine::Log::Error("SeasonScene on {} has no UI panel", GetNode().Name());
         return;
     }
-    const engine::ui::Component& view = panel->Ui();
-    list = detail::Lookup<engine::ui::List>(view, "main/list", "SeasonScene");
-    btnBack = detail::Lookup<engine::ui::Button>(view, "main/btnBack", "SeasonScene");
+    const engine::ui::Element& view = panel->Ui();
+    list = &view.Require<engine::ui::List>("main/list");
+    btnBack = &view.Require<engine::ui::Button>("main/btnBack");
     if (btnBack) {
-        btnBack->onClick.Set([](engine::ui::Component&) {
+        btnBack->onClick.Set([](engine::ui::Element&) {
             engine::FrameLoop::Instance().LoadScene(static_cast<int>(SceneType::Hall));
         });
     }
     if (!list) return;
     list->SetVirtual();
-    list->itemRenderer = [this](int index, engine::ui::Component& row) {
+    list->itemRenderer = [this](int index, engine::ui::Element& row) {
         if (index >= 0 && index < static_cast<int>(dataArray.size())) RenderRow(dataArray[index], row);
     };
-    list->onClickItem.Set([this](engine::ui::Component& row) { OnRowTapped(row); });
+    list->onClickItem.Set([this](engine::ui::Element& row) { OnRowTapped(row); });
 
     engine::Scope::Use use(Lifetime());
     MajApi::GetSeasonList("scmj", [this](int32_t code, std::string msg, std::optional<SeasonResponse> answer) {
@@ -68,7 +67,7 @@ void SeasonScene::Start() {
     });
 }
 
-void SeasonScene::OnRowTapped(engine::ui::Component& row) {
+void SeasonScene::OnRowTapped(engine::ui::Element& row) {
     const int index = list->ItemIndexOf(row);
     if (index < 0 || index >= static_cast<int>(dataArray.size())) return;
     auto* service = GetNode().GetComponent<MatchService>();

@@ -16,7 +16,7 @@ public:
     SeasonScene();
 
     // The row shown for a season.
-    static void RenderRow(const SeasonModel& season, engine::ui::Component& row);
+    static void RenderRow(const SeasonModel& season, engine::ui::Element& row);
 
     engine::ui::List* list = nullptr;
     engine::ui::Button* btnBack = nullptr;
@@ -26,7 +26,7 @@ protected:
     void Start() override;
 
 private:
-    void OnRowTapped(engine::ui::Component& row);
+    void OnRowTapped(engine::ui::Element& row);
 };
 
 }  // namespace scmj

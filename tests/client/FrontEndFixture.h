@@ -27,6 +27,7 @@
 #include "net/HttpManager.h"
 #include "net/MajHttp.h"
 #include "scenes/FrontEndScenes.h"
+#include "scenes/LocalAccount.h"
 #include "scenes/Tip.h"
 #include "server/Server.h"
 #include "server/Store.h"
@@ -50,6 +51,8 @@ protected:
         HttpManager::Token.reset();
         Transfer::instance().SetData(std::nullopt);
         Transfer::instance().matchData.reset();
+        Transfer::instance().guanqia = 0;
+        Transfer::instance().curGuanqia = 0;
         Tip::loadingTips.reset();
         engine::SetOpenUrlHook([this](const std::string& url) { openedUrls.push_back(url); });
 
@@ -98,16 +101,19 @@ protected:
     bool Pump(const std::function<bool()>& done, std::chrono::seconds limit = std::chrono::seconds(60)) {
         return scmj::testing::PumpFrames(*loop, done, 1.0f / 60, limit, scmj::testing::Pace::RealTime);
     }
+    // Until the scene is loaded and its components have started.
     bool PumpUntilScene(SceneType type) {
-        return Pump([&] { return ActiveScene() == static_cast<int>(type); });
+        if (!Pump([&] { return ActiveScene() == static_cast<int>(type); })) return false;
+        loop->Step(1.0f / 60);
+        return ActiveScene() == static_cast<int>(type);
     }
 
-    template <typename T = engine::ui::Component>
+    template <typename T = engine::ui::Element>
     T* Find(const std::string& name) const {
         return engine::ui::Root::Instance().FindDescendant<T>(name);
     }
     // The element by name; fails the test when it is not there.
-    template <typename T = engine::ui::Component>
+    template <typename T = engine::ui::Element>
     T& Need(const std::string& name) const {
         T* found = Find<T>(name);
         if (!found) throw std::runtime_error("no element " + name);
@@ -117,9 +123,12 @@ protected:
     // Types into the input at `path` ("main/sendCode/ipt") below the first layer of the root that has it.
     void Type(const std::string& path, const std::string& text) {
         for (const auto& layer : engine::ui::Root::Instance().Children()) {
-            if (auto* input = layer->GetChildByPath<engine::ui::TextInput>(path)) {
-                input->Enter(text);
-                return;
+            // A dialog's paths start below its content.
+            for (engine::ui::Element* from : {layer.get(), layer->GetChildAt(0)}) {
+                if (auto* input = from ? from->GetChildByPath<engine::ui::TextInput>(path) : nullptr) {
+                    input->Enter(text);
+                    return;
+                }
             }
         }
         throw std::runtime_error("no input " + path);
@@ -151,6 +160,18 @@ protected:
             if (fields >> number >> value && number == phone) code = value;
         }
         return code;
+    }
+
+    // The local-play path: a stored token for a verified account, then the login scene, which
+    // logs in by itself and loads the hall.
+    void LogInToHall(const std::string& userId = LocalAccount::DefaultId) {
+        engine::Scope::Use use(loop->ProcessScope());
+        auto fetched = LocalAccount::ObtainToken(userId);
+        ASSERT_TRUE(Pump([&] { return fetched.IsDone(); }));
+        gameServer->GetStore().SetVerified(AccountOf(userId), "test");
+        Open(SceneType::Login);
+        ASSERT_TRUE(PumpUntilScene(SceneType::Hall));
+        ASSERT_TRUE(Pump([&] { return Connection::Instance && Connection::Instance->IsOpen(); }));
     }
 
     int64_t AccountOf(const std::string& userId) { return gameServer->GetStore().AccountByUserId(userId).id; }

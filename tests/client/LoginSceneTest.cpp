@@ -3,6 +3,8 @@
 // request from going out.
 #include "FrontEndFixture.h"
 
+#include <sqlite3.h>
+
 #include "engine/ui/Controller.h"
 #include "net/LocalKey.h"
 #include "scenes/LocalAccount.h"
@@ -29,6 +31,14 @@ protected:
             auto* page = main ? main->GetController("c1") : nullptr;
             return page && page->SelectedPage() == "login";
         }));
+    }
+    // Every account's profile delay has passed.
+    void MakeProfilesReady() {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(config.database.c_str(), &db), SQLITE_OK);
+        sqlite3_busy_timeout(db, 10000);
+        EXPECT_EQ(sqlite3_exec(db, "UPDATE accounts SET created_at = 0", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
     }
     void Agree() {
         if (!Need<engine::ui::Button>("privacyBtn").Selected()) Press("privacyBtn");
@@ -58,8 +68,8 @@ TEST(LoginPhoneNumberTest, OnlyElevenDigitNumbersOfTheKnownRangesAreAccepted) {
 }
 
 TEST_F(LoginSceneTest, AStoredTokenLogsInByItselfOnceTheProfileIsReady) {
-    // A profile that answers 12012 for its first seconds: the scene asks again a second apart.
-    config.profileDelay = std::chrono::milliseconds(2500);
+    // The profile answers 12012 until the test makes it ready; the scene asks again a second apart.
+    config.profileDelay = std::chrono::hours(1);
     StartServerAndClient();
     engine::Scope::Use use(loop->ProcessScope());
     auto fetched = LocalAccount::ObtainToken();
@@ -69,9 +79,12 @@ TEST_F(LoginSceneTest, AStoredTokenLogsInByItselfOnceTheProfileIsReady) {
     gameServer->GetStore().SetVerified(AccountOf(LocalAccount::DefaultId), "test");
 
     Open(SceneType::Login);
+    ASSERT_TRUE(Pump([&] { return log.Count("profile answered 12012") >= 2; }));
+    EXPECT_TRUE(LoadingShown());
+    MakeProfilesReady();
     ASSERT_TRUE(PumpUntilScene(SceneType::Hall));
-    EXPECT_GE(log.Count("profile answered 12012"), 1) << "the profile was ready at once";
     EXPECT_FALSE(LoadingShown());
+    EXPECT_LE(log.Count("profile answered 12012"), 5);
 }
 
 TEST_F(LoginSceneTest, AProfileNeverReadyEndsAfterFiveRetriesWithTheServersMessage) {
