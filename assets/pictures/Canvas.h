@@ -86,5 +86,6 @@ private:
 
 void RegisterBasicPictures(Catalogue& catalogue);
 void RegisterGamePictures(Catalogue& catalogue);
+void RegisterScenePictures(Catalogue& catalogue);
 
 }  // namespace pictures

@@ -17,6 +17,7 @@ int main(int argc, char** argv) {
         pictures::Catalogue catalogue;
         pictures::RegisterBasicPictures(catalogue);
         pictures::RegisterGamePictures(catalogue);
+        pictures::RegisterScenePictures(catalogue);
         const auto generator = std::filesystem::last_write_time(std::filesystem::canonical("/proc/self/exe"));
         int drawn = 0;
         for (const auto& picture : catalogue.Pictures()) {

@@ -4,6 +4,7 @@
 #include "engine/Log.h"
 #include "engine/Scope.h"
 #include "engine/Node.h"
+#include "engine/ui/Loader.h"
 #include "engine/ui/Package.h"
 #include "engine/ui/Panel.h"
 #include "engine/ui/Text.h"
@@ -92,6 +93,8 @@ void GuanqiaScene::ShowLevels(int32_t total) {
             UiElement* row = list->GetChildAt(k - 1);
             if (!row) break;
             if (auto* title = row->GetChild<engine::ui::Text>("title")) title->SetText(std::to_string(k));
+            if (auto* badge = row->GetChild<engine::ui::Loader>("badge"))
+                badge->SetUrl("ui://GuanQia/img_guanqia_" + std::to_string(k));
             row->data = k - 1;
             if (!rows[k - 1].unlocked) continue;
             if (auto* lock = row->GetController("lock")) lock->SetSelectedIndex(1);

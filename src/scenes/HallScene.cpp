@@ -19,7 +19,7 @@ HallScene::HallScene() {
     engine::ui::Package::AddPackage("Recharge");
     RegisterResume();
     engine::Scope::Use use(Lifetime());
-    LoadGamePlaying();
+    engine::Spawn(LoadGamePlaying());
 }
 
 void HallScene::OnDestroy() {

@@ -1,7 +1,7 @@
 #include "scenes/LocalAccount.h"
 
 #include "engine/Log.h"
-#include "engine/NextFrame.h"
+#include "engine/Signal.h"
 #include "net/MajApi.h"
 
 #include <memory>
@@ -10,14 +10,18 @@
 namespace scmj {
 
 engine::Task<bool> LocalAccount::ObtainToken(std::string accountId) {
-    auto stored = std::make_shared<std::optional<bool>>();
-    MajApi::GetToken(accountId, [stored](int32_t code, std::string msg, std::optional<TokenResp> token) {
-        const bool ok = code == 0 && token && token->token;
-        if (!ok) engine::Log::Error("local account token refused: {} {}", code, msg);
-        *stored = ok;
+    struct Answer {
+        engine::Signal done;
+        bool stored = false;
+    };
+    auto answer = std::make_shared<Answer>();
+    MajApi::GetToken(accountId, [answer](int32_t code, std::string msg, std::optional<TokenResp> token) {
+        answer->stored = code == 0 && token && token->token;
+        if (!answer->stored) engine::Log::Error("local account token refused: {} {}", code, msg);
+        answer->done.Set();
     });
-    while (!stored->has_value()) co_await engine::NextFrame();
-    co_return **stored;
+    co_await answer->done.Wait();
+    co_return answer->stored;
 }
 
 }  // namespace scmj

@@ -74,7 +74,7 @@ void LoginScene::Start() {
     privacyTf->onClickLink.Set([this](const std::string& link) { RuleAction(link); });
 
     engine::Scope::Use use(Lifetime());
-    StartAfterSplash();
+    engine::Spawn(StartAfterSplash());
 }
 
 engine::Task<void> LoginScene::StartAfterSplash() {
@@ -90,7 +90,7 @@ void LoginScene::TryAutoLogin(int count) {
     MajApi::GetProfile([this, count](int32_t code, std::string msg, std::optional<NLoginProfile> record) {
         engine::Log::Trace("TryAutoLogin({0}) profile answered {1}", count, code);
         if (code == ProfileNotReady && count < AutoLoginRetries) {
-            RetryAutoLogin(count + 1);
+            engine::Spawn(RetryAutoLogin(count + 1));
             return;
         }
         Tip::HideLoading();
@@ -136,7 +136,7 @@ void LoginScene::SendCode() {
         }
         Tip::ShowText("发送成功");
         waitSecs = answer ? answer->waitSecs : 0;
-        if (!_countdownRunning && waitSecs > 0) RunCountdown();
+        if (!_countdownRunning && waitSecs > 0) engine::Spawn(RunCountdown());
     });
 }
 
