@@ -7,6 +7,7 @@
 #include "engine/ui/Package.h"
 #include "engine/ui/Panel.h"
 #include "scenes/SettingDialog.h"
+#include "scenes/SceneView.h"
 #include "session/SceneType.h"
 #include "util/AppVersion.h"
 
@@ -18,12 +19,7 @@ AppHall::AppHall() { engine::ui::Package::AddPackage("Basic"); }
 
 void AppHall::Start() {
     engine::Log::Trace("AppHall Start");
-    auto* panel = GetNode().GetComponent<engine::ui::Panel>();
-    if (!panel) {
-        engine::Log::Error("AppHall on {} has no UI panel", GetNode().Name());
-        return;
-    }
-    const engine::ui::Element& view = panel->Ui();
+    const engine::ui::Element& view = SceneView(*this);
     sceneType = &view.Require("main").RequireController("sceneType");
     vTxt = &view.Require<engine::ui::Text>("main/help/vTxt");
     vTxt->SetText("版本号：v" + std::string(AppVersion()));

@@ -6,12 +6,12 @@
 #include "engine/ui/Panel.h"
 #include "net/MajApi.h"
 #include "scenes/ChargeDialog.h"
+#include "scenes/SceneView.h"
 
 namespace scmj {
 
 void ChargeMini::Start() {
-    auto* panel = GetNode().GetComponent<engine::ui::Panel>();
-    bar = panel ? panel->Ui().FindDescendant("chargeMini") : nullptr;
+    bar = SceneView(*this).FindDescendant("chargeMini");
     if (!bar) return;
     const std::pair<engine::ui::Button**, std::pair<const char*, CHARGE_TAB>> buttons[] = {
         {&diamond, {"btnDiamond", CHARGE_TAB::Diamond}},

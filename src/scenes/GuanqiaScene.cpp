@@ -9,6 +9,7 @@
 #include "engine/ui/Panel.h"
 #include "engine/ui/Text.h"
 #include "net/MajApi.h"
+#include "scenes/SceneView.h"
 #include "scenes/Tip.h"
 #include "session/MatchService.h"
 #include "session/SceneType.h"
@@ -44,12 +45,7 @@ int GuanqiaScene::EffortRows(int32_t level) {
 }
 
 void GuanqiaScene::Start() {
-    auto* panel = GetNode().GetComponent<engine::ui::Panel>();
-    if (!panel) {
-        engine::Log::Error("GuanqiaScene on {} has no UI panel", GetNode().Name());
-        return;
-    }
-    const UiElement& view = panel->Ui();
+    const UiElement& view = SceneView(*this);
     list = &view.Require<engine::ui::List>("main/list");
     effortList = &view.Require<engine::ui::List>("main/effortList");
     btnEffort = &view.Require<engine::ui::Button>("main/btnEffort");

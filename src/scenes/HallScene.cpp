@@ -9,6 +9,7 @@
 #include "engine/ui/Panel.h"
 #include "net/Connection.h"
 #include "net/MajApi.h"
+#include "scenes/SceneView.h"
 #include "session/MJSceneManager.h"
 #include "session/TransKey.h"
 
@@ -55,12 +56,7 @@ engine::Task<void> HallScene::LoadGamePlaying() {
 }
 
 void HallScene::Start() {
-    auto* panel = GetNode().GetComponent<engine::ui::Panel>();
-    if (!panel) {
-        engine::Log::Error("HallScene on {} has no UI panel", GetNode().Name());
-        return;
-    }
-    mainUI = &panel->Ui();
+    mainUI = &SceneView(*this);
     normalBtn = &mainUI->Require<engine::ui::Button>("main/btnNormal");
     crazyBtn = &mainUI->Require<engine::ui::Button>("main/btnCrazy");
     // The normal mode is the level list, as "btnStart" opens it.

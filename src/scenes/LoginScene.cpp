@@ -14,6 +14,7 @@
 #include "net/MajApi.h"
 #include "net/MajHttp.h"
 #include "scenes/CertifiedDialog.h"
+#include "scenes/SceneView.h"
 #include "scenes/Tip.h"
 #include "session/SceneType.h"
 #include "session/TransKey.h"
@@ -51,12 +52,7 @@ bool LoginScene::IsPhoneNumber(const std::string& phone) {
 }
 
 void LoginScene::Start() {
-    auto* panel = GetNode().GetComponent<engine::ui::Panel>();
-    if (!panel) {
-        engine::Log::Error("LoginScene on {} has no UI panel", GetNode().Name());
-        return;
-    }
-    const engine::ui::Element& view = panel->Ui();
+    const engine::ui::Element& view = SceneView(*this);
     phoneIpt = &view.Require<engine::ui::TextInput>("main/phoneIpt");
     codeIpt = &view.Require<engine::ui::TextInput>("main/sendCode/ipt");
     codeSend = &view.Require<engine::ui::Button>("main/sendCode/send");
@@ -108,6 +104,18 @@ engine::Task<void> LoginScene::RetryAutoLogin(int count) {
     TryAutoLogin(count);
 }
 
+bool LoginScene::CheckPhone(const std::string& phone) {
+    if (phone.empty()) {
+        Tip::ShowText("手机号不可为空");
+        return false;
+    }
+    if (!IsPhoneNumber(phone)) {
+        Tip::ShowText("请输入正确格式的手机号");
+        return false;
+    }
+    return true;
+}
+
 bool LoginScene::AgreementAccepted() const { return checkBox && checkBox->Selected(); }
 
 void LoginScene::SendCode() {
@@ -119,15 +127,8 @@ void LoginScene::SendCode() {
         Tip::ShowText("请求过频，稍等一下再试吧~");
         return;
     }
-    const std::string phone = phoneIpt ? phoneIpt->GetText() : std::string();
-    if (phone.empty()) {
-        Tip::ShowText("手机号不可为空");
-        return;
-    }
-    if (!IsPhoneNumber(phone)) {
-        Tip::ShowText("请输入正确格式的手机号");
-        return;
-    }
+    const std::string phone = phoneIpt->GetText();
+    if (!CheckPhone(phone)) return;
     engine::Scope::Use use(Lifetime());
     MajApi::GetPhoneCode(phone, [this](int32_t code, std::string msg, std::optional<PhoneCodeResp> answer) {
         if (code != 0) {
@@ -165,16 +166,9 @@ void LoginScene::LoginAction() {
         transfer.data->erase(TransKey::TOKEN);
         transfer.data->erase(TransKey::PROFILE);
     }
-    const std::string phone = phoneIpt ? phoneIpt->GetText() : std::string();
-    const std::string code = codeIpt ? codeIpt->GetText() : std::string();
-    if (phone.empty()) {
-        Tip::ShowText("手机号不可为空");
-        return;
-    }
-    if (!IsPhoneNumber(phone)) {
-        Tip::ShowText("请输入正确格式的手机号");
-        return;
-    }
+    const std::string phone = phoneIpt->GetText();
+    const std::string code = codeIpt->GetText();
+    if (!CheckPhone(phone)) return;
     if (code.empty()) {
         Tip::ShowText("验证码不可为空");
         return;

@@ -57,6 +57,8 @@ private:
     engine::Task<void> RunCountdown();
     engine::Task<void> RetryAutoLogin(int count);
     bool AgreementAccepted() const;
+    // Tells the user what is wrong with the number, if anything.
+    static bool CheckPhone(const std::string& phone);
 
     bool _countdownRunning = false;
 };

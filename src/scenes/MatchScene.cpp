@@ -5,6 +5,7 @@
 #include "engine/Node.h"
 #include "engine/ui/Package.h"
 #include "engine/ui/Panel.h"
+#include "scenes/SceneView.h"
 #include "scenes/Tip.h"
 #include "session/MatchService.h"
 #include "session/SceneType.h"
@@ -28,14 +29,10 @@ void MatchScene::Start() {
     if (const auto* handed = transfer.Get<std::string>(TransKey::SEASON)) season = *handed;
     const MajTablePosition* seat = transfer.Get<MajTablePosition>(TransKey::SEAT);
 
-    if (auto* panel = GetNode().GetComponent<engine::ui::Panel>()) {
-        const engine::ui::Element& view = panel->Ui();
-        countLab = &view.Require<engine::ui::Text>("main/countLab");
-        btnCancel = &view.Require<engine::ui::Button>("main/btnCancel");
-        list = view.GetChildByPath<engine::ui::List>("main/list");
-    } else {
-        engine::Log::Error("MatchScene on {} has no UI panel", GetNode().Name());
-    }
+    const engine::ui::Element& view = SceneView(*this);
+    countLab = &view.Require<engine::ui::Text>("main/countLab");
+    btnCancel = &view.Require<engine::ui::Button>("main/btnCancel");
+    list = view.GetChildByPath<engine::ui::List>("main/list");
     auto* service = GetNode().GetComponent<MatchService>();
     if (service) {
         service->_season = season;
@@ -47,12 +44,10 @@ void MatchScene::Start() {
     // The join left its blocking "匹配中" overlay up; this scene shows the wait itself, and the
     // overlay would keep "btnCancel" from being pressed.
     Tip::HideLoading();
-    if (btnCancel) {
-        btnCancel->onClick.Set([this, service](engine::ui::Element&) {
-            if (service) service->CancelMatch(season);
-            engine::FrameLoop::Instance().LoadScene(static_cast<int>(SceneType::Hall));
-        });
-    }
+    btnCancel->onClick.Set([this, service](engine::ui::Element&) {
+        if (service) service->CancelMatch(season);
+        engine::FrameLoop::Instance().LoadScene(static_cast<int>(SceneType::Hall));
+    });
 }
 
 void MatchScene::Update() {
@@ -60,7 +55,7 @@ void MatchScene::Update() {
     if (timer < 1.0f || countdown <= 0) return;
     timer = 0;
     --countdown;
-    if (countLab) countLab->SetText(CountdownText(countdown));
+    countLab->SetText(CountdownText(countdown));
 }
 
 }  // namespace scmj

@@ -9,6 +9,7 @@
 #include "engine/ui/Panel.h"
 #include "engine/ui/Text.h"
 #include "net/MajApi.h"
+#include "scenes/SceneView.h"
 #include "scenes/Tip.h"
 #include "session/MJSceneManager.h"
 #include "session/MatchService.h"
@@ -36,12 +37,7 @@ void SeasonScene::RenderRow(const SeasonModel& season, engine::ui::Element& row)
 
 void SeasonScene::Start() {
     engine::Log::Trace("SeasonScene Start");
-    auto* panel = GetNode().GetComponent<engine::ui::Panel>();
-    if (!panel) {
-        engine::Log::Error("SeasonScene on {} has no UI panel", GetNode().Name());
-        return;
-    }
-    const engine::ui::Element& view = panel->Ui();
+    const engine::ui::Element& view = SceneView(*this);
     list = &view.Require<engine::ui::List>("main/list");
     btnBack = &view.Require<engine::ui::Button>("main/btnBack");
     if (btnBack) {

@@ -31,6 +31,7 @@
 #include "scenes/Tip.h"
 #include "server/Server.h"
 #include "server/Store.h"
+#include "server/support/TestServer.h"
 #include "session/SceneType.h"
 #include "session/Transfer.h"
 #include "support/FramePump.h"
@@ -56,16 +57,11 @@ protected:
         Tip::loadingTips.reset();
         engine::SetOpenUrlHook([this](const std::string& url) { openedUrls.push_back(url); });
 
-        config = server::ServerConfig::Defaults();
-        config.port = 0;
-        config.database = folder / "server.db";
-        config.allowMockLogin = true;
+        config = server::testing::TestConfig(folder.Path());
         config.threads = 2;
         config.botWait = std::chrono::milliseconds(200);
-        config.botThink = std::chrono::milliseconds(0);
+        // The stand-in game scene sends no ready request: the game starts without one.
         config.readyLimit = std::chrono::milliseconds(200);
-        config.resumeSnapshotDelay = std::chrono::milliseconds(0);
-        config.seed = 20261230;
     }
 
     void TearDown() override {

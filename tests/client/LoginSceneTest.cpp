@@ -2,6 +2,7 @@
 // not ready yet), the phone and code login with the real-name dialog, and the checks that keep a
 // request from going out.
 #include "FrontEndFixture.h"
+#include "server/support/IdentityNumber.h"
 
 #include <sqlite3.h>
 
@@ -13,13 +14,7 @@
 namespace scmj::test {
 namespace {
 
-// An identity number with a correct check digit built from the 17 given digits.
-std::string WithCheckDigit(const std::string& first17) {
-    static const int weights[17] = {7, 9, 10, 5, 8, 4, 2, 1, 6, 3, 7, 9, 10, 5, 8, 4, 2};
-    int sum = 0;
-    for (int i = 0; i < 17; ++i) sum += (first17[i] - '0') * weights[i];
-    return first17 + "10X98765432"[sum % 11];
-}
+using scmj::testing::WithCheckDigit;
 
 class LoginSceneTest : public FrontEndFixture {
 protected:

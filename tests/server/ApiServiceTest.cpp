@@ -3,18 +3,11 @@
 
 #include "server/ApiCodes.h"
 #include "server/Secrets.h"
+#include "support/IdentityNumber.h"
 #include "support/ServerFixture.h"
 
 namespace scmj::server::testing {
 namespace {
-
-// An identity number with a correct check digit built from the 17 given digits.
-std::string WithCheckDigit(const std::string& first17) {
-    static const int weights[17] = {7, 9, 10, 5, 8, 4, 2, 1, 6, 3, 7, 9, 10, 5, 8, 4, 2};
-    int sum = 0;
-    for (int i = 0; i < 17; ++i) sum += (first17[i] - '0') * weights[i];
-    return first17 + "10X98765432"[sum % 11];
-}
 
 class ApiServiceTest : public ServerTest {
 protected:
