@@ -9,6 +9,8 @@
 namespace scmj::server::testing {
 namespace {
 
+using scmj::testing::WithCheckDigit;
+
 class ApiServiceTest : public ServerTest {
 protected:
     void SetUp() override { Start(); }
