@@ -5,7 +5,9 @@
 #include "net/MajApi.h"
 #include "net/URI.h"
 
+#include "engine/FrameLoop.h"
 #include "engine/Preferences.h"
+#include "engine/Scope.h"
 
 #include <ctime>
 
