@@ -1,0 +1,74 @@
+#pragma once
+// What the local player's hand and the opponents' hands share: a row of standing tiles in slots,
+// laid out from the hand node along the tiles' -x, sorted ghosts first and then by face, and the
+// gap animation that opens and closes slots at a constant speed. The hand node is the row's
+// origin and the parent of its models; its rotation is the tiles' rotation.
+#include "engine/Component.h"
+#include "engine/Task.h"
+#include "hands/BlockHolder.h"
+#include "table/IMajRenderPartX.h"
+
+#include <glm/vec3.hpp>
+
+#include <memory>
+#include <vector>
+
+namespace engine {
+class Node;
+}
+
+namespace scmj {
+
+class HandRowScript : public engine::Component, public IMajRenderPartX {
+public:
+    engine::Task<void> AddsAsync(std::vector<MajBlock>) override { return Refuse("Adds"); }
+
+    // The slots in display order. Animations hold on to the slot they move, so slots are shared.
+    std::vector<std::shared_ptr<BlockHolder>> items;
+    bool _AniTakeRunning = false;
+    bool _AniInsertRunning = false;
+    bool _AGapRunning = false;
+
+    // Tiles held now, in row order (placeholders left out).
+    std::vector<MajBlock> Blocks() const;
+
+protected:
+    // The tile model's width and height.
+    static float W();
+    static float H();
+
+    // Places every slot's model after the padding and width of the slots before it.
+    void _RenderNow();
+    // Ghost tiles first, then the others, each by face. A gap placeholder still shrinking holds
+    // nothing and is dropped.
+    void _Sort();
+    // Brings every width to its target and every padding to 0 at 4 × W per second, laying the row
+    // out each frame, and drops the gaps that have closed. One run at a time: a second call returns
+    // at once and the running one picks up the new targets.
+    engine::Task<void> _AniRemoveGap();
+    void _RemoveGapNow();
+    // The slots emptied and every model under the hand node destroyed.
+    void ClearRow();
+    std::shared_ptr<BlockHolder> AppendSlot(const MajBlock& block, engine::Node& node, float padding);
+    // The first slot holding the tile with that index, or null.
+    std::shared_ptr<BlockHolder> FindSlot(int32_t index) const;
+    // Waits while a take, insert or gap animation runs, then one more frame.
+    engine::Task<void> WaitForAnimations();
+    // The deal's stand-up: turned +90° about its own x at once, then back at 360° per second.
+    static engine::Task<void> _AniAdd(engine::NodeHandle node);
+    static void SetShadows(engine::Node& model, bool on);
+    static bool IsGhost(const MajBlock& block);
+
+public:
+    // Before each step of a flight: the speed factor from the last one, the share of the way done
+    // and the frame time.
+    using AccelStep = float (*)(float accel, float done, float frameTime);
+
+protected:
+    // Moves `obj` straight toward `target` plus `lift` (the target's place read again each frame)
+    // by at most accel × W × speedPerAccel per second, until it lands there.
+    static engine::Task<void> FlyTo(engine::NodeHandle obj, engine::NodeHandle target, glm::vec3 lift, float accel,
+                                    float speedPerAccel, AccelStep nextAccel);
+};
+
+}  // namespace scmj
