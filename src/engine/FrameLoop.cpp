@@ -26,15 +26,19 @@ double SteadySeconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-void GuardedCall(const char* what, const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const std::exception& error) {
-        Log::Error("{} failed: {}", what, error.what());
-    } catch (...) {
-        Log::Error("{} failed with an unknown error", what);
-    }
-}
+void GuardedCall(const char* what, const std::function<void()>& call) { CatchAndLog(call, "{} failed: {}", what); }
+
+// Clears the loop's "in frame" flag however the frame ends.
+class InFrameFlag {
+public:
+    explicit InFrameFlag(bool& flag) : _flag(flag) { _flag = true; }
+    ~InFrameFlag() { _flag = false; }
+    InFrameFlag(const InFrameFlag&) = delete;
+    InFrameFlag& operator=(const InFrameFlag&) = delete;
+
+private:
+    bool& _flag;
+};
 
 }  // namespace
 
@@ -103,7 +107,7 @@ void FrameLoop::AddUpdate(Scope& scope, std::function<void()> update) {
 void FrameLoop::Step(float deltaTime) {
     if (!(deltaTime >= 0)) throw std::invalid_argument("a frame cannot last a negative time");
     if (_inFrame) throw TaskMisuse("FrameLoop::Step was called from inside a frame");
-    _inFrame = true;
+    const InFrameFlag inFrame(_inFrame);
     Scope::Use frameScope(_processScope);
     _deltaTime = deltaTime;
     _time += deltaTime;
@@ -120,7 +124,6 @@ void FrameLoop::Step(float deltaTime) {
     FlushDestroyed();
     if (_presenter) GuardedCall("Presenting the frame", _presenter);
     if (_requestedScene) SwitchScene();
-    _inFrame = false;
 }
 
 void FrameLoop::Run() {
@@ -154,16 +157,16 @@ void FrameLoop::RunUpdates() {
         for (std::size_t i = begin; i < scratch.size(); ++i) {
             Component* component = scratch[i];
             if (component == nullptr || !component->IsActiveAndEnabled()) continue;
-            try {
-                if (!component->_started) {
-                    component->_started = true;
-                    component->Start();
-                    if (!component->IsActiveAndEnabled()) continue;
-                }
-                component->Update();
-            } catch (const std::exception& error) {
-                Log::Error("Update of a component on '{}' failed: {}", component->GetNode().Name(), error.what());
-            }
+            CatchAndLog(
+                [component] {
+                    if (!component->_started) {
+                        component->_started = true;
+                        component->Start();
+                        if (!component->IsActiveAndEnabled()) return;
+                    }
+                    component->Update();
+                },
+                "Update of a component on '{}' failed: {}", component->GetNode().Name());
         }
     };
     scratch.clear();
@@ -175,11 +178,7 @@ void FrameLoop::RunUpdates() {
     std::erase_if(_updates, [](const RegisteredUpdate& entry) { return !entry.update->IsAlive(); });
     for (std::size_t i = 0, count = _updates.size(); i < count; ++i) {
         const std::shared_ptr<BoundCallback<std::function<void()>>> update = _updates[i].update;
-        try {
-            (*update)();
-        } catch (const std::exception& error) {
-            Log::Error("A per-frame update failed: {}", error.what());
-        }
+        CatchAndLog(*update, "A per-frame update failed: {}");
     }
 }
 

@@ -63,4 +63,14 @@ Log::Capture::~Capture() {
     Logger().set_level(_previousLevel);
 }
 
+std::string Log::CurrentError() {
+    try {
+        throw;
+    } catch (const std::exception& error) {
+        return error.what();
+    } catch (...) {
+        return "an unknown error";
+    }
+}
+
 }  // namespace engine

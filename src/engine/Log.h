@@ -4,8 +4,11 @@
 // builders hand out loggable forms for that.
 #include <spdlog/spdlog.h>
 
+#include <exception>
 #include <functional>
 #include <string>
+#include <string_view>
+#include <utility>
 
 namespace engine {
 
@@ -40,6 +43,29 @@ public:
         std::shared_ptr<spdlog::sinks::sink> _sink;
         spdlog::level::level_enum _previousLevel;
     };
+
+    // The text of the exception being handled: what() of a std::exception, else "an unknown error".
+    static std::string CurrentError();
 };
+
+// The one guard of every dispatching layer (component calls, posted work, per-frame updates,
+// message and answer handlers): runs `call` and catches whatever it throws, std::exception or
+// not, and logs an error line of `format` with `args` and the error's text as the last argument.
+// Returns whether `call` ran through.
+template <typename Call, typename... Args>
+bool CatchAndLog(Call&& call, spdlog::format_string_t<Args&..., std::string&> format, Args&&... args) noexcept {
+    try {
+        std::forward<Call>(call)();
+        return true;
+    } catch (...) {
+        try {
+            std::string error = Log::CurrentError();
+            Log::Error(format, args..., error);
+        } catch (...) {
+            // Nothing more can be said when even the log line fails.
+        }
+        return false;
+    }
+}
 
 }  // namespace engine

@@ -17,11 +17,7 @@ namespace {
 
 template <typename Call>
 void Guarded(const Component& component, const char* what, Call&& call) {
-    try {
-        call();
-    } catch (const std::exception& error) {
-        Log::Error("{} of a component on '{}' failed: {}", what, component.GetNode().Name(), error.what());
-    }
+    CatchAndLog(std::forward<Call>(call), "{} of a component on '{}' failed: {}", what, component.GetNode().Name());
 }
 
 }  // namespace
@@ -423,11 +419,7 @@ void Node::RunDestroyCalls() {
             Guarded(component, "OnDisable", [&] { component.OnDisable(); });
         component._destroyed = true;
         Guarded(component, "OnDestroy", [&] { component.OnDestroy(); });
-        try {
-            component.EndLifetime();
-        } catch (const std::exception& error) {
-            Log::Error("Closing the lifetime of a component on '{}' failed: {}", _name, error.what());
-        }
+        CatchAndLog([&] { component.EndLifetime(); }, "Closing the lifetime of a component on '{}' failed: {}", _name);
     }
 }
 

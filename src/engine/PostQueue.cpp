@@ -17,15 +17,8 @@ void PostQueue::Drain() {
         if (_queued.empty()) return;
         _draining.swap(_queued);
     }
-    for (auto& work : _draining) {
-        try {
-            if (work) work();
-        } catch (const std::exception& error) {
-            Log::Error("Posted work failed: {}", error.what());
-        } catch (...) {
-            Log::Error("Posted work failed with an unknown error");
-        }
-    }
+    for (auto& work : _draining)
+        if (work) CatchAndLog(work, "Posted work failed: {}");
     _draining.clear();
 }
 

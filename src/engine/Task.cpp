@@ -4,17 +4,13 @@
 #include "engine/Log.h"
 #include "engine/Scope.h"
 
+#include <utility>
+
 namespace engine {
 namespace {
 
 void LogEscapedError(const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& escaped) {
-        Log::Error("A task nobody awaited ended with an error: {}", escaped.what());
-    } catch (...) {
-        Log::Error("A task nobody awaited ended with an unknown error");
-    }
+    CatchAndLog([&] { std::rethrow_exception(error); }, "A task nobody awaited ended with an error: {}");
 }
 
 }  // namespace
@@ -40,16 +36,21 @@ void PromiseBase::Cancel() {
         owner->_cancelled = true;
         owner = nullptr;
     }
-    if (awaiter != nullptr) {
-        // The awaiter learns of the cancellation next frame; if it belongs to the same closing
-        // scope its own destruction takes it off the queue again.
-        if (FrameLoop* loop = FrameLoop::Current()) loop->ScheduleNextFrame(*awaiter);
-        awaiter = nullptr;
-        continuation = nullptr;
-    }
+    AbandonWaiter("the awaited task was cancelled with its scope", true);
     scopeHook.Unlink();
     frameHook.Unlink();
     self.destroy();
+}
+
+void PromiseBase::AbandonWaiter(const char* why, bool ended) {
+    AwaitLink* link = std::exchange(waiter, nullptr);
+    if (link == nullptr) return;
+    link->awaited = nullptr;
+    link->cancelled = why;
+    link->ended = ended;
+    // The awaiter learns of it next frame; if it belongs to a scope that is closing as well, its
+    // own destruction takes it off the queue again.
+    if (FrameLoop* loop = FrameLoop::Current()) loop->ScheduleNextFrame(*link->awaiting);
 }
 
 std::coroutine_handle<> FinalAwaiter::Transfer(PromiseBase& promise) noexcept {
@@ -59,16 +60,12 @@ std::coroutine_handle<> FinalAwaiter::Transfer(PromiseBase& promise) noexcept {
         promise.self.destroy();
         return std::noop_coroutine();
     }
-    if (promise.continuation) {
-        std::coroutine_handle<> next = promise.continuation;
-        if (promise.awaiter != nullptr) {
-            promise.awaiter->running = true;
-            // The awaiting task continues in its own scope.
-            SetCurrentScope(promise.awaiter->scope);
-        }
-        promise.continuation = nullptr;
-        promise.awaiter = nullptr;
-        return next;
+    if (AwaitLink* link = std::exchange(promise.waiter, nullptr)) {
+        link->awaited = nullptr;
+        link->awaiting->running = true;
+        // The awaiting task continues in its own scope.
+        SetCurrentScope(link->awaiting->scope);
+        return link->continuation;
     }
     return std::noop_coroutine();
 }
@@ -82,21 +79,24 @@ void TaskBase::Release() {
     detail::PromiseBase& promise = *_promise;
     _promise = nullptr;
     if (promise.done) {
-        if (promise.exception && !_observed) LogEscapedError(promise.exception);
+        if (promise.exception && !promise.observed) LogEscapedError(promise.exception);
         promise.self.destroy();
         return;
     }
-    // Adopted: the frame stays in its scope and destroys itself when it ends.
+    // Adopted: the frame stays in its scope and destroys itself when it ends. Nobody can take its
+    // result any more, so whoever awaits it is told so instead of waiting for ever.
     promise.owner = nullptr;
-    promise.awaiter = nullptr;
-    promise.continuation = nullptr;
+    promise.AbandonWaiter("the awaited task was dropped by its owner", false);
+}
+
+void TaskBase::CheckAwaitable(const detail::PromiseBase* promise) {
+    if (promise == nullptr) throw TaskMisuse("an empty task was awaited");
+    if (promise->waiter != nullptr) throw TaskMisuse("a task was awaited by two coroutines at once");
 }
 
 void TaskBase::MoveFrom(TaskBase& other) noexcept {
     _promise = other._promise;
     _cancelled = other._cancelled;
-    _observed = other._observed;
-    _taken = other._taken;
     other._promise = nullptr;
     other._cancelled = false;
     if (_promise != nullptr) _promise->owner = this;

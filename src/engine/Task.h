@@ -17,19 +17,6 @@ namespace engine {
 template <typename T>
 class Task;
 
-namespace detail {
-// Marks the awaiting coroutine suspended and remembers it, for the final transfer and for cancellation.
-template <typename P>
-void SuspendAwaiting(std::coroutine_handle<P> awaiting, PromiseBase& awaited) {
-    awaited.continuation = awaiting;
-    if constexpr (std::is_base_of_v<PromiseBase, P>) {
-        awaiting.promise().running = false;
-        awaited.awaiter = &awaiting.promise();
-    }
-}
-
-}  // namespace detail
-
 // The part of a task object the machinery needs without knowing T.
 class TaskBase {
 public:
@@ -58,30 +45,42 @@ protected:
     void MoveFrom(TaskBase& other) noexcept;
     void ThrowIfCancelledOrEmpty() const;
 
+    // Refuses to suspend on a promise that is missing or already awaited.
+    static void CheckAwaitable(const detail::PromiseBase* promise);
+
     detail::PromiseBase* _promise = nullptr;
     bool _cancelled = false;
-    bool _observed = false;
-    bool _taken = false;
 
     friend struct detail::PromiseBase;
 
-public:
-    // Awaits the end of the task (value, error or cancellation) without taking its result.
-    struct EndedAwaiter {
-        TaskBase* task;
-        bool await_ready() const {
-            if (task->IsDone()) return true;
-            if (task->_promise == nullptr) throw TaskMisuse("an empty task was awaited");
-            if (task->_promise->continuation) throw TaskMisuse("a task was awaited by two coroutines at once");
-            return false;
-        }
+    // What `co_await` keeps in the awaiting frame: the promise, never the task object.
+    struct AwaiterBase : detail::AwaitLink {
+        AwaiterBase(detail::PromiseBase* awaitedPromise, bool cancelledBefore)
+            : promise(awaitedPromise), cancelledBefore(cancelledBefore) {}
         template <typename P>
         void await_suspend(std::coroutine_handle<P> awaiting) {
-            detail::SuspendAwaiting(awaiting, *task->_promise);
+            static_assert(std::is_base_of_v<detail::PromiseBase, P>, "a Task is awaited by engine::Task only");
+            Suspend(awaiting, awaiting.promise(), *promise);
         }
-        void await_resume() const noexcept {}
+        detail::PromiseBase* promise;
+        bool cancelledBefore;
     };
-    EndedAwaiter Ended() { return EndedAwaiter{this}; }
+
+public:
+    // Awaits the end of the task (value, error or cancellation) without taking its result; a task
+    // dropped by its owner meanwhile raises TaskCancelled.
+    struct EndedAwaiter : AwaiterBase {
+        using AwaiterBase::AwaiterBase;
+        bool await_ready() const {
+            if (cancelledBefore) return true;
+            CheckAwaitable(promise);
+            return promise->done;
+        }
+        void await_resume() const {
+            if (cancelled != nullptr && !ended) throw TaskCancelled(cancelled);
+        }
+    };
+    EndedAwaiter Ended() { return EndedAwaiter(_promise, _cancelled); }
 };
 
 namespace detail {
@@ -137,11 +136,11 @@ public:
     decltype(auto) Get() {
         ThrowIfCancelledOrEmpty();
         if (!TypedPromise().done) throw TaskMisuse("the task's result was read before the task ended");
-        return TakeResult();
+        return TakeResult(TypedPromise());
     }
 
-    auto operator co_await() & noexcept { return Awaiter{this}; }
-    auto operator co_await() && noexcept { return Awaiter{this}; }
+    auto operator co_await() & noexcept { return Awaiter(_promise, _cancelled); }
+    auto operator co_await() && noexcept { return Awaiter(_promise, _cancelled); }
 
 private:
     friend struct detail::TaskPromise<T>;
@@ -149,33 +148,28 @@ private:
 
     promise_type& TypedPromise() const { return static_cast<promise_type&>(*_promise); }
 
-    decltype(auto) TakeResult() {
-        _observed = true;
-        auto& promise = TypedPromise();
+    static decltype(auto) TakeResult(promise_type& promise) {
+        promise.observed = true;
         if (promise.exception) std::rethrow_exception(promise.exception);
         if constexpr (!std::is_void_v<T>) {
-            if (_taken) throw TaskMisuse("the task's value was already taken");
-            _taken = true;
+            if (promise.taken) throw TaskMisuse("the task's value was already taken");
+            promise.taken = true;
             return T(std::move(*promise.value));
         }
     }
 
-    struct Awaiter {
-        Task* task;
+    struct Awaiter : AwaiterBase {
+        using AwaiterBase::AwaiterBase;
         bool await_ready() const {
-            if (task->_cancelled) return true;
-            if (task->_promise == nullptr) throw TaskMisuse("an empty task was awaited");
-            if (task->Promise().continuation)
-                throw TaskMisuse("a task was awaited by two coroutines at once");
-            return task->Promise().done;
-        }
-        template <typename P>
-        void await_suspend(std::coroutine_handle<P> awaiting) {
-            detail::SuspendAwaiting(awaiting, task->Promise());
+            if (cancelledBefore) return true;
+            CheckAwaitable(promise);
+            return promise->done;
         }
         decltype(auto) await_resume() {
-            if (task->_cancelled) throw TaskCancelled();
-            return task->TakeResult();
+            if (cancelledBefore) throw TaskCancelled();
+            // Abandoned: the promise may be gone already.
+            if (cancelled != nullptr) throw TaskCancelled(cancelled);
+            return TakeResult(static_cast<promise_type&>(*promise));
         }
     };
 };

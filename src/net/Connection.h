@@ -99,20 +99,19 @@ private:
 template <typename T>
 void Connection::Deliver(const Callback<T>& callback, int32_t code, const std::optional<std::vector<uint8_t>>& payload,
                          Message::Type type, bool notify) {
-    try {
+    const auto deliver = [&] {
         if (code != 0) {
             callback(code, std::nullopt);
             return;
         }
         if (!payload) throw wire::DecodeError(std::string(wire::RecordName<T>()), "", "a payload", "none");
         callback(0, wire::Decode<T>(*payload));
-    } catch (const std::exception& e) {
-        if (notify)
-            engine::Log::Error("Connection Notify: Message.Type({0}), {1}, Error: {2}", ToString(type),
-                               wire::RecordName<T>(), e.what());
-        else
-            engine::Log::Error("Connection Send Error: {0}", e.what());
-    }
+    };
+    if (notify)
+        engine::CatchAndLog(deliver, "Connection Notify: Message.Type({0}), {1}, Error: {2}", ToString(type),
+                            wire::RecordName<T>());
+    else
+        engine::CatchAndLog(deliver, "Connection Send Error: {0}");
 }
 
 template <typename TReq, typename TResp>

@@ -84,11 +84,7 @@ HttpManager::HttpResp MajHttp::Decoding(const std::string& path, Callback<T> cal
             callback(5001, "数据解析失败", std::nullopt);
             return;
         }
-        try {
-            callback(code, std::move(msg), std::move(record));
-        } catch (const std::exception& e) {
-            engine::Log::Error("{} callback: {}", path, e.what());
-        }
+        engine::CatchAndLog([&] { callback(code, std::move(msg), std::move(record)); }, "{} callback: {}", path);
         engine::Log::Trace("{}", path);
     };
 }

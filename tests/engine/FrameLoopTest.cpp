@@ -1,5 +1,6 @@
 #include "engine/FrameLoop.h"
 #include "engine/Input.h"
+#include "engine/Log.h"
 #include "engine/NextFrame.h"
 #include "engine/Node.h"
 #include "engine/Scene.h"
@@ -93,6 +94,47 @@ TEST(FrameLoopTest, AFailingPieceOfWorkDoesNotStopTheRest) {
     loop.Post([&] { ++ran; });
     loop.Step(0);
     EXPECT_EQ(ran, 1);
+}
+
+// Throws something that is no std::exception from the frame call it is told to.
+struct Thrower : Component {
+    explicit Thrower(std::string when) : when(std::move(when)) {}
+    std::string when;
+    void Throw(const char* call) const {
+        if (when == call) throw 42;
+    }
+    void Start() override { Throw("start"); }
+    void Update() override { Throw("update"); }
+    void OnDisable() override { Throw("disable"); }
+    void OnDestroy() override { Throw("destroy"); }
+};
+
+TEST(FrameLoopTest, AnythingThrownAtADispatchPointIsLoggedAndLaterFramesStillRun) {
+    for (const std::string when : {"start", "update", "disable", "destroy", "registered", "posted", "present"}) {
+        FrameLoop loop;
+        std::vector<std::string> errors;
+        Log::Capture capture([&](spdlog::level::level_enum level, const std::string& line) {
+            if (level == spdlog::level::err) errors.push_back(line);
+        });
+        Node& node = loop.ProcessRoot().CreateChild("thrower");
+        node.AddComponent<Thrower>(when);
+        if (when == "disable" || when == "destroy") node.Destroy();
+        if (when == "registered") loop.AddUpdate(loop.ProcessScope(), [] { throw 42; });
+        if (when == "posted") loop.Post([] { throw 42; });
+        if (when == "present") loop.SetPresenter([] { throw 42; });
+        int resumed = 0;
+        Spawn([](int& count) -> Task<void> {
+            for (;;) {
+                co_await NextFrame();
+                ++count;
+            }
+        }(resumed));
+        EXPECT_NO_THROW(loop.Step(0.1f)) << when;
+        EXPECT_FALSE(loop.InFrame()) << when;
+        EXPECT_NO_THROW(loop.Step(0.1f)) << when;
+        EXPECT_EQ(resumed, 2) << when;
+        EXPECT_THAT(errors, testing::Contains(testing::HasSubstr("unknown error"))) << when;
+    }
 }
 
 TEST(FrameLoopTest, FrameTimeAdvancesOnlyThroughStepsAndRealTimeOnlyByTheClock) {

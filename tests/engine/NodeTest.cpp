@@ -208,6 +208,29 @@ TEST(NodeStateTest, DestructionWaitsForTheEndOfTheFrameOrTheDelayAndHandlesSeeIt
                                           "later disable", "later destroy"));
 }
 
+TEST(NodeStateTest, ASecondDestroyRequestKeepsTheEarlierTime) {
+    struct Case {
+        float first;   // requested at frame time 0
+        float second;  // requested after one frame of 0.1 s, if the node is still there
+        double goneAt;
+    };
+    const std::vector<Case> cases = {
+        {0.25f, 1.0f, 0.3},  // a later second request does not postpone
+        {1.0f, 0.25f, 0.4},  // a sooner one brings it forward
+        {0.25f, 0.0f, 0.2},  // the end of the frame is sooner still
+        {0.0f, 1.0f, 0.1},
+    };
+    for (const Case& c : cases) {
+        FrameLoop loop;
+        NodeHandle handle = loop.ProcessRoot().CreateChild("doomed");
+        handle->Destroy(c.first);
+        loop.Step(0.1f);
+        if (handle.IsAlive()) handle->Destroy(c.second);
+        for (int frames = 0; handle.IsAlive() && frames < 100; ++frames) loop.Step(0.1f);
+        EXPECT_NEAR(loop.Time(), c.goneAt, 1e-4) << c.first << " then " << c.second;
+    }
+}
+
 TEST(NodeStateTest, ComponentsAreFoundByType) {
     auto root = Node::CreateRoot("root");
     Node& tile = root->CreateChild("tile");

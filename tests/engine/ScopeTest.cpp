@@ -143,6 +143,56 @@ TEST_F(ScopeTest, AnAwaiterInAnotherScopeIsToldOfTheCancellationNextFrame) {
     EXPECT_TRUE(waiter.IsDone());
 }
 
+TEST_F(ScopeTest, AnAwaiterWhoseScopeClosedLetsGoOfTheTaskItAwaitedForTheNextOne) {
+    // A task held elsewhere (a member, a service) outlives the scene that awaited it.
+    Task<int> held = ValueAfter(3);
+    auto awaitHeld = [&]() -> Task<void> { co_await held; };
+    auto scene = std::make_unique<Scope>("scene");
+    {
+        Scope::Use use(*scene);
+        Spawn(awaitHeld());
+    }
+    loop.Step(0.1f);
+    scene.reset();
+    int value = 0;
+    auto nextAwaiter = [&]() -> Task<void> { value = co_await held; };
+    Task<void> next = nextAwaiter();
+    for (int i = 0; i < 3; ++i) loop.Step(0.1f);
+    EXPECT_NO_THROW(next.Get());
+    EXPECT_EQ(value, 3);
+}
+
+TEST_F(ScopeTest, DroppingAnAwaitedTaskCancelsItsAwaiterWhileTheWorkAndTheScopesOtherTasksGoOn) {
+    Scope scene("scene");
+    std::optional<Task<void>> held;
+    int heldResumed = 0;
+    int otherResumed = 0;
+    bool cancelled = false;
+    auto awaitHeld = [&]() -> Task<void> {
+        try {
+            co_await *held;
+        } catch (const TaskCancelled&) {
+            cancelled = true;
+        }
+    };
+    Task<void> awaiter;
+    {
+        Scope::Use use(scene);
+        held = WaitFrames(3, heldResumed);
+        awaiter = awaitHeld();
+        Spawn(WaitFrames(4, otherResumed));
+    }
+    loop.Step(0.1f);
+    held.reset();
+    loop.Step(0.1f);
+    EXPECT_TRUE(cancelled);
+    EXPECT_TRUE(awaiter.IsDone());
+    for (int i = 0; i < 3; ++i) loop.Step(0.1f);
+    EXPECT_EQ(heldResumed, 3);
+    EXPECT_EQ(otherResumed, 4);
+    EXPECT_EQ(scene.TaskCount(), 0u);
+}
+
 TEST_F(ScopeTest, BoundCallbacksRunInTheirScopeUntilItCloses) {
     auto scene = std::make_unique<Scope>("scene");
     int calls = 0;

@@ -94,6 +94,19 @@ TEST(TaskTest, GetBeforeTheEndAndAwaitingTwiceAtOnceAreMisuse) {
     EXPECT_THROW(Task<int>().Get(), TaskMisuse);
 }
 
+TEST(TaskTest, AnAwaitedTaskMayMoveWhileItIsAwaited) {
+    FrameLoop loop;
+    std::vector<Task<int>> tasks;
+    tasks.push_back(FramesThenValue(2, 7));
+    int result = 0;
+    auto body = [&]() -> Task<void> { result = co_await tasks.front(); };
+    Task<void> waiter = body();
+    for (int i = 0; i < 16; ++i) tasks.push_back(FramesThenValue(0, i));  // the vector grows and moves
+    StepFrames(loop, 2);
+    EXPECT_NO_THROW(waiter.Get());
+    EXPECT_EQ(result, 7);
+}
+
 TEST(TaskTest, ATaskNobodyAwaitsKeepsRunningAndItsErrorIsLogged) {
     FrameLoop loop;
     std::vector<std::string> errors;

@@ -200,7 +200,8 @@ TEST_F(ConnectionTest, HandlerChainsRunInOrderSurviveAThrowAndGoWithRemoveNotify
     std::vector<std::string> calls;
     connection->RegistNotify<NDebugLog>(Message::Type::N_DEBUG_LOG, [&](int32_t, std::optional<NDebugLog> log) {
         calls.push_back("first " + log->log.value_or(""));
-        throw std::runtime_error("handler failed");
+        if (log->log == "a") throw std::runtime_error("handler failed");
+        throw 7;  // no std::exception: caught all the same
     });
     connection->RegistNotify<NDebugLog>(Message::Type::N_DEBUG_LOG, [&](int32_t, std::optional<NDebugLog> log) {
         calls.push_back("second " + log->log.value_or(""));
@@ -209,7 +210,8 @@ TEST_F(ConnectionTest, HandlerChainsRunInOrderSurviveAThrowAndGoWithRemoveNotify
     Push(Message::Type::N_DEBUG_LOG, NDebugLog{std::string("g"), std::string("b")});
     ASSERT_TRUE(Pump([&] { return calls.size() == 4; }));
     EXPECT_EQ(calls, (std::vector<std::string>{"first a", "second a", "first b", "second b"}));
-    EXPECT_EQ(CountLines("Connection Notify: Message.Type(N_DEBUG_LOG), NDebugLog, Error: handler failed"), 2);
+    EXPECT_EQ(CountLines("Connection Notify: Message.Type(N_DEBUG_LOG), NDebugLog, Error: handler failed"), 1);
+    EXPECT_EQ(CountLines("Connection Notify: Message.Type(N_DEBUG_LOG), NDebugLog, Error: an unknown error"), 1);
     connection->RemoveNotify(Message::Type::N_DEBUG_LOG);
     Push(Message::Type::N_DEBUG_LOG, NDebugLog{std::string("g"), std::string("c")});
     ASSERT_TRUE(Pump([&] { return CountLines("OnMessage Error: CB Not found, (type=N_DEBUG_LOG, seq=)") == 1; }));
