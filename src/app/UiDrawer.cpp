@@ -28,6 +28,7 @@
 #include "engine/ui/Root.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/TextInput.h"
+#include "engine/ui/Window.h"
 
 namespace scmj::app {
 
@@ -112,6 +113,7 @@ struct UiDrawer::State {
     void DrawText(const std::string& text, const engine::ui::Rect& rect, float fontSize, ImU32 color, bool centred);
     void DrawRichText(const engine::ui::RichText& text, const engine::ui::Rect& rect, float alpha, bool centred);
     void DrawPicture(const engine::ui::Loader& loader, const engine::ui::Rect& rect, float alpha);
+    void DrawImage(GLuint id, const engine::Picture& picture, const engine::ui::Rect& rect, ImU32 color);
     void DrawButton(engine::ui::Button& button, const engine::ui::Rect& rect, float alpha);
     void DrawInput(engine::ui::TextInput& input, const engine::ui::Rect& rect, float alpha);
     void DrawSlider(const engine::ui::Slider& slider, const engine::ui::Rect& rect, float alpha);
@@ -219,13 +221,40 @@ void UiDrawer::State::DrawRichText(const engine::ui::RichText& text, const engin
     }
 }
 
+void UiDrawer::State::DrawImage(GLuint id, const engine::Picture& picture, const engine::ui::Rect& rect, ImU32 color) {
+    const auto texture = reinterpret_cast<ImTextureID>(static_cast<intptr_t>(id));
+    const float width = static_cast<float>(picture.width);
+    const float height = static_cast<float>(picture.height);
+    const float aspect = width > 0 && height > 0 ? (rect.width / rect.height) / (width / height) : 1;
+    const bool grown = rect.width > width * 1.1f || rect.height > height * 1.1f;
+    if (!grown || (aspect > 0.87f && aspect < 1.15f)) {
+        list->AddImage(texture, Pixel(rect.x, rect.y), Pixel(rect.x + rect.width, rect.y + rect.height), ImVec2(0, 0),
+                       ImVec2(1, 1), color);
+        return;
+    }
+    // Interface art (panels, plates, frames) stretched to another shape keeps its corners and
+    // edges at their own size: nine slices, with borders of a quarter of the picture's shorter side.
+    const float border = std::min(width, height) * 0.25f;
+    const float bx = std::min(border, rect.width * 0.5f);
+    const float by = std::min(border, rect.height * 0.5f);
+    const float xs[] = {rect.x, rect.x + bx, rect.x + rect.width - bx, rect.x + rect.width};
+    const float ys[] = {rect.y, rect.y + by, rect.y + rect.height - by, rect.y + rect.height};
+    const float us[] = {0, border / width, 1 - border / width, 1};
+    const float vs[] = {0, border / height, 1 - border / height, 1};
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 3; ++column) {
+            if (xs[column + 1] <= xs[column] || ys[row + 1] <= ys[row]) continue;
+            list->AddImage(texture, Pixel(xs[column], ys[row]), Pixel(xs[column + 1], ys[row + 1]),
+                           ImVec2(us[column], vs[row]), ImVec2(us[column + 1], vs[row + 1]), color);
+        }
+}
+
 void UiDrawer::State::DrawPicture(const engine::ui::Loader& loader, const engine::ui::Rect& rect, float alpha) {
     const ImVec2 low = Pixel(rect.x, rect.y);
     const ImVec2 high = Pixel(rect.x + rect.width, rect.y + rect.height);
     const auto tint = loader.color;
     if (const GLuint id = Texture(loader.GetPicture())) {
-        list->AddImage(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(id)), low, high, ImVec2(0, 0), ImVec2(1, 1),
-                       ToColor(tint, alpha));
+        DrawImage(id, *loader.GetPicture(), rect, ToColor(tint, alpha));
     } else if (const auto color = ItemColor(loader.Url())) {
         list->AddRectFilled(low, high, ToColor(*color, alpha * tint.a), 12 * scale);
     }
@@ -244,8 +273,7 @@ void UiDrawer::State::DrawButton(engine::ui::Button& button, const engine::ui::R
         if (item != nullptr && item->file) picture = engine::Resources::LoadPicture(*item->file);
         const float shade = pressed ? 0.8f : 1.0f;
         if (const GLuint id = Texture(picture)) {
-            list->AddImage(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(id)), low, high, ImVec2(0, 0),
-                           ImVec2(1, 1), ImGui::ColorConvertFloat4ToU32(ImVec4(shade, shade, shade, alpha)));
+            DrawImage(id, *picture, rect, ImGui::ColorConvertFloat4ToU32(ImVec4(shade, shade, shade, alpha)));
             drewIcon = true;
         } else if (const auto color = ItemColor(button.Icon())) {
             list->AddRectFilled(low, high, ToColor(*color, alpha), 14 * scale);
@@ -345,6 +373,11 @@ void UiDrawer::State::DrawElement(engine::ui::Element& element, float alpha) {
     if (alpha <= 0.001f) return;
     const engine::ui::Rect rect = element.GlobalRect();
     const std::string kind = element.Kind();
+    if (auto* window = element.As<engine::ui::Window>(); window != nullptr && window->modal) {
+        // What a modal window keeps from being touched is dimmed behind it.
+        list->AddRectFilled(ImVec2(-1e5f, -1e5f), ImVec2(1e5f, 1e5f),
+                            ImGui::ColorConvertFloat4ToU32(ImVec4(0, 0, 0, 0.45f * alpha)));
+    }
     if (kind == "graph") {
         list->AddRectFilled(Pixel(rect.x, rect.y), Pixel(rect.x + rect.width, rect.y + rect.height),
                             ImGui::ColorConvertFloat4ToU32(ImVec4(0, 0, 0, 0.5f * alpha)));
