@@ -3,7 +3,9 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "app/OperationKeys.h"
 #include "app/SceneRenderer.h"
@@ -126,7 +128,7 @@ void WindowApp::Present(engine::FrameLoop& loop) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     _renderer->Render(roots, pixels);
     _ui->Draw(engine::ui::Root::Instance());
-    ++_framesDrawn;
+    if (!_limits.countFrom || _limits.countFrom()) ++_framesDrawn;
     const bool last = _limits.frames > 0 && _framesDrawn >= _limits.frames;
     if (last && _limits.screenshot) WritePng(*_limits.screenshot, _window->ReadPixels());
     _window->Swap();
@@ -139,7 +141,14 @@ void WindowApp::Run(engine::FrameLoop& loop, const RunLimits& limits) {
     _framesDrawn = 0;
     loop.SetPresenter([this, &loop] { Present(loop); });
     if (_window->Offscreen()) {
-        while (!loop.IsQuitting()) loop.Step(1.0f / 60);
+        constexpr auto frame = std::chrono::microseconds(16667);
+        auto due = std::chrono::steady_clock::now();
+        while (!loop.IsQuitting()) {
+            loop.Step(1.0f / 60);
+            if (!limits.realTime) continue;
+            due += frame;
+            std::this_thread::sleep_until(due);
+        }
     } else {
         loop.Run();
     }

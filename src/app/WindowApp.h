@@ -28,6 +28,11 @@ struct RunLimits {
     int frames = 0;
     // Where the last frame drawn is saved as a PNG picture.
     std::optional<std::filesystem::path> screenshot;
+    // Offscreen frames still advance by a fixed 1/60 s, but wait for their time to come, for runs
+    // whose pictures depend on a server answering in real time.
+    bool realTime = false;
+    // Frames count toward `frames` only once this holds (the client has started); empty: from the first.
+    std::function<bool()> countFrom;
 };
 
 class WindowApp {

@@ -3,17 +3,21 @@
 
 #include <iostream>
 
+#include "app/ClientCommand.h"
 #include "app/CommandFailed.h"
 #include "app/DumpCommand.h"
 #include "app/PingCommand.h"
+#include "app/PlayCommand.h"
 #include "app/ReplayCommand.h"
 #include "app/ServerCommand.h"
 
 int main(int argc, char** argv) {
     CLI::App app{"scmj: Sichuan mahjong client, reference server and developer tools"};
     app.require_subcommand(1);
+    AddClientCommand(app);
     AddDumpCommand(app);
     AddPingCommand(app);
+    AddPlayCommand(app);
     AddReplayCommand(app);
     AddServerCommand(app);
 
