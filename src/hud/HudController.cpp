@@ -247,6 +247,21 @@ void HudController::Options(const std::optional<std::vector<MajOption>>& options
             showOption("show");
         }
     }
+    // The exchange button follows the player's choice of three tiles.
+    if (MajService* service = Service()) {
+        service->exchange.onMatchChange = Lifetime().Bind(
+            [this](const std::optional<MajOption>& match) { ExchangeMatch(match); });
+        if (service->exchange.Matching()) showOption("exchange");
+    }
+    if (option) option->SetVisible(true);
+}
+
+void HudController::ExchangeMatch(const std::optional<MajOption>& match) {
+    if (!match) {
+        hideOption("exchange");
+        return;
+    }
+    showOption("exchange");
     if (option) option->SetVisible(true);
 }
 
@@ -254,6 +269,7 @@ void HudController::hideAllOption() {
     if (Service()) Service()->ShowBlock = false;
     for (const char* name : OperationButtons) hideOption(name);
     for (const auto& [name, set] : LackButtons) hideOption(name);
+    hideOption("exchange");
 }
 
 void HudController::showOption(const std::string& name) {
@@ -290,6 +306,8 @@ void HudController::onClickItem(Element& item) {
         service->SubmitOptionOf(winop, HideWhenRefused());
     } else if (name == "pass") {
         service->SubmitOptionOf(MajOperation::Pass, HideWhenRefused());
+    } else if (name == "exchange") {
+        if (const auto& match = service->exchange.Matching()) service->SubmitOption(*match, HideWhenRefused());
     } else {
         for (const auto& [lack, set] : LackButtons)
             if (name == lack) service->SelectLacking(set, HideWhenRefused());

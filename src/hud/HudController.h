@@ -48,6 +48,8 @@ public:
     void hideAllOption();
     void showOption(const std::string& name);
     void hideOption(const std::string& name);
+    // Shows the "exchange" button while the chosen three tiles equal an offered exchange.
+    void ExchangeMatch(const std::optional<MajOption>& match);
     void OnGameOver(const GameOver& data);
     void onBack();
     void BlockCount(const std::string& text);

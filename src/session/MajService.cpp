@@ -247,6 +247,7 @@ void MajService::OnGameOver(const GameOver& over) {
     _lastMajGame.reset();
     _majGame.reset();
     _gameStarted = false;
+    exchange.Offer(std::nullopt);
 }
 
 void MajService::HandleBankrupt(const NBankrupt& bankrupt) {
@@ -260,6 +261,7 @@ void MajService::onFundUpdate(const NFundUpdate& fund) {
 }
 
 void MajService::CheckOptionChange() {
+    exchange.Offer(_majGame ? _majGame->options : std::nullopt);
     IMajSelectableBlock* selected = selectedItem();
     if (!OffersOptions(_majGame) || selected == nullptr) return;
     const int32_t index = selected->index();
@@ -272,6 +274,10 @@ void MajService::trySelect(IMajSelectableBlock& block) {
     try {
         engine::Log::Trace("MajService trySelect: {0}", block.ToString());
         if (!_gameStarted) return;
+        if (exchange.IsOffered()) {
+            exchange.Toggle(block);
+            return;
+        }
         IMajSelectableBlock* selected = selectedItem();
         if (selected != nullptr && selected->index() == block.index()) {
             if (!_majGame || !_majGame->options) return;

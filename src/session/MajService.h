@@ -18,6 +18,7 @@
 #include "model/MajOperation.h"
 #include "model/MajSet.h"
 #include "model/MajTablePosition.h"
+#include "session/ExchangeChoice.h"
 #include "session/IMajSelectableBlock.h"
 #include "engine/Event.h"
 #include "wire/Records.h"
@@ -78,7 +79,8 @@ public:
     void SubmitOption(const MajOption& option, SubmitCallback callback = {});
     void SubmitOptionOf(MajOperation operation, SubmitCallback callback = {});
     void SelectLacking(MajSet set, SubmitCallback callback = {});
-    // A touch on a hand tile: selects it, or discards it when it is touched again.
+    // A touch on a hand tile: selects it, or discards it when it is touched again; while the
+    // exchange of three tiles is offered, toggles it in the exchange choice.
     void trySelect(IMajSelectableBlock& block);
     void RemoveAllSelect();
 
@@ -105,6 +107,8 @@ public:
 
     // The player plays with the hand laid open; sent with every submitted option.
     bool ShowBlock = false;
+    // The three tiles the player picks for the exchange, offered with each snapshot's options.
+    ExchangeChoice exchange;
     std::vector<Player> players;
 
 protected:
