@@ -15,6 +15,8 @@ constexpr OperationKey kKeys[] = {
     {"show", SDLK_m, "M"},     {"chow", SDLK_c, "C"}, {"pass", SDLK_SPACE, "Space"},
     // The suit given up at the start: characters, bamboo, dots.
     {"lack_wan", SDLK_w, "W"}, {"lack_tiao", SDLK_t, "T"}, {"lack_tong", SDLK_d, "D"},
+    // The three tiles chosen for the exchange.
+    {"exchange", SDLK_e, "E"},
 };
 
 constexpr std::string_view kRow = "option";
