@@ -207,6 +207,7 @@ ApiResult ApiService::MockLogin(Call& call) {
     const std::string* id = Field(call.query, "id");
     if (!id || !IsPlainId(*id)) return Fail(codes::BadRequest, "id must be 1-64 letters, digits, '_', '-' or '.'", 400);
     AccountRow account = _store.AccountByUserId(*id);
+    if (_config.mockLoginVerified && !account.verified) _store.SetVerified(account.id, "");
     auto [token, expire] = IssueToken(account.id);
     Logger().info("mock login of account {}", account.id);
     TokenResp response;

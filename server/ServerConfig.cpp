@@ -105,6 +105,7 @@ void Apply(const Json& json, ServerConfig& config) {
     if (json.contains("database")) config.database = json.at("database").get<std::string>();
     if (json.contains("replayDirectory")) config.replayDirectory = json.at("replayDirectory").get<std::string>();
     Take(json, "allowMockLogin", config.allowMockLogin);
+    Take(json, "mockLoginVerified", config.mockLoginVerified);
     Take(json, "threads", config.threads);
     Take(json, "botsFillSeats", config.botsFillSeats);
     if (json.contains("seed")) config.seed = json.at("seed").get<uint64_t>();

@@ -54,6 +54,9 @@ struct ServerConfig {
     // Empty: replays are not recorded.
     std::filesystem::path replayDirectory;
     bool allowMockLogin = false;
+    // Accounts that log in by the development login count as real-name checked: local play has
+    // no person whose identity could be checked. Only with allowMockLogin.
+    bool mockLoginVerified = false;
     // Network threads; 0 picks one per core (at most 8).
     int threads = 0;
 

@@ -59,6 +59,8 @@ protected:
 
         config = server::testing::TestConfig(folder.Path());
         config.threads = 2;
+        // As local play runs its server: the local account needs no real-name check.
+        config.mockLoginVerified = true;
         config.botWait = std::chrono::milliseconds(200);
         // The stand-in game scene sends no ready request: the game starts without one.
         config.readyLimit = std::chrono::milliseconds(200);
@@ -158,13 +160,12 @@ protected:
         return code;
     }
 
-    // The local-play path: a stored token for a verified account, then the login scene, which
+    // The local-play path: a stored token for the local account, then the login scene, which
     // logs in by itself and loads the hall.
     void LogInToHall(const std::string& userId = LocalAccount::DefaultId) {
         engine::Scope::Use use(loop->ProcessScope());
         auto fetched = LocalAccount::ObtainToken(userId);
         ASSERT_TRUE(Pump([&] { return fetched.IsDone(); }));
-        gameServer->GetStore().SetVerified(AccountOf(userId), "test");
         Open(SceneType::Login);
         ASSERT_TRUE(PumpUntilScene(SceneType::Hall));
         ASSERT_TRUE(Pump([&] { return Connection::Instance && Connection::Instance->IsOpen(); }));

@@ -70,8 +70,6 @@ TEST_F(LoginSceneTest, AStoredTokenLogsInByItselfOnceTheProfileIsReady) {
     auto fetched = LocalAccount::ObtainToken();
     ASSERT_TRUE(Pump([&] { return fetched.IsDone(); }));
     ASSERT_TRUE(engine::Preferences::Default().GetString(LocalKey::TOKEN));
-    // Verified already, so the hall follows without the dialog.
-    gameServer->GetStore().SetVerified(AccountOf(LocalAccount::DefaultId), "test");
 
     Open(SceneType::Login);
     ASSERT_TRUE(Pump([&] { return log.Count("profile answered 12012") >= 2; }));

@@ -244,6 +244,20 @@ TEST(ApiServiceConfigTest, MockLoginIsOffUnlessEnabled) {
     std::filesystem::remove_all(folder);
 }
 
+TEST(ApiServiceConfigTest, LocalPlayMarksTheDevelopmentLoginsAccountsVerified) {
+    auto folder = FreshFolder();
+    ServerConfig config = TestConfig(folder);
+    config.mockLoginVerified = true;
+    Server server(config, std::make_unique<CapturingCodeSender>());
+    server.Start();
+    auto login = Get(server.Port(), "/api/v1/login/mock?id=local");
+    ASSERT_EQ(login.Code(), 0);
+    const std::string token = *login.Data<TokenResp>().token;
+    EXPECT_TRUE(Get(server.Port(), "/api/v1/profile?token=" + token).Data<NLoginProfile>().verified);
+    server.Stop();
+    std::filesystem::remove_all(folder);
+}
+
 TEST(ApiServiceConfigTest, AProfileAnswers12012UntilItIsReady) {
     auto folder = FreshFolder();
     ServerConfig config = TestConfig(folder);
