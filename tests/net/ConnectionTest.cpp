@@ -39,7 +39,11 @@ struct ConnectionTest : ClientNetFixture {
         };
     }
 
-    ~ConnectionTest() override { connection.reset(); }
+    // The server's thread calls into the members above: it stops before they go.
+    ~ConnectionTest() override {
+        connection.reset();
+        server.Stop();
+    }
 
     std::shared_ptr<Peer> CurrentPeer() {
         std::lock_guard lock(peerMutex);

@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -19,9 +22,33 @@ using engine::WebSocketState;
 
 std::vector<std::uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
 
+// The peer the server accepted last, handed over from the server's thread.
+class AcceptedPeer {
+public:
+    std::function<void(const std::shared_ptr<ScriptedServer::Peer>&)> Recorder() {
+        return [this](const std::shared_ptr<ScriptedServer::Peer>& opened) {
+            std::lock_guard lock(_mutex);
+            _peer = opened;
+        };
+    }
+    std::shared_ptr<ScriptedServer::Peer> Get() {
+        std::lock_guard lock(_mutex);
+        return _peer;
+    }
+    void Reset() {
+        std::lock_guard lock(_mutex);
+        _peer.reset();
+    }
+
+private:
+    std::mutex _mutex;
+    std::shared_ptr<ScriptedServer::Peer> _peer;
+};
+
 // Records every event of one client as a line, in the order the main thread saw them.
 struct SocketFixture : ::testing::Test {
     MainThreadQueue main;
+    AcceptedPeer accepted;  // before the server, which calls into it until it stops
     ScriptedServer server;
     std::vector<std::string> events;
     std::vector<std::vector<std::uint8_t>> messages;
@@ -136,10 +163,10 @@ TEST_F(SocketFixture, AQuietButAnsweringPeerStaysOpenPastTheIdleTimeout) {
 }
 
 TEST_F(SocketFixture, MessagesUpToTheLimitArriveAndALargerOneClosesTheSocket) {
-    std::shared_ptr<ScriptedServer::Peer> peer;
-    server.onSocketOpen = [&](const std::shared_ptr<ScriptedServer::Peer>& opened) { peer = opened; };
+    server.onSocketOpen = accepted.Recorder();
     OpenAgainstServer();
-    ASSERT_TRUE(main.RunUntil([&] { return peer != nullptr; }));
+    ASSERT_TRUE(main.RunUntil([&] { return accepted.Get() != nullptr; }));
+    const std::shared_ptr<ScriptedServer::Peer> peer = accepted.Get();
     peer->Send(std::vector<std::uint8_t>(1024 * 1024, 7));
     ASSERT_TRUE(main.RunUntil([&] { return messages.size() == 1; }));
     EXPECT_EQ(messages[0].size(), 1024u * 1024u);
@@ -162,13 +189,13 @@ TEST_F(SocketFixture, TheWayThePeerEndsDecidesTheEvents) {
         {"bytes that are no frame", [](ScriptedServer::Peer& p) { p.SendRaw(std::vector<std::uint8_t>(16, 0xFF)); }, true, ""},
         {"truncated frame", [](ScriptedServer::Peer& p) { p.SendRaw({0x82, 0x7E, 0x10}); p.Drop(); }, true, "close 1006"},
     };
+    server.onSocketOpen = accepted.Recorder();
     for (const auto& c : cases) {
-        std::shared_ptr<ScriptedServer::Peer> peer;
-        server.onSocketOpen = [&](const std::shared_ptr<ScriptedServer::Peer>& opened) { peer = opened; };
+        accepted.Reset();
         events.clear();
         OpenAgainstServer();
-        ASSERT_TRUE(main.RunUntil([&] { return peer != nullptr; })) << c.name;
-        c.end(*peer);
+        ASSERT_TRUE(main.RunUntil([&] { return accepted.Get() != nullptr; })) << c.name;
+        c.end(*accepted.Get());
         ASSERT_TRUE(main.RunUntil([&] { return Closed(); })) << c.name;
         EXPECT_EQ(events.size(), c.error ? 3u : 2u) << c.name;
         if (c.error) {
