@@ -201,7 +201,10 @@ TEST_F(PlaybackTest, AFileWithoutAWholeHeaderPlaysNothing) {
 }
 
 TEST_F(PlaybackTest, PlaybackModeReplaysTheDownloadedFileAndEndsOnAFailedOrMissingDownload) {
-    files["/replay.rep"] = Recording().Text();
+    {
+        std::lock_guard lock(sentMutex);  // the peer serves the files from its own thread
+        files["/replay.rep"] = Recording().Text();
+    }
     MajService::PlaybackUrl = "";
     EXPECT_TRUE(service->PlaybackMode().IsDone());
     MajService::PlaybackUrl = peer.HttpBase() + "/missing.rep";

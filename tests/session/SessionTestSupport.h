@@ -4,6 +4,7 @@
 // answers pings), captured log lines, and hand tiles that record their raises.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -186,7 +187,7 @@ protected:
     std::vector<Message> sentFrames;
     // Bodies the peer serves over HTTP, by target ("/replay.rep").
     std::map<std::string, std::string> files;
-    bool answerPings = true;
+    std::atomic<bool> answerPings{true};  // read on the server's thread
     // Set, the loop's real time stands at this value (the turn timer counts real seconds);
     // otherwise it is the steady clock.
     std::optional<double> fixedRealTime;
