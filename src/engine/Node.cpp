@@ -149,6 +149,14 @@ Node* Node::Find(std::string_view path) const {
     return const_cast<Node*>(node);
 }
 
+Node* Node::FindDescendant(std::string_view name) const {
+    for (const auto& child : _children) {
+        if (child->_name == name) return child.get();
+        if (Node* found = child->FindDescendant(name)) return found;
+    }
+    return nullptr;
+}
+
 std::size_t Node::SiblingIndex() const {
     if (_parent == nullptr) return 0;
     const auto& siblings = _parent->_children;

@@ -49,6 +49,9 @@ public:
     Node* FindChild(std::string_view name) const;
     // A descendant by a path of names separated by "/", or null.
     Node* Find(std::string_view path) const;
+    // The first node of that name anywhere below this one (depth first, children in order), or
+    // null; this node itself is not looked at.
+    Node* FindDescendant(std::string_view name) const;
     std::size_t SiblingIndex() const;
     void SetSiblingIndex(std::size_t index);
     bool IsDescendantOf(const Node& ancestor) const;

@@ -11,7 +11,9 @@ void ESWNRender::GameStart(MajTablePosition vpos, MajTablePosition player) {
     playerPos = player;
     auto& node = GetNode();
     node.SetLocalRotation(glm::quat(1, 0, 0, 0));
-    node.Rotate(glm::vec3(0, 1, 0), static_cast<float>((static_cast<int>(vpos) - 1) * 90), engine::Space::Self);
+    // Seats follow each other counter-clockwise seen from above (the next seat on the player's
+    // right), so the dial turns back by a quarter per seat to bring the player's wind to the front.
+    node.Rotate(glm::vec3(0, 1, 0), static_cast<float>(-(static_cast<int>(vpos) - 1) * 90), engine::Space::Self);
 }
 
 void ESWNRender::OnTurn(MajTablePosition pos) {

@@ -68,7 +68,10 @@ public:
     engine::Task<void> AddAsync(MajBlock item) override {
         return Step("Add", [this, item] { held.push_back(item); });
     }
-    engine::Task<void> AddsAsync(std::vector<MajBlock>) override { return Refuse("Adds"); }
+    engine::Task<void> AddsAsync(std::vector<MajBlock> items) override {
+        if (!acceptAdds) return Refuse("Adds");
+        return Step("Adds", [this, items] { held.insert(held.end(), items.begin(), items.end()); });
+    }
     engine::Task<void> RemoveAsync(MajBlock item) override {
         return Step("Remove", [this, item] { RemoveByIndex(held, item); });
     }
@@ -81,6 +84,8 @@ public:
     std::vector<MajBlock> held;
     std::vector<std::string> calls;
     bool shown = false;
+    // Meld rows take whole melds; other parts refuse them.
+    bool acceptAdds = false;
     // Frames each animated operation takes; a failing part throws at its end.
     int frames = 0;
     bool fail = false;

@@ -1,0 +1,127 @@
+#pragma once
+// The table renderer of the game scene: when the scene starts it finds the table's anchors, takes
+// their render parts into seat sets and subscribes to the game service; a game start resets the
+// table, raises the walls and deals; every later snapshot is compared with the one before, tile
+// by tile, and the change is animated through the parts of the seats concerned (a draw, a
+// discard, a meld, a flower kong, a win, hands laid open); what cannot be read as one step is
+// drawn again from scratch. Renders never overlap: one runs, at most two wait. A component of the
+// game scene, living as long as it.
+#include "engine/Component.h"
+#include "engine/Task.h"
+#include "model/MajGame.h"
+#include "table/IMajRenderPart.h"
+#include "table/IMajRenderPartX.h"
+#include "table/MajRenderParts.h"
+#include "table/RenderSet.h"
+#include "table/RenderSetX.h"
+#include "wire/Records.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine {
+class Node;
+}
+
+namespace scmj {
+
+class ESWNRender;
+class SourceManager;
+class UIRender;
+class TimerScript;
+
+class MajRender : public engine::Component, public MajRenderParts {
+public:
+    // Delays of the game-start sequence and of the drawings, in seconds of frame time.
+    static constexpr float RiseWait = 1.2f;
+    static constexpr float StartDoneWait = 1.0f;
+    static constexpr float MeldWait = 0.1f;
+    static constexpr float KongWait = 0.6f;
+    static constexpr float FlowerKongWait = 1.0f;
+
+    MajRender();
+    ~MajRender() override;
+
+    // Set by the scene before Start.
+    engine::Node* uIRenderParent = nullptr;
+    engine::Node* MahJongDesk = nullptr;
+    ESWNRender* majRenderESWN = nullptr;
+    engine::Node* TargetFlag = nullptr;
+    SourceManager* sourceManager = nullptr;
+
+    UIRender* uIRender = nullptr;
+    // Forgets every tile model of the last game; run at every game start.
+    std::function<void()> onInvalidateTiles;
+    // The parts by anchor, taken when the scene starts (majRenderPlayerHand, majRenderHands and
+    // majRenderWalls are the MajRenderParts members).
+    std::unique_ptr<RenderSetX<IMajRenderPartX>> majRenderDiscards;
+    std::unique_ptr<RenderSetX<IMajRenderPartX>> majRenderWins;
+    std::unique_ptr<RenderSetX<IMajRenderPartX>> majRenderOperations;
+    std::unique_ptr<RenderSet<IMajRenderPart>> majRenderFlowerKongs;
+
+    // --- snapshots (the queue, one step, the classification and its drawings)
+    void RenderGame(std::optional<MajGame> old, MajGame game);
+    engine::Task<void> _RenderGame(std::optional<MajGame> old, MajGame game);
+    std::vector<MajBlock> MaybeRenderShowBlock(std::vector<MajBlock> differences);
+    engine::Task<void> RenderSeatsUpdate(std::vector<MJSeatState> old, std::vector<MJSeatState> nnw);
+    engine::Task<MajState> MaybeRenderOps(std::vector<MajBlock> differences, MajGame game);
+    engine::Task<void> RenderTake(MajBlock block);
+    engine::Task<void> RenderDiscard(MajBlock block);
+    engine::Task<void> RenderChowPongKong(std::vector<MajBlock> bs);
+    engine::Task<void> RenderFlowerKong(MajBlock item);
+    engine::Task<void> RenderWin(std::vector<MajBlock> blocks);
+    void UIRenderOnWin(std::vector<MajBlock> blocks);
+    engine::Task<void> UIRenderEffectRain(bool isAnGang, MajTablePosition pos);
+    engine::Task<void> RenderAll(MajGame game);
+    void RenderSetWalls(const std::vector<MajBlock>& BlockData, bool isInitail);
+    void RenderGameOver(GameOver data);
+    void RenderDiscardAdded(engine::Node& node);
+    void RenderDiscardRemoved();
+
+    // --- game start
+    void OnGameStart(const MajGame& game);
+    engine::Task<void> RenderInitial(MajGame game);
+    engine::Task<void> RenderReset();
+    engine::Task<void> RenderInitialState(std::vector<MajBlock> majBlocks);
+    engine::Task<void> RenderInitialMove(MajTablePosition playerPosition, MajTableData majTableData);
+
+    bool RenderGameRunning() const { return _RenderGameRunning; }
+    bool RenderWating() const { return _RenderWating; }
+    bool RenderWating2() const { return _RenderWating2; }
+    // No render runs or waits, a full redraw outside the queue included.
+    bool Idle() const { return !_RenderGameRunning && !_RenderWating && !_RenderWating2 && _redrawing == 0; }
+    // Full redraws drawn since the scene started (missing previous snapshot, skipped turn,
+    // unreadable change), for the table's checks.
+    int fullRedraws = 0;
+
+    // The anchor names of the parts, in set order (anchor 1 to 4).
+    static std::string AnchorName(const std::string& stem, int number) { return stem + std::to_string(number); }
+
+protected:
+    void Start() override;
+    void OnDestroy() override;
+
+private:
+    TimerScript* Timer() const;
+    IMajRenderPartX& HandOf(MajTablePosition seat);
+    void PlayEffect(const std::string& clip);
+    void PlayVoice(const std::string& voice, MajTablePosition seat);
+    void StopMusic(const std::string& clip);
+    void PlayMusic(const std::string& clip);
+    template <typename MakeTask>
+    void Started(MakeTask&& make);
+
+    bool _RenderGameRunning = false;
+    bool _RenderWating = false;
+    bool _RenderWating2 = false;
+    int _redrawing = 0;
+    std::unique_ptr<RenderSet<IMajRenderPart>> _wallSet;
+    std::unique_ptr<RenderSetX<IMajRenderPartX>> _handSet;
+    struct Absent;
+    std::vector<std::unique_ptr<Absent>> _absent;
+};
+
+}  // namespace scmj
