@@ -19,6 +19,7 @@
 #include "table/ESWNRender.h"
 #include "table/IBlockShowed.h"
 #include "table/MajRenderExtensions.h"
+#include "table/TilePool.h"
 #include "table/TimerScript.h"
 #include "util/FrameRate.h"
 
@@ -581,7 +582,7 @@ void MajRender::OnGameStart(const MajGame& game) {
     engine::Log::Trace("{}onGameStart: {}", std::string(33, '>'), ToString(game.playerPosition));
     StopMusic(MajAudio::GetAssistant(AssistantType::mingpai_beijing));
     PlayMusic(MajAudio::GetAssistant(AssistantType::beijing));
-    if (onInvalidateTiles) onInvalidateTiles();
+    TilePool::InstantiationCacheInvalid();
     Started([this, game] { return RenderInitial(game); });
 }
 

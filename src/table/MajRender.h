@@ -53,8 +53,6 @@ public:
     SourceManager* sourceManager = nullptr;
 
     UIRender* uIRender = nullptr;
-    // Forgets every tile model of the last game; run at every game start.
-    std::function<void()> onInvalidateTiles;
     // The parts by anchor, taken when the scene starts (majRenderPlayerHand, majRenderHands and
     // majRenderWalls are the MajRenderParts members).
     std::unique_ptr<RenderSetX<IMajRenderPartX>> majRenderDiscards;

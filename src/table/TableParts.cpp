@@ -1,11 +1,47 @@
 #include "table/TableParts.h"
 
+#include "engine/Node.h"
+#include "hud/LightingEffect3D.h"
+#include "model/MajTablePosition.h"
+#include "table/RenderFlowerKongScript.h"
+#include "table/RenderWallScript.h"
+#include "table/RenderWinScript.h"
 #include "table/TableScene.h"
+#include "table/TileModels.h"
+#include "table/TilePool.h"
+
+#include <nlohmann/json.hpp>
 
 namespace scmj {
 
 void RegisterTableParts() {
     static const bool registered = [] {
+        TableScene::RegisterPart("TilePool", [](engine::Node& node, const TablePartContext& context) {
+            auto& pool = node.AddComponent<TilePool>();
+            TileModels::Fill(pool, context.settings.value("scale", TileModels::Scale));
+            // Ready before the parts lay anything out, not only once the frame loop starts it.
+            pool.Setup();
+        });
+        TableScene::RegisterPart("RenderWallScript", [](engine::Node& anchor, const TablePartContext&) {
+            auto& wall = anchor.AddComponent<RenderWallScript>();
+            wall.view = &anchor.CreateChild("View");
+            wall.view->SetActive(false);
+        });
+        TableScene::RegisterPart("RenderFlowerKongScript", [](engine::Node& anchor, const TablePartContext& context) {
+            auto& row = anchor.AddComponent<RenderFlowerKongScript>();
+            row.PongPoint = context.table.FindChild("MajPongPoint" + std::to_string(context.side));
+            row.maxMajWidth = context.settings.value("maxMajWidth", 2);
+            row.maxMajLength = context.settings.value("maxMajLength", 1);
+        });
+        TableScene::RegisterPart("RenderWinScript", [](engine::Node& anchor, const TablePartContext& context) {
+            auto& row = anchor.AddComponent<RenderWinScript>();
+            row.maxMajWidth = context.settings.value("maxMajWidth", 6);
+            row.maxMajLength = context.settings.value("maxMajLength", 1);
+            row.pos = static_cast<MajTablePosition>(context.side);
+            if (engine::Node* effects = context.table.FindChild("LightingEffect3D"))
+                row.lightingEffect = effects->GetComponent<LightingEffect3D>();
+            row.transparentMaterial = RenderWinScript::SeeThrough({});
+        });
         return true;
     }();
     (void)registered;

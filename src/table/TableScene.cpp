@@ -9,6 +9,7 @@
 #include "engine/Renderer.h"
 #include "engine/Resources.h"
 #include "engine/WhenAll.h"
+#include "hud/LightingEffect3D.h"
 #include "hud/MatartAlphaAnimation.h"
 #include "table/ESWNRender.h"
 #include "table/TableParts.h"
@@ -147,6 +148,7 @@ TableScene TableScene::Build(engine::Node& parent, const std::filesystem::path& 
         };
         const json none = json::object();
         const json tile = data.value("tile", json::object());
+        table.CreateChild("LightingEffect3D").AddComponent<LightingEffect3D>();
         engine::Node& pool = table.CreateChild("TilePool");
         if (const PartFactory* factory = factoryOf("TilePool")) (*factory)(pool, TablePartContext{0, tile, table});
 
