@@ -19,6 +19,7 @@
 #include "table/ESWNRender.h"
 #include "table/IBlockShowed.h"
 #include "table/MajRenderExtensions.h"
+#include "table/RenderDiscardScript.h"
 #include "table/TilePool.h"
 #include "table/TimerScript.h"
 #include "util/FrameRate.h"
@@ -161,11 +162,10 @@ void MajRender::Start() {
 
     for (int k = 1; k <= 4; ++k)
         if (engine::Node* node = anchor(AnchorName("MajDiscardPoint", k)))
-            for (size_t i = 0; i < node->ComponentCount(); ++i)
-                if (auto* pool = dynamic_cast<IDiscardCallbacks*>(&node->ComponentAt(i))) {
-                    pool->SetCallbacks([this](engine::Node& tile) { RenderDiscardAdded(tile); },
-                                       [this] { RenderDiscardRemoved(); });
-                }
+            if (auto* pool = node->GetComponent<RenderDiscardScript>()) {
+                pool->onAdded = [this](engine::Node& tile) { RenderDiscardAdded(tile); };
+                pool->onRemoved = [this] { RenderDiscardRemoved(); };
+            }
 
     MajService& service = Service();
     service.onGameStart = [this](const MajGame& game) { OnGameStart(game); };

@@ -3,7 +3,9 @@
 #include "engine/Node.h"
 #include "hud/LightingEffect3D.h"
 #include "model/MajTablePosition.h"
+#include "table/RenderDiscardScript.h"
 #include "table/RenderFlowerKongScript.h"
+#include "table/RenderOpsScript.h"
 #include "table/RenderWallScript.h"
 #include "table/RenderWinScript.h"
 #include "table/TableScene.h"
@@ -42,6 +44,13 @@ void RegisterTableParts() {
                 row.lightingEffect = effects->GetComponent<LightingEffect3D>();
             row.transparentMaterial = RenderWinScript::SeeThrough({});
         });
+        TableScene::RegisterPart("RenderDiscardScript", [](engine::Node& anchor, const TablePartContext& context) {
+            auto& pool = anchor.AddComponent<RenderDiscardScript>();
+            if (engine::Node* effects = context.table.FindChild("LightingEffect3D"))
+                pool.lightingEffect = effects->GetComponent<LightingEffect3D>();
+        });
+        TableScene::RegisterPart("RenderOpsScript",
+                                 [](engine::Node& anchor, const TablePartContext&) { anchor.AddComponent<RenderOpsScript>(); });
         return true;
     }();
     (void)registered;
