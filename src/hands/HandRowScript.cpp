@@ -17,12 +17,6 @@ namespace scmj {
 
 namespace {
 
-// Clears a running flag when the animation ends, fails or is destroyed with its scene.
-struct FlagGuard {
-    explicit FlagGuard(bool& flag) : _flag(flag) { _flag = true; }
-    ~FlagGuard() { _flag = false; }
-    bool& _flag;
-};
 
 }  // namespace
 
@@ -64,7 +58,7 @@ void HandRowScript::_Sort() {
 
 engine::Task<void> HandRowScript::_AniRemoveGap() {
     if (_AGapRunning) co_return;
-    FlagGuard running(_AGapRunning);
+    RunningFlag running(_AGapRunning);
     const float speed = 4.0f * W();
     for (;;) {
         const float step = speed * engine::FrameLoop::Instance().DeltaTime();

@@ -33,6 +33,16 @@ public:
     std::vector<MajBlock> Blocks() const;
 
 protected:
+    // Sets an animation's running flag for as long as it lives: cleared when the animation ends,
+    // fails or is destroyed with its scene.
+    struct RunningFlag {
+        explicit RunningFlag(bool& flag) : _flag(flag) { _flag = true; }
+        ~RunningFlag() { _flag = false; }
+        RunningFlag(const RunningFlag&) = delete;
+        RunningFlag& operator=(const RunningFlag&) = delete;
+        bool& _flag;
+    };
+
     // The tile model's width and height.
     static float W();
     static float H();

@@ -19,11 +19,6 @@ namespace {
 
 using Utils::AsyncAnimator;
 
-struct FlagGuard {
-    explicit FlagGuard(bool& flag) : _flag(flag) { _flag = true; }
-    ~FlagGuard() { _flag = false; }
-    bool& _flag;
-};
 
 }  // namespace
 
@@ -97,7 +92,7 @@ engine::Task<void> RenderHandsScript::_TakeAnimation(engine::NodeHandle node) {
         if (node) node->SetActive(true);
     }
     if (!node) co_return;
-    FlagGuard running(_AniTakeRunning);
+    RunningFlag running(_AniTakeRunning);
     const glm::vec3 above = node->Position() + glm::vec3(0.0f, 3.0f * H(), 0.0f);
     if (_isBlockShowed) {
         co_await AsyncAnimator::Position::From(node, above, 0.2f);
@@ -148,7 +143,7 @@ engine::Task<void> RenderHandsScript::RemoveAsync(MajBlock i) {
 }
 
 engine::Task<void> RenderHandsScript::_AniInsert(int index) {
-    FlagGuard running(_AniInsertRunning);
+    RunningFlag running(_AniInsertRunning);
     auto old = items.back();
     auto inserted = items[static_cast<std::size_t>(index)];
     const engine::NodeHandle drawn = old->node;

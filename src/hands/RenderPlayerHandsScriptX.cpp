@@ -26,11 +26,6 @@ using Utils::AsyncAnimator;
 // How far a flying tile is lifted above the row.
 constexpr glm::vec3 Lift(0.0f, 0.04f, 0.0f);
 
-struct FlagGuard {
-    explicit FlagGuard(bool& flag) : _flag(flag) { _flag = true; }
-    ~FlagGuard() { _flag = false; }
-    bool& _flag;
-};
 
 void PlayEffect(const std::string& clip) {
     if (SourceManager::Ins != nullptr) SourceManager::Ins->PlayEffect(clip);
@@ -143,7 +138,7 @@ engine::Task<void> RenderPlayerHandsScriptX::_TakeAnimation(std::shared_ptr<Bloc
     const engine::NodeHandle node = slot->node;
     if (!node) co_return;
     try {
-        FlagGuard running(_AniTakeRunning);
+        RunningFlag running(_AniTakeRunning);
         struct Reselect {
             RenderPlayerHandsScriptX& hand;
             ~Reselect() { hand._EnableAllBlockScript(); }
@@ -228,7 +223,7 @@ engine::Task<void> RenderPlayerHandsScriptX::RemoveAsync(MajBlock i) {
 
 engine::Task<void> RenderPlayerHandsScriptX::_AniInsert(int index) {
     engine::Log::Trace("    RenderPlayerHandsScript _AniInsert: {0}", index);
-    FlagGuard running(_AniInsertRunning);
+    RunningFlag running(_AniInsertRunning);
     try {
         auto old = items.back();
         auto inserted = items[static_cast<std::size_t>(index)];

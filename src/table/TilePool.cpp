@@ -131,12 +131,16 @@ engine::Task<void> TilePool::Highlight(int32_t majId) {
 
 engine::Task<void> TilePool::SelectionMaterialAnimation(engine::Material& material,
                                                         std::vector<engine::NodeHandle> models) {
-    // The highlight is the select colour on each model's own face: the face texture stays.
+    // The highlight is the select colour on each model's own face: the face texture stays. The
+    // renderers are found once; each is written only while its node lives.
+    std::vector<std::pair<engine::NodeHandle, engine::Renderer*>> renderers;
+    for (const auto& handle : models)
+        if (engine::Node* model = handle.Get())
+            if (auto* renderer = model->GetComponentInChildren<engine::Renderer>(true))
+                renderers.emplace_back(renderer->GetNode(), renderer);
     auto paint = [&] {
-        for (const auto& handle : models)
-            if (engine::Node* model = handle.Get())
-                if (auto* renderer = model->GetComponentInChildren<engine::Renderer>(true))
-                    renderer->material.color = material.color;
+        for (const auto& [node, renderer] : renderers)
+            if (node.IsAlive()) renderer->material.color = material.color;
     };
     const glm::vec4 goal = deskSkin->TileMaterialNormal.color;
     glm::vec4 color = deskSkin->TileMaterialSelect.color;
