@@ -1,5 +1,6 @@
 // `scmj replay FILE` plays a replay file back on the table in a window (or offscreen);
-// `scmj replay --headless FILE` and `scmj replay dump FILE` list it one record per line (time, pos,
+// `scmj replay --check FILE` plays it through the game table headless and checks the table after
+// every step; `scmj replay --headless FILE` and `scmj replay dump FILE` list it one record per line (time, pos,
 // envelope and payload), for looking into a recorded game. A damaged file ends the listing with
 // the reader's failure line and exit status 1.
 #include "app/ReplayCommand.h"
@@ -17,6 +18,7 @@
 #include "engine/Log.h"
 #include "engine/Node.h"
 #include "session/ReplayDump.h"
+#include "table/TablePlayback.h"
 
 namespace {
 
@@ -44,6 +46,15 @@ void Watch(const std::string& file, const scmj::app::WindowCommandOptions& optio
     }
 }
 
+// Plays the file through the game table headless, checking the table after every step.
+void Check(const std::string& file) {
+    const scmj::TablePlayback::Result result = scmj::TablePlayback::Run(file);
+    std::cout << result.records << " records, " << result.checks << " checks, " << result.fullRedraws
+              << " full redraws, " << result.frames << " frames\n";
+    if (!result.failure.empty()) throw scmj::app::CommandFailed(result.failure);
+    if (result.difference) throw scmj::app::CommandFailed("the table differs from the game at " + *result.difference);
+}
+
 }  // namespace
 
 void AddReplayCommand(CLI::App& app) {
@@ -53,6 +64,9 @@ void AddReplayCommand(CLI::App& app) {
     auto window = std::make_shared<scmj::app::WindowCommandOptions>();
     replay->add_option("FILE", *file, "The replay file");
     replay->add_flag("--headless", *headless, "List the records instead of opening a window");
+    auto check = std::make_shared<bool>(false);
+    replay->add_flag("--check", *check,
+                     "Play the replay through the table headless and check the table after every step (exit status 1 on a difference)");
     scmj::app::AddWindowOptions(*replay, window);
 
     auto dumpFile = std::make_shared<std::string>();
@@ -61,10 +75,11 @@ void AddReplayCommand(CLI::App& app) {
     dump->add_option("FILE", *dumpFile, "The replay file")->required();
     dump->callback([dumpFile] { Dump(*dumpFile); });
 
-    replay->callback([replay, file, headless, window] {
+    replay->callback([replay, file, headless, check, window] {
         if (replay->got_subcommand("dump")) return;
         if (file->empty()) throw CLI::RequiredError("FILE");
-        if (*headless) Dump(*file);
+        if (*check) Check(*file);
+        else if (*headless) Dump(*file);
         else Watch(*file, *window);
     });
 }

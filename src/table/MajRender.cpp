@@ -17,7 +17,7 @@
 #include "model/SnapshotDifference.h"
 #include "session/MajService.h"
 #include "table/ESWNRender.h"
-#include "table/IBlockShowed.h"
+#include "hands/RenderHandsScript.h"
 #include "table/MajRenderExtensions.h"
 #include "table/RenderDiscardScript.h"
 #include "table/TilePool.h"
@@ -280,6 +280,7 @@ engine::Task<void> MajRender::_RenderGame(std::optional<MajGame> old, MajGame ga
     co_await RenderSeatsUpdate(old->tableData && old->tableData->seats ? *old->tableData->seats : noSeats,
                                game.tableData && game.tableData->seats ? *game.tableData->seats : noSeats);
     engine::Log::Trace("RenderGame: differences after MaybeRenderShowBlock={0}", remaining.size());
+    _previousBlocks = BlocksOf(*old);
     co_await MaybeRenderOps(std::move(remaining), game);
     engine::Log::Trace("RenderGame OnGameUpdateAfter");
     if (uIRender) uIRender->OnGameUpdateAfter(game, old);
@@ -318,7 +319,7 @@ engine::Task<void> MajRender::RenderSeatsUpdate(std::vector<MJSeatState>, std::v
     for (const MJSeatState& seat : nnw) {
         if (seat.seat == local) continue;
         IMajRenderPartX* hand = majRenderHands->Of(seat.seat);
-        if (auto* showing = dynamic_cast<IBlockShowed*>(hand); showing && showing->isBlockShowed() == seat.blockVisible)
+        if (auto* showing = dynamic_cast<RenderHandsScript*>(hand); showing && showing->isBlockShowed() == seat.blockVisible)
             continue;
         co_await hand->ShowBlockAsync(seat.blockVisible);
         PlayEffect(MajAudio::GetAssistant(AssistantType::mingpai));
@@ -336,6 +337,14 @@ engine::Task<MajState> MajRender::MaybeRenderOps(std::vector<MajBlock> differenc
         co_await RenderWin(wins);
         co_return MajState::Win;
     }
+    // The exchange of three: tiles passed from hand to hand, all in one step.
+    if (!differences.empty() && std::all_of(differences.begin(), differences.end(), [](const MajBlock& block) {
+            return block.state == MajState::Hand && block.lastState == MajState::Hand &&
+                   block.lastOwner != MajTablePosition::Center && block.lastOwner != block.owner;
+        })) {
+        co_await RenderExchange(std::move(differences));
+        co_return MajState::Hand;
+    }
     switch (differences.size()) {
     case 0: co_return MajState::Init;
     case 1: {
@@ -352,6 +361,18 @@ engine::Task<MajState> MajRender::MaybeRenderOps(std::vector<MajBlock> differenc
     case 4: co_await RenderChowPongKong(std::move(differences)); co_return MajState::Kong;
     default: co_await RenderAll(std::move(game)); co_return MajState::Init;
     }
+}
+
+engine::Task<void> MajRender::RenderExchange(std::vector<MajBlock> blocks) {
+    engine::Log::Trace("RenderExchange {}", MajRenderExtensions::ToMajString(blocks));
+    // One tile at a time: a hand re-lays its row after every change. A tile leaves as its old
+    // hand showed it, with the face the receiver may not see.
+    for (const MajBlock& block : blocks) {
+        const auto before = std::find_if(_previousBlocks.begin(), _previousBlocks.end(),
+                                         [&](const MajBlock& old) { return old.index == block.index && !old.mirror; });
+        co_await HandOf(block.lastOwner).RemoveAsync(before != _previousBlocks.end() ? *before : block);
+    }
+    for (const MajBlock& block : blocks) co_await HandOf(block.owner).AddAsync(block);
 }
 
 engine::Task<void> MajRender::RenderTake(MajBlock block) {

@@ -67,6 +67,8 @@ public:
     engine::Task<void> RenderSeatsUpdate(std::vector<MJSeatState> old, std::vector<MJSeatState> nnw);
     engine::Task<MajState> MaybeRenderOps(std::vector<MajBlock> differences, MajGame game);
     engine::Task<void> RenderTake(MajBlock block);
+    // Tiles passed from hand to hand in the exchange of three leave their hands, then arrive.
+    engine::Task<void> RenderExchange(std::vector<MajBlock> blocks);
     engine::Task<void> RenderDiscard(MajBlock block);
     engine::Task<void> RenderChowPongKong(std::vector<MajBlock> bs);
     engine::Task<void> RenderFlowerKong(MajBlock item);
@@ -116,6 +118,8 @@ private:
     bool _RenderWating = false;
     bool _RenderWating2 = false;
     int _redrawing = 0;
+    // The tiles of the snapshot before the one being drawn.
+    std::vector<MajBlock> _previousBlocks;
     std::unique_ptr<RenderSet<IMajRenderPart>> _wallSet;
     std::unique_ptr<RenderSetX<IMajRenderPartX>> _handSet;
     struct Absent;

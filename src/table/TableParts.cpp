@@ -1,6 +1,9 @@
 #include "table/TableParts.h"
 
 #include "engine/Node.h"
+#include "hands/RenderHandsScript.h"
+#include "hands/RenderHandsScriptHolder.h"
+#include "hands/RenderPlayerHandsScriptX.h"
 #include "hud/LightingEffect3D.h"
 #include "model/MajTablePosition.h"
 #include "table/RenderDiscardScript.h"
@@ -49,6 +52,23 @@ void RegisterTableParts() {
             if (engine::Node* effects = context.table.FindChild("LightingEffect3D"))
                 pool.lightingEffect = effects->GetComponent<LightingEffect3D>();
         });
+        TableScene::RegisterPart("RenderPlayerHandsScriptX", [](engine::Node& anchor, const TablePartContext& context) {
+            auto& hand = anchor.AddComponent<RenderPlayerHandsScriptX>();
+            // A selected tile rises to this node's height; it stays put when the hand turns.
+            engine::Node& select = context.table.CreateChild(anchor.Name() + "Select");
+            glm::vec3 lift(0.0f, 0.012f, 0.0f);
+            if (context.settings.contains("select")) {
+                const auto& v = context.settings["select"];
+                lift = {v.at(0).get<float>(), v.at(1).get<float>(), v.at(2).get<float>()};
+            }
+            select.SetPosition(anchor.Position() + lift);
+            hand.pointSelect = select;
+        });
+        TableScene::RegisterPart("RenderHandsScriptHolder", [](engine::Node& anchor, const TablePartContext&) {
+            anchor.AddComponent<RenderHandsScriptHolder>();
+        });
+        TableScene::RegisterPart("RenderHandsScript",
+                                 [](engine::Node& anchor, const TablePartContext&) { anchor.AddComponent<RenderHandsScript>(); });
         TableScene::RegisterPart("RenderOpsScript",
                                  [](engine::Node& anchor, const TablePartContext&) { anchor.AddComponent<RenderOpsScript>(); });
         return true;

@@ -11,7 +11,10 @@
 #include "engine/WhenAll.h"
 #include "hud/LightingEffect3D.h"
 #include "hud/MatartAlphaAnimation.h"
+#include "table/CameraRayTouch.h"
+#include "table/DeskSkin.h"
 #include "table/ESWNRender.h"
+#include "table/TilePool.h"
 #include "table/TableParts.h"
 
 #include <nlohmann/json.hpp>
@@ -118,6 +121,7 @@ TableScene TableScene::Build(engine::Node& parent, const std::filesystem::path& 
         lens.farClip = view.value("far", 20.0f);
         lens.main = true;
         camera.AddComponent<engine::PressDispatcher>();
+        camera.AddComponent<CameraRayTouch>().camera = &lens;
         scene.camera = &camera;
 
         const json& deskData = data.at("desk");
@@ -130,6 +134,21 @@ TableScene TableScene::Build(engine::Node& parent, const std::filesystem::path& 
         desk.AddComponent<engine::Animator>().AddState(
             "Rise", [depth, seconds](engine::NodeHandle node) { return RiseWalls(node, depth, seconds); });
         scene.desk = &desk;
+        auto& skin = desk.AddComponent<DeskSkin>();
+        skin.DeskSkins = {desk.GetComponent<engine::Renderer>()};
+        const json skins = deskData.value("skins", json::array());
+        engine::Material* desks[] = {&skin.DeskSMaterial1, &skin.DeskSMaterial2, &skin.DeskSMaterial3};
+        for (size_t i = 0; i < 3 && i < skins.size(); ++i) desks[i]->color = Vec4(skins[i]);
+        const json tileLooks = data.value("tileMaterials", json::object());
+        auto tileLook = [&](const char* name, engine::Material& material) {
+            material.texture = engine::tilefaces::Texture;
+            if (tileLooks.contains(name)) material.color = Vec4(tileLooks[name]);
+        };
+        tileLook("normal", skin.TileMaterialNormal);
+        tileLook("transparent", skin.TileMaterialTransparent);
+        skin.TileMaterialTransparent.transparent = true;
+        tileLook("select", skin.TileMaterialSelect);
+        scene.deskSkin = &skin;
 
         BuildCompass(scene, table, data.at("compass"));
 
@@ -151,6 +170,7 @@ TableScene TableScene::Build(engine::Node& parent, const std::filesystem::path& 
         table.CreateChild("LightingEffect3D").AddComponent<LightingEffect3D>();
         engine::Node& pool = table.CreateChild("TilePool");
         if (const PartFactory* factory = factoryOf("TilePool")) (*factory)(pool, TablePartContext{0, tile, table});
+        if (auto* tiles = pool.GetComponent<TilePool>()) tiles->deskSkin = scene.deskSkin;
 
         // Anchors first, parts after: a part may look up another anchor of its side.
         struct Pending {

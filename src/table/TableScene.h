@@ -15,6 +15,7 @@
 
 namespace scmj {
 
+class DeskSkin;
 class ESWNRender;
 
 // What a part factory gets besides its anchor.
@@ -34,6 +35,7 @@ struct TableScene {
     engine::Node* desk = nullptr;
     engine::Node* targetFlag = nullptr;
     ESWNRender* compass = nullptr;
+    DeskSkin* deskSkin = nullptr;
 
     // Builds the table as a child "Table" of `parent` from the data file (by default the assets'
     // scenes/table.json). Throws std::runtime_error naming the file and the fault when the data

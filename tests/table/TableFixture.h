@@ -15,7 +15,6 @@
 #include "session/Transfer.h"
 #include "table/FakeParts.h"
 #include "table/GameScene.h"
-#include "table/IBlockShowed.h"
 #include "table/MajRender.h"
 #include "util/FrameRate.h"
 #include "wire/Codec.h"
@@ -33,9 +32,8 @@ namespace scmj::test {
 struct FakePartComponent : engine::Component, FakePart {
     using FakePart::FakePart;
 };
-struct FakePartXComponent : engine::Component, FakePartX, IBlockShowed {
+struct FakePartXComponent : engine::Component, FakePartX {
     using FakePartX::FakePartX;
-    bool isBlockShowed() const override { return shown; }
 };
 
 class TableFixture : public testing::Test {

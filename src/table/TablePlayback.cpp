@@ -1,0 +1,89 @@
+#include "table/TablePlayback.h"
+
+#include "engine/FrameLoop.h"
+#include "engine/Scene.h"
+#include "engine/ui/Root.h"
+#include "net/Connection.h"
+#include "session/MajService.h"
+#include "session/PlaybackReader.h"
+#include "session/SceneType.h"
+#include "session/Transfer.h"
+#include "table/GameScene.h"
+#include "table/MajRender.h"
+#include "table/TableInvariant.h"
+#include "util/FrameRate.h"
+
+#include <fmt/format.h>
+
+#include <memory>
+
+namespace scmj {
+
+namespace {
+// The most frames one record may take to be drawn: the longest render with its effects lasts a
+// few seconds.
+constexpr int SettleLimit = 3000;
+}  // namespace
+
+TablePlayback::Result TablePlayback::Run(const std::filesystem::path& file, const Options& options) {
+    Result result;
+    PlaybackReader reader;
+    if (!reader.Open(file.string())) {
+        result.failure = reader.Failure().empty() ? "cannot open " + file.string() : reader.Failure();
+        return result;
+    }
+    FrameRate::Count = 0;
+    engine::FrameLoop loop;
+    auto connection = std::make_unique<Connection>();
+    GameScene game;
+    loop.RegisterScene(static_cast<int>(SceneType::Hall), [](engine::Scene&) {});
+    loop.RegisterScene(static_cast<int>(SceneType::Game), [&game](engine::Scene& scene) { game = GameScene::Build(scene); });
+    loop.LoadScene(static_cast<int>(SceneType::Game));
+    auto step = [&] {
+        loop.Step(options.frameStep);
+        ++result.frames;
+        if (options.onFrame) options.onFrame(result.frames);
+    };
+    step();
+    step();
+    auto settle = [&] {
+        for (int i = 0; i < SettleLimit; ++i) {
+            if (game.render->Idle() && FrameRate::Count <= 0) return true;
+            step();
+        }
+        return false;
+    };
+    while (!result.difference) {
+        bool sent = false;
+        const bool read = reader.NextOfPos(MajService::PlaybackPosition, [&](std::span<const uint8_t> payload, uint32_t, uint64_t) {
+            ++result.records;
+            if (options.skip && options.skip(result.records)) return;
+            connection->OnMessage(payload);
+            sent = true;
+        });
+        if (!read) {
+            if (!reader.EndedCleanly()) result.failure = reader.Failure();
+            break;
+        }
+        if (!sent) continue;
+        if (!settle()) {
+            result.failure = fmt::format("the table did not come to rest after record {}", result.records);
+            break;
+        }
+        const auto& current = game.service->curGame();
+        if (!options.check || !current) continue;
+        ++result.checks;
+        if (auto found = TableInvariant::Check(*current, *game.table.root))
+            result.difference = fmt::format("record {} (turn {}): {}", result.records, current->turn, *found);
+    }
+    result.fullRedraws = game.render->fullRedraws;
+    loop.LoadScene(static_cast<int>(SceneType::Hall));
+    step();
+    connection.reset();
+    Transfer::instance().SetData(std::nullopt);
+    engine::ui::Root::Reset();
+    FrameRate::Count = 0;
+    return result;
+}
+
+}  // namespace scmj

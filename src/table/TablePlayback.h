@@ -1,0 +1,39 @@
+#pragma once
+// A replay file played through the game table headless: the game scene with its real parts is
+// built on a frame loop of its own, the frames the player received go through the socket
+// dispatch one at a time, and each is given the frames it takes to be drawn before the next one
+// comes. With the check, the table invariant is tested whenever the table is still.
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace scmj {
+
+struct TablePlayback {
+    struct Result {
+        int records = 0;
+        // Records after which the table was checked.
+        int checks = 0;
+        int fullRedraws = 0;
+        uint64_t frames = 0;
+        // The first difference the check found, with the record and turn it came after.
+        std::optional<std::string> difference;
+        // Why the file could not be played to its end, empty when it could.
+        std::string failure;
+    };
+    struct Options {
+        bool check = true;
+        float frameStep = 1.0f / 30;
+        // Records (counted from 1) to leave out, as if they had been lost.
+        std::function<bool(int record)> skip;
+        // Called after every frame, with the frame's number (benchmarks measure there).
+        std::function<void(uint64_t frame)> onFrame;
+    };
+
+    static Result Run(const std::filesystem::path& file, const Options& options);
+    static Result Run(const std::filesystem::path& file) { return Run(file, Options{}); }
+};
+
+}  // namespace scmj

@@ -1,0 +1,97 @@
+#pragma once
+// Bot games of the reference rules recorded as the server records them: one seat's replay file
+// (the replay writer's header, then every frame sent to that seat: the start, a snapshot after
+// every move, the game over). Seeds and seasons vary what happens: ghosts and flower kongs,
+// shown hands, poor seats that go bankrupt and revive or give up.
+#include "ReplayWriter.h"
+#include "model/MajOperation.h"
+#include "rules/BotPolicy.h"
+#include "rules/Game.h"
+#include "wire/Codec.h"
+#include "wire/Records.h"
+
+#include <algorithm>
+#include <array>
+#include <filesystem>
+#include <string>
+
+namespace scmj::test {
+
+struct RecordedGame {
+    std::filesystem::path file;
+    MajTablePosition seat = MajTablePosition::Center;
+    uint64_t seed = 0;
+    int32_t moves = 0;
+    // What the game held, for the coverage of a set of games.
+    int32_t kongs = 0, flowerKongs = 0, shownHands = 0, bankruptcies = 0;
+};
+
+// The season of a seed: the defaults, ghosts on every third seed, poor seats on every fourth.
+inline rules::SeasonRules SeasonOfSeed(uint64_t seed) {
+    rules::SeasonRules season;
+    if (seed % 3 == 1) season.ghosts = seed % 2 == 0 ? std::vector<int32_t>{0x25} : std::vector<int32_t>{0x25, 0x13};
+    if (seed % 4 == 2) season.baseScore = 5;
+    return season;
+}
+
+// Plays the game of `seed` to its end with bots on every seat and writes the replay of `seat`.
+inline RecordedGame RecordBotGame(const std::filesystem::path& folder, uint64_t seed,
+                                  MajTablePosition seat = MajTablePosition::South) {
+    const rules::SeasonRules season = SeasonOfSeed(seed);
+    const std::array<int64_t, 4> balances = seed % 4 == 2 ? std::array<int64_t, 4>{12, 400, 6, 25}
+                                                         : std::array<int64_t, 4>{100000, 100000, 100000, 100000};
+    const auto dealer = static_cast<MajTablePosition>(seed % 4 + 1);
+    rules::Game game(season, seed, dealer, balances);
+    const std::string gameId = "recorded-" + std::to_string(seed);
+    server::ReplayWriter writer(folder, gameId, ToString(seat), seed, 0);
+    int pushes = 0;
+    auto push = [&](Message::Type type) {
+        GameStateUpdate update;
+        update.gameId = gameId;
+        update.state = game.SnapshotFor(seat);
+        writer.Record(server::ReplayWriter::SentToPlayer, wire::EncodeFrame("n" + std::to_string(++pushes), type, update));
+    };
+    RecordedGame recorded;
+    recorded.seat = seat;
+    recorded.seed = seed;
+    push(Message::Type::START_GAME_RESP);
+    bool revive = true;
+    while (!game.IsOver() && recorded.moves < 3000) {
+        const auto pending = game.Pending();
+        if (pending.empty()) break;
+        const rules::PendingSeat& next = pending.front();
+        rules::SubmitResult result;
+        if (next.kind == rules::DecisionKind::Charging) {
+            result = revive ? game.Revive(next.seat, 1000) : game.GiveUp(next.seat);
+            revive = !revive;
+            ++recorded.bankruptcies;
+        } else {
+            const auto offered = game.OptionsFor(next.seat);
+            auto option = rules::BotPolicy::Choose(game.SnapshotFor(next.seat));
+            if (!option) break;
+            // Now and then a ghost is set aside as a flower kong, and a hand is laid open.
+            const auto flower = std::find_if(offered.begin(), offered.end(), [](const MajOption& o) {
+                return o.op == MajOperation::Kong && o.blocks && o.blocks->size() == 1;
+            });
+            if (flower != offered.end() && recorded.moves % 3 == 0) option = *flower;
+            const bool show = recorded.moves % 11 == 5 && std::any_of(offered.begin(), offered.end(), [](const MajOption& o) {
+                                  return o.op == MajOperation::ShowBlock;
+                              });
+            if (option->op == MajOperation::Kong) ++(option->blocks && option->blocks->size() == 1 ? recorded.flowerKongs : recorded.kongs);
+            recorded.shownHands += show ? 1 : 0;
+            result = game.Submit(next.seat, *option, show);
+        }
+        if (!result.accepted) break;
+        ++recorded.moves;
+        push(Message::Type::N_STATE_UPDATE);
+    }
+    GameOver over;
+    over.gameId = gameId;
+    writer.Record(server::ReplayWriter::SentToPlayer,
+                  wire::EncodeFrame("n" + std::to_string(++pushes), Message::Type::N_GAME_OVER, over));
+    writer.Close();
+    recorded.file = writer.Path();
+    return recorded;
+}
+
+}  // namespace scmj::test

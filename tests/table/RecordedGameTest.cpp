@@ -1,0 +1,55 @@
+// Bot games of the reference rules, recorded as the server records them, replayed snapshot by
+// snapshot through the whole game scene with its real parts; the table invariant is checked
+// whenever the table is still.
+#include "support/RecordedGame.h"
+#include "support/TempFolder.h"
+
+#include "engine/Resources.h"
+#include "table/TablePlayback.h"
+
+#include <gtest/gtest.h>
+
+namespace scmj::test {
+namespace {
+
+class RecordedGameTest : public ::testing::Test {
+protected:
+    void SetUp() override { engine::Resources::SetRoot(std::filesystem::path(SCMJ_TEST_ASSETS)); }
+    scmj::testing::TempFolder folder;
+};
+
+TEST_F(RecordedGameTest, TwentyRecordedGamesAreDrawnStepByStepWithoutDifferenceOrFullRedraw) {
+    RecordedGame total;
+    for (uint64_t seed = 1; seed <= 20; ++seed) {
+        const RecordedGame recorded = RecordBotGame(folder.Path(), seed, static_cast<MajTablePosition>(seed % 4 + 1));
+        ASSERT_GT(recorded.moves, 20) << "seed " << seed;
+        total.kongs += recorded.kongs;
+        total.flowerKongs += recorded.flowerKongs;
+        total.shownHands += recorded.shownHands;
+        total.bankruptcies += recorded.bankruptcies;
+        const TablePlayback::Result played = TablePlayback::Run(recorded.file);
+        ASSERT_EQ(played.failure, "") << "seed " << seed;
+        ASSERT_EQ(played.difference.value_or(""), "") << "seed " << seed;
+        EXPECT_EQ(played.checks, recorded.moves + 1) << "seed " << seed;
+        ASSERT_EQ(played.fullRedraws, 0) << "seed " << seed;
+    }
+    // The games held what the table must draw.
+    EXPECT_GT(total.kongs, 0);
+    EXPECT_GT(total.flowerKongs, 0);
+    EXPECT_GT(total.shownHands, 0);
+    EXPECT_GT(total.bankruptcies, 0);
+}
+
+TEST_F(RecordedGameTest, ASkippedSnapshotGivesExactlyOneFullRedrawAndACorrectTable) {
+    const RecordedGame recorded = RecordBotGame(folder.Path(), 7);
+    ASSERT_GT(recorded.moves, 40);
+    TablePlayback::Options options;
+    options.skip = [](int record) { return record == 30; };
+    const TablePlayback::Result played = TablePlayback::Run(recorded.file, options);
+    EXPECT_EQ(played.failure, "");
+    EXPECT_EQ(played.difference.value_or(""), "");
+    EXPECT_EQ(played.fullRedraws, 1);
+}
+
+}  // namespace
+}  // namespace scmj::test
