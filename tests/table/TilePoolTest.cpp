@@ -4,6 +4,7 @@
 
 #include "engine/Camera.h"
 #include "engine/Input.h"
+#include "engine/PressDispatcher.h"
 #include "model/MajExtensions.h"
 #include "session/TransKey.h"
 #include "session/Transfer.h"
@@ -221,6 +222,7 @@ TEST_F(TileTouchTest, SelectingRaisesATileToTheSelectHeightWithoutMovingItAcross
 
 TEST_F(TileTouchTest, APressedTileIsRaisedUntilThePointerLetsGo) {
     touch->SetEnabled(false);
+    camera->GetNode().AddComponent<engine::PressDispatcher>();
     MajBlockScript& tile = HandTile(1, Dots3, 0);
     tile.GetNode().AddComponent<TouchMouseDown>();
     MajBlockScript& other = HandTile(2, Dots3, 0.1f);
