@@ -24,7 +24,9 @@ public:
 
     // A scope that closes when this component is destroyed, right after OnDestroy: bind the
     // callbacks and start the tasks that use the component in it (Lifetime().Bind(...),
-    // Scope::Use). Made on first use as a child of the scope current then.
+    // Scope::Use). Made on first use as a child of the scope of the node's scene (or of the
+    // process scope under the process root), so it closes with the scene at the latest; a node
+    // of a root of its own gets a scope of its own.
     Scope& Lifetime();
 
 protected:

@@ -239,6 +239,13 @@ void FrameLoop::LoadScene(int index) {
     _requestedScene = index;
 }
 
+Scope* FrameLoop::SceneScopeOf(Node& node) {
+    Node& root = node.Root();
+    if (_scene && &root == &_scene->Root()) return &_scene->GetScope();
+    if (&root == _processRoot.get()) return &_processScope;
+    return nullptr;
+}
+
 int FrameLoop::ActiveSceneIndex() const { return _scene ? _scene->Index() : -1; }
 
 void FrameLoop::UnloadScene() {

@@ -88,6 +88,9 @@ public:
     // its scope closed, then the new one is built. An index without a builder is misuse.
     void LoadScene(int index);
     Scene* ActiveScene() { return _scene.get(); }
+    // The scope of the tree `node` is in: the active scene's for its nodes, the process scope for
+    // those under ProcessRoot, null for a node of a root of its own.
+    Scope* SceneScopeOf(Node& node);
     int ActiveSceneIndex() const;
 
     // Step 5; headless runs have none.

@@ -49,9 +49,13 @@ Component::~Component() = default;
 
 Scope& Component::Lifetime() {
     if (!_lifetime) {
-        Scope* current = Scope::Current();
+        // Whatever scope happens to be current when this is first asked for (a button's handler,
+        // another component's task) may close long before the component does.
+        Scope* scene = nullptr;
+        if (FrameLoop* loop = FrameLoop::Current(); loop != nullptr && _node != nullptr)
+            scene = loop->SceneScopeOf(*_node);
         const std::string name = "component on " + (_node != nullptr ? _node->Name() : std::string("nothing"));
-        _lifetime = current != nullptr ? std::make_unique<Scope>(*current, name) : std::make_unique<Scope>(name);
+        _lifetime = scene != nullptr ? std::make_unique<Scope>(*scene, name) : std::make_unique<Scope>(name);
         if (_destroyed) _lifetime->Close();
     }
     return *_lifetime;

@@ -7,7 +7,7 @@
 
 #include "engine/Async.h"
 #include "engine/FrameLoop.h"
-#include "engine/NextFrame.h"
+#include "engine/Signal.h"
 
 #include <cmath>
 #include <random>
@@ -22,9 +22,9 @@ engine::PostToMain PostToLoop() {
     };
 }
 
-// Waits, frame by frame, for a completion the socket reports through a callback.
-engine::Task<void> WaitFor(std::shared_ptr<bool> done) {
-    while (!*done) co_await engine::NextFrame();
+uint64_t NextSerial() {
+    static uint64_t last = 0;
+    return ++last;
 }
 
 engine::Task<void> RetryTokenFetch(Connection& connection, int32_t code, std::string msg, int failures) {
@@ -43,7 +43,7 @@ engine::WebSocketOptions Connection::socketOptions;
 
 std::string Connection::BaseUrl() { return TEST_BASE_URL; }
 
-Connection::Connection() : _scope(engine::FrameLoop::Instance().ProcessScope(), "Connection") {
+Connection::Connection() : _serial(NextSerial()), _scope(engine::FrameLoop::Instance().ProcessScope(), "Connection") {
     engine::Log::Trace("Connection created");
     if (Instance != nullptr) {
         engine::Log::Trace("Connection: another connection is live, this one stays idle");
@@ -107,7 +107,10 @@ void Connection::UseToken(const std::string& token) {
 void Connection::OpenSocket() {
     engine::Log::Trace("Connection opening {}", _loggableUrl);
     websocket = std::make_unique<engine::WebSocketClient>(wsUrl, PostToLoop(), socketOptions);
-    websocket->OnOpen = _scope.Bind([] { engine::Log::Trace("Connection open!"); });
+    websocket->OnOpen = _scope.Bind([this] {
+        engine::Log::Trace("Connection open!");
+        onOpen();
+    });
     websocket->OnError = _scope.Bind([](const std::string& error) { engine::Log::Warning("Connection Error! {}", error); });
     websocket->OnClose = _scope.Bind([this](int) {
         engine::Log::Error("Connection closed!");
@@ -119,12 +122,14 @@ void Connection::OpenSocket() {
 
 engine::Task<void> Connection::Connect() {
     if (!websocket) co_return;
-    auto done = std::make_shared<bool>(false);
+    // The completion comes through the loop's queue; the signal is shared with it, since the
+    // socket may call it after this frame is gone.
+    auto done = std::make_shared<engine::Signal>();
     if (IsOpen())
-        websocket->Close([done] { *done = true; });
+        websocket->Close([done] { done->Set(); });
     else
-        websocket->Connect([done] { *done = true; });
-    co_await WaitFor(done);
+        websocket->Connect([done] { done->Set(); });
+    co_await done->Wait();
 }
 
 engine::Task<void> Connection::OnDisconnected() {
@@ -145,9 +150,9 @@ bool Connection::IsOpen() const { return websocket && websocket->State() == engi
 
 engine::Task<void> Connection::Send(std::vector<uint8_t> bytes) {
     if (!IsOpen()) co_return;
-    auto done = std::make_shared<bool>(false);
-    websocket->Send(std::move(bytes), [done](bool) { *done = true; });
-    co_await WaitFor(done);
+    auto done = std::make_shared<engine::Signal>();
+    websocket->Send(std::move(bytes), [done](bool) { done->Set(); });
+    co_await done->Wait();
 }
 
 std::string Connection::NextSeq() { return std::to_string(++seq); }
@@ -207,9 +212,9 @@ void Connection::OnMessage(std::span<const uint8_t> bytes) {
 engine::Task<void> Connection::Quit() {
     _quitting = true;
     if (websocket) {
-        auto done = std::make_shared<bool>(false);
-        websocket->Close([done] { *done = true; });
-        co_await WaitFor(done);
+        auto done = std::make_shared<engine::Signal>();
+        websocket->Close([done] { done->Set(); });
+        co_await done->Wait();
     }
     websocket.reset();
 }

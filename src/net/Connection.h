@@ -4,6 +4,7 @@
 // routes pushes to the handler chains registered per type, and keeps itself alive: it gets a
 // session token, opens the socket with it and reopens it 1.5 s after every close, until Quit.
 // One per process (`Instance`), living in the process scope; main thread only.
+#include "engine/Event.h"
 #include "engine/Log.h"
 #include "engine/Scope.h"
 #include "engine/Task.h"
@@ -71,6 +72,17 @@ public:
 
     // Whether this object is the live connection (a second one stays idle).
     bool IsLive() const { return Instance == this; }
+    // A number no other Connection of this process has had: what a component keeps to tell
+    // later whether `Instance` is still the connection it registered with, instead of a
+    // pointer that would dangle once that connection is gone.
+    uint64_t Serial() const { return _serial; }
+    // `Instance` when it is the connection of that serial, else null.
+    static Connection* Find(std::optional<uint64_t> serial) {
+        return serial && Instance != nullptr && Instance->_serial == *serial ? Instance : nullptr;
+    }
+
+    // Raised each time the socket opens (again after a reconnection).
+    engine::Event<> onOpen;
     // The socket URL with the token masked.
     const std::string& LoggableUrl() const { return _loggableUrl; }
 
@@ -89,6 +101,7 @@ private:
     void OpenSocket();
     void RunInScope(const std::function<void()>& start);
 
+    uint64_t _serial;
     engine::Scope _scope;
     std::string _loggableUrl;
     std::string _socketToken;

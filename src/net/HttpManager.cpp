@@ -5,7 +5,7 @@
 #include "engine/Async.h"
 #include "engine/FrameLoop.h"
 #include "engine/Log.h"
-#include "engine/NextFrame.h"
+#include "engine/Signal.h"
 #include "wire/Codec.h"
 
 #include <chrono>
@@ -115,10 +115,17 @@ engine::Task<std::vector<uint8_t>> HttpManager::OpenFile(std::string url) {
     request.url = std::move(url);
     request.timeout = kFileTransferLimit;
     request.maxBodyBytes = kFileBodyLimit;
-    auto result = std::make_shared<std::optional<engine::HttpResult>>();
-    Client().Send(std::move(request), [result](engine::HttpResult finished) { *result = std::move(finished); });
-    while (!result->has_value()) co_await engine::NextFrame();
-    co_return std::move((*result)->body);
+    struct Pending {
+        engine::Signal finished;
+        engine::HttpResult result;
+    };
+    auto pending = std::make_shared<Pending>();
+    Client().Send(std::move(request), [pending](engine::HttpResult result) {
+        pending->result = std::move(result);
+        pending->finished.Set();
+    });
+    co_await pending->finished.Wait();
+    co_return std::move(pending->result.body);
 }
 
 void HttpManager::SetTimeOut(const std::string& key, HttpResp callback, float seconds) {

@@ -6,7 +6,7 @@
 
 #include "engine/Async.h"
 #include "engine/Log.h"
-#include "engine/NextFrame.h"
+#include "engine/Signal.h"
 #include "engine/Node.h"
 #include "model/MajExtensions.h"
 #include "net/Connection.h"
@@ -62,7 +62,6 @@ MajService::MajService() {
 }
 
 MajService::~MajService() {
-    _life.reset();
     RemoveConnection();
     if (Instance == this) Instance = nullptr;
 }
@@ -77,7 +76,12 @@ void MajService::Start() {
 
 void MajService::OnDisable() { RemoveConnection(); }
 
-bool MajService::isOpen() const { return connection != nullptr && connection->IsOpen(); }
+Connection* MajService::connection() const { return Connection::Find(_connectionSerial); }
+
+bool MajService::isOpen() const {
+    const Connection* current = connection();
+    return current != nullptr && current->IsOpen();
+}
 
 IMajSelectableBlock* MajService::selectedItem() const { return _selectedNode.IsAlive() ? _selectedItem : nullptr; }
 
@@ -86,7 +90,8 @@ void MajService::PlayersFromTransfer() {
 }
 
 void MajService::OnConnection(Connection& opened) {
-    connection = &opened;
+    _connectionSerial = opened.Serial();
+    Connection* connection = &opened;
     PlayersFromTransfer();
     connection->RegistNotify<NMatchTimeout>(Message::Type::N_MATCH_TIMEOUT,
                                             Handler<NMatchTimeout>([](int code, const NMatchTimeout*) {
@@ -121,25 +126,39 @@ void MajService::OnConnection(Connection& opened) {
 
 void MajService::RemoveConnection() {
     // A connection that is no longer the process's has taken its handlers with it.
-    if (connection == nullptr || connection != Connection::Instance) {
-        connection = nullptr;
-        return;
+    if (Connection* current = connection())
+        for (const auto type : {Message::Type::N_MATCH_TIMEOUT, Message::Type::N_MATCH_SUCCESS,
+                                Message::Type::START_GAME_RESP, Message::Type::N_STATE_UPDATE,
+                                Message::Type::N_GAME_OVER, Message::Type::N_BANKRUPT, Message::Type::N_FUND_UPDATE})
+            current->RemoveNotify(type);
+    _connectionSerial.reset();
+}
+
+engine::Task<void> MajService::WhileAlive(std::function<engine::Task<void>()> work) {
+    engine::Task<void> running = [&] {
+        engine::Scope::Use use(Lifetime());
+        return work();
+    }();
+    try {
+        co_await running;
+    } catch (const engine::TaskCancelled&) {
+        // The lifetime closed under it: the service is gone, and so is `this`.
     }
-    for (const auto type : {Message::Type::N_MATCH_TIMEOUT, Message::Type::N_MATCH_SUCCESS,
-                            Message::Type::START_GAME_RESP, Message::Type::N_STATE_UPDATE, Message::Type::N_GAME_OVER,
-                            Message::Type::N_BANKRUPT, Message::Type::N_FUND_UPDATE})
-        connection->RemoveNotify(type);
-    connection = nullptr;
 }
 
-engine::Task<void> MajService::WaitUntilOpen(std::weak_ptr<char> alive) {
-    while (!alive.expired() && !isOpen()) co_await engine::NextFrame();
+engine::Task<void> MajService::WaitUntilOpen() {
+    Connection* current = connection();
+    if (current != nullptr && current->IsOpen()) co_return;
+    // Without a connection the wait lasts until the service goes, as nothing can open.
+    auto opened = std::make_shared<engine::Signal>();
+    if (current != nullptr) current->onOpen.Add(Lifetime(), [opened] { opened->Set(); });
+    co_await opened->Wait();
 }
 
-engine::Task<void> MajService::Ready() {
-    const std::weak_ptr<char> alive = _life;
-    co_await WaitUntilOpen(alive);
-    if (alive.expired()) co_return;
+engine::Task<void> MajService::Ready() { co_await WhileAlive([this] { return EnterWhenOpen(); }); }
+
+engine::Task<void> MajService::EnterWhenOpen() {
+    co_await WaitUntilOpen();
     if (Transfer::instance().HasData())
         ReadyReq();
     else
@@ -150,8 +169,9 @@ void MajService::JoinMetch() {
     JoinMatchReq request;
     request.season = _season;
     engine::Log::Trace("JOIN_MATCH_REQ season={}", _season);
-    if (connection == nullptr) return;
-    engine::Spawn(connection->Send<JoinMatchReq, JoinMatchResp>(Message::Type::JOIN_MATCH_REQ, request,
+    Connection* current = connection();
+    if (current == nullptr) return;
+    engine::Spawn(current->Send<JoinMatchReq, JoinMatchResp>(Message::Type::JOIN_MATCH_REQ, request,
                                                   Handler<JoinMatchResp>([this](int code, const JoinMatchResp* answer) {
                                                       engine::Log::Trace("JoinMetch Resp: {0}", code);
                                                       if (code != 0) {
@@ -199,8 +219,9 @@ void MajService::ReadyReq() {
     if (const auto* playId = transfer.Get<std::string>(TransKey::PLAYID)) request.playId = *playId;
     engine::Log::Trace("Ready Request start: {}", request.playId.value_or(""));
     transfer.SetData(std::nullopt);
-    if (connection == nullptr) return;
-    engine::Spawn(connection->Send<PlayReadyReq, PlayReadyResp>(Message::Type::KEEP_MATCH_REQ, request,
+    Connection* current = connection();
+    if (current == nullptr) return;
+    engine::Spawn(current->Send<PlayReadyReq, PlayReadyResp>(Message::Type::KEEP_MATCH_REQ, request,
                                                   Handler<PlayReadyResp>([](int code, const PlayReadyResp*) {
                                                       engine::Log::Trace("Play Ready Resp: {0}", code);
                                                   }),
@@ -315,8 +336,9 @@ void MajService::SubmitOption(const MajOption& option, SubmitCallback callback) 
     request.gameId = _gameId;
     request.option = option;
     request.showBlock = ShowBlock;
-    if (connection == nullptr) return;
-    engine::Spawn(connection->Send<SubmitOptionReq, SubmitOptionResp>(
+    Connection* current = connection();
+    if (current == nullptr) return;
+    engine::Spawn(current->Send<SubmitOptionReq, SubmitOptionResp>(
         Message::Type::SUBMIT_OPTION_REQ, request,
         Handler<SubmitOptionResp>([callback = std::move(callback)](int code, const SubmitOptionResp* answer) {
             if (code != 0) {
@@ -367,11 +389,12 @@ void MajService::GameRenderRestart() {
 void MajService::Ping() {
     PingReq request;
     request.time = PingStamp(std::chrono::system_clock::now());
-    if (connection == nullptr) {
+    Connection* current = connection();
+    if (current == nullptr) {
         onPing(-1);
         return;
     }
-    engine::Spawn(connection->Send<PingReq, PingResp>(
+    engine::Spawn(current->Send<PingReq, PingResp>(
         Message::Type::PING_REQ, request, Handler<PingResp>([this](int code, const PingResp* answer) {
             const int32_t delay =
                 code == 0 && answer ? PingDelay(answer->time, PingStamp(std::chrono::system_clock::now())) : -1;
@@ -380,41 +403,41 @@ void MajService::Ping() {
         RequestLimit));
 }
 
-engine::Task<void> MajService::PlayRecords(std::shared_ptr<PlaybackReader> reader, std::weak_ptr<char> alive) {
+engine::Task<void> MajService::PlayRecords(std::shared_ptr<PlaybackReader> reader) {
     // One accepted record, then 3 s of frame time; the read after the last record ends it.
-    while (!alive.expired()) {
+    for (;;) {
         const bool read = reader->NextOfPos(
             PlaybackPosition, [this](std::span<const uint8_t> payload, uint32_t length, uint64_t time) {
                 engine::Log::Trace("PlaybackReader: {0} {1} {2}", payload.size(), length, time);
-                if (connection != nullptr) connection->OnMessage(std::vector<uint8_t>(payload.begin(), payload.end()));
+                if (Connection* current = connection())
+                    current->OnMessage(std::vector<uint8_t>(payload.begin(), payload.end()));
             });
         if (!read) co_return;
         co_await Utils::Async::Delay(PlaybackInterval);
     }
 }
 
-engine::Task<void> MajService::Playback() {
+engine::Task<void> MajService::Playback() { co_await WhileAlive([this] { return PlayFile(); }); }
+
+engine::Task<void> MajService::PlayFile() {
     engine::Log::Trace("MajService Playback");
-    const std::weak_ptr<char> alive = _life;
-    co_await WaitUntilOpen(alive);
-    if (alive.expired()) co_return;
+    co_await WaitUntilOpen();
     auto reader = std::make_shared<PlaybackReader>();
     if (!reader->Open(PlaybackFile)) co_return;
-    co_await PlayRecords(reader, alive);
+    co_await PlayRecords(reader);
 }
 
-engine::Task<void> MajService::PlaybackMode() {
-    const std::weak_ptr<char> alive = _life;
-    co_await WaitUntilOpen(alive);
-    if (alive.expired()) co_return;
+engine::Task<void> MajService::PlaybackMode() { co_await WhileAlive([this] { return PlayDownload(); }); }
+
+engine::Task<void> MajService::PlayDownload() {
+    co_await WaitUntilOpen();
     const std::string url = PlaybackUrl;
     engine::Log::Trace("MajService PlaybackMode: url={}", url);
     if (url.empty()) co_return;
     const std::vector<uint8_t> body = co_await HttpManager::OpenFile(url);
-    if (alive.expired()) co_return;
     auto reader = std::make_shared<PlaybackReader>();
     if (!reader->Open(std::make_unique<std::istringstream>(std::string(body.begin(), body.end())))) co_return;
-    co_await PlayRecords(reader, alive);
+    co_await PlayRecords(reader);
 }
 
 }  // namespace scmj

@@ -22,7 +22,7 @@
 #include "session/IMajSelectableBlock.h"
 #include "engine/Event.h"
 #include "wire/Records.h"
-#include "session/detail/AliveHandler.h"
+#include "session/detail/BoundHandler.h"
 
 namespace scmj {
 
@@ -67,10 +67,14 @@ public:
     IMajSelectableBlock* selectedItem() const;
 
     bool isOpen() const;
+    // The connection the service listens to: the process's connection while it is the one the
+    // service registered with at its start, else null (none, disabled, or gone since).
+    Connection* connection() const;
     void OnConnection(Connection& opened);
     void RemoveConnection();
 
     // Waits for the socket, then enters the game: from the hand-off if it holds one, else by joining.
+    // Ends without doing anything when the service is destroyed first.
     engine::Task<void> Ready();
     void JoinMetch();
     void ReadyReq();
@@ -91,11 +95,10 @@ public:
     void Ping();
 
     // Replays the file at `PlaybackFile` through the socket dispatch, one record every 3 seconds.
+    // Ends when the service is destroyed.
     engine::Task<void> Playback();
     // The same with the replay downloaded from `PlaybackUrl`.
     engine::Task<void> PlaybackMode();
-
-    Connection* connection = nullptr;
 
     std::function<void(const MajGame&)> onGameStart;
     std::function<void(const std::optional<MajGame>& old, const MajGame& current)> onGameUpdate;
@@ -125,14 +128,20 @@ private:
     // Drops a selection that the current options no longer allow to discard.
     void CheckOptionChange();
     void PlayersFromTransfer();
-    engine::Task<void> WaitUntilOpen(std::weak_ptr<char> alive);
-    engine::Task<void> PlayRecords(std::shared_ptr<PlaybackReader> reader, std::weak_ptr<char> alive);
+    // Runs `work` in the service's lifetime and awaits it: whoever awaits the result is not
+    // held up for ever, nor resumed into a destroyed service, when the service goes first.
+    engine::Task<void> WhileAlive(std::function<engine::Task<void>()> work);
+    engine::Task<void> WaitUntilOpen();
+    engine::Task<void> EnterWhenOpen();
+    engine::Task<void> PlayFile();
+    engine::Task<void> PlayDownload();
+    engine::Task<void> PlayRecords(std::shared_ptr<PlaybackReader> reader);
 
     // A handler for the connection that does nothing once this service is gone; `callback` takes
     // the code and the record, null when there is none.
     template <typename Record, typename Callback>
     std::function<void(int32_t, std::optional<Record>)> Handler(Callback callback) {
-        return detail::AliveHandler<Record>(_life, std::move(callback));
+        return detail::BoundHandler<Record>(Lifetime(), std::move(callback));
     }
 
     std::string _season;
@@ -146,8 +155,8 @@ private:
     IMajSelectableBlock* _selectedItem = nullptr;
     engine::NodeHandle _selectedNode;
     bool _gameStarted = false;
-    // Expires with the service: pending answers and waiting tasks check it before touching `this`.
-    std::shared_ptr<char> _life = std::make_shared<char>();
+    // The connection the handlers are registered with (Connection::Serial), if any.
+    std::optional<uint64_t> _connectionSerial;
     // A second service made while one lives removes itself when it starts.
     bool _duplicate = false;
 };

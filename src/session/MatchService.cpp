@@ -14,10 +14,7 @@ constexpr float RequestLimit = 1.0f;
 constexpr int NoAnswer = 50000;
 }  // namespace
 
-MatchService::~MatchService() {
-    _life.reset();
-    RemoveNotify();
-}
+MatchService::~MatchService() { RemoveNotify(); }
 
 void MatchService::Start() {
     engine::Log::Trace("MatchService Start");
@@ -36,18 +33,16 @@ void MatchService::AddNotify() {
     connection->RegistNotify<NMatchTimeout>(
         Message::Type::N_MATCH_TIMEOUT,
         Handler<NMatchTimeout>([this](int, const NMatchTimeout*) { OnMatchTimeout(); }));
-    _notifying = true;
+    _notifying = connection->Serial();
 }
 
 void MatchService::RemoveNotify() {
-    Connection* connection = Connection::Instance;
-    if (!_notifying || connection == nullptr) {
-        _notifying = false;
-        return;
+    // A connection that has gone took its handlers with it.
+    if (Connection* connection = Connection::Find(_notifying)) {
+        connection->RemoveNotify(Message::Type::N_MATCH_SUCCESS);
+        connection->RemoveNotify(Message::Type::N_MATCH_TIMEOUT);
     }
-    connection->RemoveNotify(Message::Type::N_MATCH_SUCCESS);
-    connection->RemoveNotify(Message::Type::N_MATCH_TIMEOUT);
-    _notifying = false;
+    _notifying.reset();
 }
 
 void MatchService::StartMatch(const std::string& season, MatchType type, JoinCallback callback) {
@@ -64,23 +59,25 @@ void MatchService::StartMatch(const std::string& season, MatchType type, JoinCal
     }
     engine::Spawn(connection->Send<JoinMatchReq, JoinMatchResp>(
         Message::Type::JOIN_MATCH_REQ, request,
-        Connection::Callback<JoinMatchResp>([alive = std::weak_ptr<char>(_life), this, callback = std::move(callback)](
-                                                int code, std::optional<JoinMatchResp> answered) {
-            const JoinMatchResp* answer = answered ? &*answered : nullptr;
-            if (code != 0) {
-                Tip::HideLoading();
-                engine::Log::Trace("匹配失败 {0}", code);
-                if (callback) callback(code, nullptr);
-                return;
-            }
-            engine::Log::Trace("开始匹配");
-            if (alive.expired()) return;
-            if (answer) {
-                _season = answer->season.value_or("");
-                _seat = answer->seat;
-            }
-            if (callback) callback(0, answer);
-        }),
+        Connection::Callback<JoinMatchResp>(
+            [keep = Lifetime().Bind([this](const JoinMatchResp& answer) {
+                 _season = answer.season.value_or("");
+                 _seat = answer.seat;
+             }),
+             callback = std::move(callback)](int code, std::optional<JoinMatchResp> answered) mutable {
+                const JoinMatchResp* answer = answered ? &*answered : nullptr;
+                if (code != 0) {
+                    Tip::HideLoading();
+                    engine::Log::Trace("匹配失败 {0}", code);
+                    if (callback) callback(code, nullptr);
+                    return;
+                }
+                engine::Log::Trace("开始匹配");
+                // The service is gone: nobody waits for the match any more.
+                if (!keep.IsAlive()) return;
+                if (answer) keep(*answer);
+                if (callback) callback(0, answer);
+            }),
         RequestLimit));
 }
 

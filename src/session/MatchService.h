@@ -2,15 +2,15 @@
 // Joins and leaves matchmaking from a menu scene and reacts to the server's match notifications:
 // a success hands the match over to the game scene, a timeout returns to the hall. A component of
 // each scene that can start a match; it holds its notifications only while it is enabled.
+#include <cstdint>
 #include <functional>
-#include <memory>
 #include <optional>
 #include <string>
 
 #include "engine/Component.h"
 #include "model/MajTablePosition.h"
 #include "wire/Records.h"
-#include "session/detail/AliveHandler.h"
+#include "session/detail/BoundHandler.h"
 
 namespace scmj {
 
@@ -40,12 +40,11 @@ private:
     // A handler for the connection that does nothing once this service is gone.
     template <typename Record, typename Callback>
     std::function<void(int32_t, std::optional<Record>)> Handler(Callback callback) {
-        return detail::AliveHandler<Record>(_life, std::move(callback));
+        return detail::BoundHandler<Record>(Lifetime(), std::move(callback));
     }
 
-    bool _notifying = false;
-    // Expires with the service: answers and notifications that arrive later do nothing.
-    std::shared_ptr<char> _life = std::make_shared<char>();
+    // The connection the notifications are registered with (Connection::Serial), if any.
+    std::optional<uint64_t> _notifying;
 };
 
 }  // namespace scmj

@@ -9,21 +9,21 @@
 namespace scmj {
 
 gameidtest::~gameidtest() {
-    _life.reset();
-    if (_registered && Connection::Instance != nullptr) Connection::Instance->RemoveNotify(Message::Type::N_DEBUG_LOG);
+    // A connection that has gone took its handlers with it.
+    if (Connection* connection = Connection::Find(_registeredOn)) connection->RemoveNotify(Message::Type::N_DEBUG_LOG);
 }
 
 void gameidtest::Start() {
     engine::Log::Trace("gameidtest Start");
-    if (Connection::Instance == nullptr) return;
-    Connection::Instance->RegistNotify<NDebugLog>(
-        Message::Type::N_DEBUG_LOG,
-        [alive = std::weak_ptr<char>(_life), this](int32_t, std::optional<NDebugLog> debugLog) {
-            if (alive.expired() || !debugLog) return;
-            _gameId = debugLog->gameId.value_or("");
-            engine::Log::Trace("NDebugLog: {0}", debugLog->ToString());
-        });
-    _registered = true;
+    Connection* connection = Connection::Instance;
+    if (connection == nullptr) return;
+    connection->RegistNotify<NDebugLog>(Message::Type::N_DEBUG_LOG,
+                                        Lifetime().Bind([this](int32_t, std::optional<NDebugLog> debugLog) {
+                                            if (!debugLog) return;
+                                            _gameId = debugLog->gameId.value_or("");
+                                            engine::Log::Trace("NDebugLog: {0}", debugLog->ToString());
+                                        }));
+    _registeredOn = connection->Serial();
 }
 
 void gameidtest::Update() {

@@ -1,6 +1,7 @@
 #pragma once
 // Debug overlay of the game scene: shows the game id named by the server's debug log pushes and
 // the frame rate reached against the target, and logs every debug push.
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,8 +26,8 @@ private:
     std::string _gameId;
     // Frame time smoothed over recent frames, so the figure does not flicker.
     float _smoothDeltaTime = 0;
-    bool _registered = false;
-    std::shared_ptr<char> _life = std::make_shared<char>();
+    // The connection the debug pushes are registered with (Connection::Serial), if any.
+    std::optional<uint64_t> _registeredOn;
 };
 
 }  // namespace scmj

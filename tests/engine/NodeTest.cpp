@@ -5,6 +5,7 @@
 #include "engine/NextFrame.h"
 #include "engine/Node.h"
 #include "engine/Renderer.h"
+#include "engine/Scene.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -306,6 +307,32 @@ TEST(ComponentLifetimeTest, CallbacksAndTasksOfAComponentEndWithIt) {
     handler();
     EXPECT_EQ(heard, 1);
     EXPECT_EQ(resumed, 1);
+}
+
+TEST(ComponentLifetimeTest, TheLifetimeBelongsToTheNodesTreeNotToTheScopeCurrentWhenFirstAskedFor) {
+    for (const std::string tree : {"scene", "process", "own root"}) {
+        FrameLoop loop;
+        loop.RegisterScene(1, [](Scene&) {});
+        loop.LoadScene(1);
+        loop.Step(0.1f);
+        std::shared_ptr<Node> ownRoot = Node::CreateRoot("own");
+        Node& parent = tree == "scene" ? loop.ActiveScene()->Root() : tree == "process" ? loop.ProcessRoot() : *ownRoot;
+        auto& listener = parent.CreateChild("listener").AddComponent<Listener>();
+        int heard = 0;
+        std::function<void()> handler;
+        {
+            // First asked for from a dialog's handler, say, whose scope closes long before.
+            Scope dialog("dialog");
+            Scope::Use use(dialog);
+            handler = listener.Lifetime().Bind([&] { ++heard; });
+        }
+        handler();
+        EXPECT_EQ(heard, 1) << tree;
+        EXPECT_TRUE(listener.Lifetime().IsOpen()) << tree;
+        if (tree == "scene") loop.ActiveScene()->GetScope().Close();
+        if (tree == "process") loop.ProcessScope().Close();
+        EXPECT_EQ(listener.Lifetime().IsOpen(), tree == "own root") << tree;
+    }
 }
 
 TEST(AnimatorTest, PlaysNamedStatesAsTasksOnItsNode) {

@@ -355,8 +355,49 @@ TEST_F(MajServiceTest, ADisabledServiceNoLongerReceivesTheGamesPushes) {
     service->SetEnabled(false);
     StartGame("g1", Snapshot(1));
     EXPECT_EQ(started, 0);
-    EXPECT_EQ(service->connection, nullptr);
+    EXPECT_EQ(service->connection(), nullptr);
     EXPECT_TRUE(log.Contains("CB Not found"));
+}
+
+TEST_F(MajServiceTest, AServiceThatOutlivesItsConnectionNeitherTouchesItNorTakesOverTheNextOne) {
+    std::vector<int32_t> delays;
+    service->onPing.Add([&](int32_t delay) { delays.push_back(delay); });
+    connection.reset();
+    service->Ping();
+    EXPECT_EQ(delays, std::vector<int32_t>{-1});
+    EXPECT_FALSE(service->isOpen());
+    connection = std::make_unique<Connection>();
+    connection->Start();
+    ASSERT_TRUE(Pump([this] { return connection->IsOpen(); }));
+    // Its handlers were registered with the connection that went.
+    EXPECT_EQ(service->connection(), nullptr);
+    EXPECT_FALSE(service->isOpen());
+    service->SetEnabled(false);
+    service->GetNode().Destroy();
+    loop.Step(1.0f / 60);
+}
+
+TEST_F(MajServiceTest, ReadyAndPlaybackEndQuietlyWhenTheServiceGoesWhileTheyWaitForTheSocket) {
+    peer.Stop();
+    ASSERT_TRUE(Pump([this] { return !connection->IsOpen(); }));
+    auto ready = service->Ready();
+    auto playback = service->Playback();
+    loop.Step(1.0f / 60);
+    EXPECT_FALSE(ready.IsDone());
+    service->GetNode().Destroy();
+    loop.Step(1.0f / 60);
+    loop.Step(1.0f / 60);
+    ASSERT_TRUE(ready.IsDone());
+    ASSERT_TRUE(playback.IsDone());
+    EXPECT_NO_THROW(ready.Get());
+    EXPECT_NO_THROW(playback.Get());
+    peer.Start();
+    ASSERT_TRUE(Pump([this] { return connection->IsOpen(); }));
+    // Frames arrive in order: nothing sent for the gone service comes before this one.
+    engine::Spawn(connection->Send(Message::Type::PING_REQ, PingReq{}, 1.0f));
+    ASSERT_TRUE(WaitSent(Message::Type::PING_REQ, 1));
+    EXPECT_EQ(SentOf(Message::Type::JOIN_MATCH_REQ), 0);
+    EXPECT_EQ(SentOf(Message::Type::KEEP_MATCH_REQ), 0);
 }
 
 TEST(MajServicePingTest, TheStampIsTheMillisecondWithinTheMinuteAndTheDelayWrapsAcrossMinutes) {

@@ -247,6 +247,23 @@ TEST_F(OverlayTest, TheLatencyDisplayPingsFiveSecondsAfterItStartsThenEveryOneAn
     ASSERT_TRUE(Pump([&] { return observer.label->GetText() == "-1"; }, 0.25f));
 }
 
+TEST_F(OverlayTest, TheLatencyDisplayStopsPingingWhenTheServiceOrTheDisplayGoes) {
+    for (const std::string gone : {"service", "display"}) {
+        auto& service = AddService();
+        auto& observer = scene().Root().CreateChild("NetworkObserver").AddComponent<NetworkObserver>();
+        const int32_t before = connection->seq;
+        Seconds(5.25f);
+        EXPECT_EQ(connection->seq, before + 1) << gone;
+        engine::Node& first = gone == "service" ? service.GetNode() : observer.GetNode();
+        engine::Node& second = gone == "service" ? observer.GetNode() : service.GetNode();
+        first.Destroy();
+        Seconds(3.0f);
+        EXPECT_EQ(connection->seq, before + 1) << gone;
+        second.Destroy();
+        loop.Step(0.25f);
+    }
+}
+
 TEST_F(OverlayTest, TheDebugOverlayShowsTheLastDebugGameIdAndTheFrameRate) {
     auto& overlay = scene().Root().CreateChild("gameidtest").AddComponent<gameidtest>();
     overlay.label = std::make_shared<engine::ui::Text>("gameid");
