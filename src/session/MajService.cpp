@@ -151,8 +151,13 @@ engine::Task<void> MajService::WaitUntilOpen() {
     if (current != nullptr && current->IsOpen()) co_return;
     // Without a connection the wait lasts until the service goes, as nothing can open.
     auto opened = std::make_shared<engine::Signal>();
-    if (current != nullptr) current->onOpen.Add(Lifetime(), [opened] { opened->Set(); });
+    if (current == nullptr) {
+        co_await opened->Wait();
+        co_return;
+    }
+    const auto handler = current->onOpen.Add(Lifetime(), [opened] { opened->Set(); });
     co_await opened->Wait();
+    if (Connection* still = connection()) still->onOpen.Remove(handler);
 }
 
 engine::Task<void> MajService::Ready() { co_await WhileAlive([this] { return EnterWhenOpen(); }); }

@@ -178,6 +178,7 @@ TEST_F(PlaybackTest, PlaybackWaitsForTheSocketToOpen) {
     peer.Start();
     ASSERT_TRUE(Pump([this] { return !events.empty(); }));
     EXPECT_EQ(events, std::vector<std::string>{"start 1"});
+    EXPECT_EQ(connection->onOpen.Count(), 0u);
 }
 
 TEST_F(PlaybackTest, LeavingTheGameSceneStopsThePlaybackBeforeTheNextRecord) {
