@@ -18,6 +18,11 @@
 #include "engine/Log.h"
 #include "engine/Node.h"
 #include "session/ReplayDump.h"
+#include "engine/Scene.h"
+#include "net/Connection.h"
+#include "session/PlaybackReader.h"
+#include "session/SceneType.h"
+#include "table/GameScene.h"
 #include "table/TablePlayback.h"
 
 namespace {
@@ -46,6 +51,27 @@ void Watch(const std::string& file, const scmj::app::WindowCommandOptions& optio
     }
 }
 
+// Watches the file played through the game table, in a window or offscreen.
+void WatchOnTable(const std::string& file, const scmj::app::WindowCommandOptions& options) {
+    auto reader = std::make_shared<scmj::PlaybackReader>();
+    if (!reader->Open(file)) throw scmj::app::CommandFailed(reader->Failure().empty() ? "cannot open " + file : reader->Failure());
+    try {
+        engine::FrameLoop loop;
+        scmj::app::WindowApp app(options.Window("scmj replay"));
+        scmj::Connection connection;
+        loop.RegisterScene(static_cast<int>(scmj::SceneType::Game), [reader](engine::Scene& scene) {
+            scmj::GameScene game = scmj::GameScene::Build(scene);
+            scene.Root().CreateChild("Replay").AddComponent<scmj::TableReplayFeeder>(reader, game.render);
+        });
+        loop.LoadScene(static_cast<int>(scmj::SceneType::Game));
+        app.Run(loop, options.Limits());
+    } catch (const scmj::app::WindowUnavailable& error) {
+        throw scmj::app::CommandFailed(std::string(error.what()) + "; try --offscreen or --check");
+    } catch (const scmj::app::FontUnavailable& error) {
+        throw scmj::app::CommandFailed(error.what());
+    }
+}
+
 // Plays the file through the game table headless, checking the table after every step.
 void Check(const std::string& file) {
     const scmj::TablePlayback::Result result = scmj::TablePlayback::Run(file);
@@ -64,6 +90,8 @@ void AddReplayCommand(CLI::App& app) {
     auto window = std::make_shared<scmj::app::WindowCommandOptions>();
     replay->add_option("FILE", *file, "The replay file");
     replay->add_flag("--headless", *headless, "List the records instead of opening a window");
+    auto table = std::make_shared<bool>(false);
+    replay->add_flag("--table", *table, "Watch the replay played through the animated game table");
     auto check = std::make_shared<bool>(false);
     replay->add_flag("--check", *check,
                      "Play the replay through the table headless and check the table after every step (exit status 1 on a difference)");
@@ -75,10 +103,11 @@ void AddReplayCommand(CLI::App& app) {
     dump->add_option("FILE", *dumpFile, "The replay file")->required();
     dump->callback([dumpFile] { Dump(*dumpFile); });
 
-    replay->callback([replay, file, headless, check, window] {
+    replay->callback([replay, file, headless, check, table, window] {
         if (replay->got_subcommand("dump")) return;
         if (file->empty()) throw CLI::RequiredError("FILE");
         if (*check) Check(*file);
+        else if (*table) WatchOnTable(*file, *window);
         else if (*headless) Dump(*file);
         else Watch(*file, *window);
     });

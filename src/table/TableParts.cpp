@@ -1,5 +1,6 @@
 #include "table/TableParts.h"
 
+#include "engine/Meshes.h"
 #include "engine/Node.h"
 #include "hands/RenderHandsScript.h"
 #include "hands/RenderHandsScriptHolder.h"
@@ -23,7 +24,10 @@ void RegisterTableParts() {
     static const bool registered = [] {
         TableScene::RegisterPart("TilePool", [](engine::Node& node, const TablePartContext& context) {
             auto& pool = node.AddComponent<TilePool>();
-            TileModels::Fill(pool, context.settings.value("scale", TileModels::Scale));
+            const float scale = context.settings.value("scale", TileModels::Scale);
+            TileModels::Fill(pool, scale);
+            // A tile whose face this player may not see shows its back: the wall looks face down.
+            pool.majBlockTemplateEmpty = TileModels::Make("Empty", engine::tilefaces::FaceOffset(3, 2), scale);
             // Ready before the parts lay anything out, not only once the frame loop starts it.
             pool.Setup();
         });

@@ -86,4 +86,20 @@ TablePlayback::Result TablePlayback::Run(const std::filesystem::path& file, cons
     return result;
 }
 
+void TableReplayFeeder::Update() {
+    if (_ended || !_render || !Connection::Instance) return;
+    if (!_render->Idle() || FrameRate::Count > 0) {
+        _still = 0;
+        return;
+    }
+    _still += engine::FrameLoop::Instance().DeltaTime();
+    if (_still < _pause) return;
+    _still = 0;
+    const bool read = _reader->NextOfPos(MajService::PlaybackPosition, [this](std::span<const uint8_t> payload, uint32_t, uint64_t) {
+        ++_records;
+        Connection::Instance->OnMessage(payload);
+    });
+    if (!read) _ended = true;
+}
+
 }  // namespace scmj

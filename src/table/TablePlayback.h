@@ -3,13 +3,19 @@
 // built on a frame loop of its own, the frames the player received go through the socket
 // dispatch one at a time, and each is given the frames it takes to be drawn before the next one
 // comes. With the check, the table invariant is tested whenever the table is still.
+#include "engine/Component.h"
+
 #include <cstdint>
+#include <memory>
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
 
 namespace scmj {
+
+class MajRender;
+class PlaybackReader;
 
 struct TablePlayback {
     struct Result {
@@ -34,6 +40,28 @@ struct TablePlayback {
 
     static Result Run(const std::filesystem::path& file, const Options& options);
     static Result Run(const std::filesystem::path& file) { return Run(file, Options{}); }
+};
+
+// Feeds a replay to the game scene it is part of, for watching: the next frame the player
+// received goes through the socket dispatch once the table has been still for `pause` seconds.
+class TableReplayFeeder : public engine::Component {
+public:
+    TableReplayFeeder(std::shared_ptr<PlaybackReader> reader, MajRender* render, float pause = 0.6f)
+        : _reader(std::move(reader)), _render(render), _pause(pause) {}
+
+    int Records() const { return _records; }
+    bool Ended() const { return _ended; }
+
+protected:
+    void Update() override;
+
+private:
+    std::shared_ptr<PlaybackReader> _reader;
+    MajRender* _render;
+    float _pause;
+    float _still = 0;
+    int _records = 0;
+    bool _ended = false;
 };
 
 }  // namespace scmj
