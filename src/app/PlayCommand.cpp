@@ -44,6 +44,8 @@ void Play(const PlayOptions& options) {
     config.host = "127.0.0.1";
     config.port = 0;
     config.allowMockLogin = true;
+    // The local player is the machine's own user: no real-name check stands between it and the hall.
+    config.mockLoginVerified = true;
     const auto data = ServerConfig::DefaultDatabase().parent_path();
     config.database = options.database.empty() ? data / "play.db" : std::filesystem::path(options.database);
     if (config.replayDirectory.empty()) config.replayDirectory = data / "replays";

@@ -7,6 +7,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <sqlite3.h>
+
 #include "CommandRun.h"
 #include "app/Image.h"
 
@@ -25,6 +27,22 @@ protected:
         std::stringstream text;
         text << in.rdbuf();
         return text.str();
+    }
+
+    // How many accounts of the play database have passed the real-name check, and how many there are.
+    std::pair<int, int> VerifiedAccounts(const std::filesystem::path& database) {
+        sqlite3* db = nullptr;
+        std::pair<int, int> counts{-1, -1};
+        if (sqlite3_open_v2(database.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+            sqlite3_stmt* statement = nullptr;
+            if (sqlite3_prepare_v2(db, "SELECT SUM(verified != 0), COUNT(*) FROM accounts", -1, &statement, nullptr) ==
+                    SQLITE_OK &&
+                sqlite3_step(statement) == SQLITE_ROW)
+                counts = {sqlite3_column_int(statement, 0), sqlite3_column_int(statement, 1)};
+            sqlite3_finalize(statement);
+        }
+        sqlite3_close(db);
+        return counts;
     }
 
     scmj::testing::CommandRun _run{SCMJ_EXECUTABLE};
@@ -48,6 +66,8 @@ TEST_F(PlayWindow, OffscreenPlayRunsItsOwnServerLogsInLocallyAndSavesThePicture)
     EXPECT_TRUE(std::filesystem::exists(_run.Folder() / "data/scmj/play.db"));
     // The local account's token, stored as every token is, without a phone number or a code.
     EXPECT_NE(Read(_run.Folder() / "state/scmj/preferences.json").find("local_key_token"), std::string::npos);
+    // The local player goes from the login to the hall: no real-name form stands in the way.
+    EXPECT_EQ(VerifiedAccounts(_run.Folder() / "data/scmj/play.db"), std::make_pair(1, 1));
     const auto image = scmj::app::ReadPngFile(picture);
     ASSERT_TRUE(image.has_value());
     EXPECT_EQ(image->width, 480);
