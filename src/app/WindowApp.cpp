@@ -136,6 +136,13 @@ void WindowApp::Present(engine::FrameLoop& loop) {
     HandleEvents(loop);
 }
 
+void WindowApp::StepOffscreen(engine::FrameLoop& loop) {
+    _limits = {};
+    loop.SetPresenter([this, &loop] { Present(loop); });
+    loop.Step(1.0f / 60);
+    loop.SetPresenter({});
+}
+
 void WindowApp::Run(engine::FrameLoop& loop, const RunLimits& limits) {
     _limits = limits;
     _framesDrawn = 0;

@@ -48,6 +48,10 @@ public:
     // frames advance by a fixed 1/60 s, so the same run draws the same pictures.
     void Run(engine::FrameLoop& loop, const RunLimits& limits = {});
 
+    // One offscreen frame of 1/60 s: the loop steps, the frame is drawn and the window's events
+    // (those pushed with SDL_PushEvent too) are handled. For drivers that go frame by frame.
+    void StepOffscreen(engine::FrameLoop& loop);
+
     // Esc: by default hides the top-most shown dialog window.
     std::function<void()> onBack;
 
