@@ -356,7 +356,9 @@ ApiResult ApiService::GamePlaying(Call& call) {
 
 ApiResult ApiService::GameResume(Call& call) {
     auto info = _hub.Resume(call.account);
-    if (!info) return Fail(codes::NotFound, "没有进行中的游戏");
+    // With an empty record, so that the client's typed layer hands the code on instead of
+    // taking the answer for an undecodable one.
+    if (!info) return ApiResult{codes::NotFound, "没有进行中的游戏", wire::Encode(GamePlayingInfo{})};
     return Ok(*info);
 }
 

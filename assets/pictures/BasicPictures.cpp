@@ -112,6 +112,10 @@ void RegisterBasicPictures(Catalogue& catalogue) {
     catalogue.Add("ui/Basic/img_panel_dark.png", 96, 96, [](Canvas& c) {
         c.Panel(0, 0, 96, 96, 20, palette::Panel, {0.96, 0.78, 0.36, 0.55}, 3);
     });
+    // Dialogs over a page: the same panel without the page showing through.
+    catalogue.Add("ui/Basic/img_panel_solid.png", 96, 96, [](Canvas& c) {
+        c.Panel(0, 0, 96, 96, 20, {0.04, 0.06, 0.05, 1}, {0.96, 0.78, 0.36, 0.55}, 3);
+    });
     catalogue.Add("ui/Basic/img_button_gold.png", 320, 104, [](Canvas& c) {
         c.RoundedRect(2, 2, 316, 100, 48);
         c.FillGold(2, 102);

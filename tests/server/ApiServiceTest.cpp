@@ -186,7 +186,8 @@ TEST_F(ApiServiceTest, ANewAccountHasEmptyStatisticsAndNoGame) {
     EXPECT_TRUE(playing.list->empty());
     auto resume = Post(port, "/api/v1/game/resume?token=" + token);
     EXPECT_EQ(resume.Code(), codes::NotFound);
-    EXPECT_FALSE(resume.message->data);
+    // An empty record goes with the refusal, so the client's typed layer passes the code on.
+    EXPECT_FALSE(resume.Data<GamePlayingInfo>().gameId);
     EXPECT_EQ(Get(port, "/api/v1/combat/round?gameId=nope&token=" + token).Code(), codes::NotFound);
 }
 
