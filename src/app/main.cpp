@@ -3,6 +3,7 @@
 
 #include <iostream>
 
+#include "app/BotCommand.h"
 #include "app/ClientCommand.h"
 #include "app/CommandFailed.h"
 #include "app/DumpCommand.h"
@@ -14,6 +15,7 @@
 int main(int argc, char** argv) {
     CLI::App app{"scmj: Sichuan mahjong client, reference server and developer tools"};
     app.require_subcommand(1);
+    AddBotCommand(app);
     AddClientCommand(app);
     AddDumpCommand(app);
     AddPingCommand(app);

@@ -1,0 +1,290 @@
+// `scmj bot`: K complete clients, headless, each logging in, going through the hall to a season it
+// can afford, playing N games and restarting from the settlement page, acting only by presses of
+// interface elements and touches of tile models (BotDriver). The client keeps process-wide state
+// (its socket, its interface root, its preferences), so each further client is a process of its
+// own, started with this command for one player; the first plays in this process. With
+// --embedded the reference server runs in this process on loopback.
+#include "app/BotCommand.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fmt/format.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/BotDriver.h"
+#include "app/ClientWindow.h"
+#include "app/CommandFailed.h"
+#include "engine/FrameLoop.h"
+#include "engine/Log.h"
+#include "engine/Node.h"
+#include "engine/Preferences.h"
+#include "engine/Scope.h"
+#include "model/MajExtensions.h"
+#include "net/NetworkSettings.h"
+#include "scenes/LocalAccount.h"
+#include "server/Server.h"
+#include "server/ServerLog.h"
+#include "session/ClientStartup.h"
+#include "session/MJSceneManager.h"
+#include "session/SceneType.h"
+#include "util/FrameRate.h"
+
+extern char** environ;
+
+namespace {
+
+struct BotOptions {
+    scmj::NetworkOptions network;
+    bool embedded = false;
+    int games = 1;
+    int players = 1;
+    std::optional<uint64_t> seed;
+    std::string speed = "fast";
+    bool window = false;
+    // Internal: the account a further client process plays as.
+    std::string account;
+};
+
+struct Totals {
+    int games = 0;
+    int differences = 0;
+    int redraws = 0;
+    int errors = 0;
+};
+
+std::string Line(const scmj::BotDriver::GameResult& game) {
+    std::vector<std::string> winners;
+    for (auto seat : game.winners) winners.push_back(scmj::ToString(seat));
+    return fmt::format("game {}: {} turns, winners {}, settlement {}, {} redraws, {:.0f} ms", game.gameId, game.turns,
+                       winners.empty() ? std::string("none") : fmt::format("{}", fmt::join(winners, " ")),
+                       game.settlement.empty() ? std::string("-") : game.settlement, 0, game.milliseconds);
+}
+
+engine::Task<void> LogInThenStart(std::string account, std::shared_ptr<int> errors) {
+    if (!account.empty()) {
+        // Awaited on its own: GCC 12 mishandles a co_await inside a short-circuit condition.
+        auto fetch = scmj::LocalAccount::ObtainToken(account);
+        const bool stored = co_await fetch;
+        if (!stored) {
+            ++*errors;
+            engine::Log::Error("bot: no token for account {}", account);
+        }
+    }
+    scmj::MJSceneManager::Scene::Open(scmj::SceneType::Login);
+}
+
+// One client in this process; prints its game lines and adds to `totals`.
+void PlayHere(const BotOptions& options, const std::string& account, Totals& totals, std::mutex& print) {
+    const auto state = std::filesystem::temp_directory_path() /
+                       fmt::format("scmj-bot-{}-{}", getpid(), account.empty() ? "stored" : account);
+    if (!account.empty()) {
+        // A fresh preference file per client: its own token and settings.
+        std::filesystem::create_directories(state);
+        engine::Preferences::Default().SetLocation(state / "preferences.json");
+    }
+    auto errors = std::make_shared<int>(0);
+    engine::Log::Capture capture([errors](spdlog::level::level_enum level, const std::string&) {
+        if (level >= spdlog::level::err) ++*errors;
+    });
+    engine::FrameLoop loop;
+    scmj::RunClientStartup();
+    scmj::app::RegisterClientScenes(loop);
+    auto& driver = loop.ProcessRoot().CreateChild("Bot").AddComponent<scmj::BotDriver>();
+    driver.games = options.games;
+    driver.onGame = [&](const scmj::BotDriver::GameResult& game) {
+        std::lock_guard lock(print);
+        std::cout << Line(game) << std::endl;
+    };
+    driver.onFailure = [&](const std::string& what) {
+        std::lock_guard lock(print);
+        std::cout << "failure: " << what << std::endl;
+    };
+    {
+        engine::Scope::Use use(loop.ProcessScope());
+        engine::Spawn(LogInThenStart(account, errors));
+    }
+    // Frame time advances in fixed steps either way. `real` waits for each frame's time; `fast`
+    // runs frames back to back while something animates and keeps pace with real time while the
+    // client only waits (for the server, whose answers and request limits are in real time).
+    constexpr float step = 1.0f / 60;
+    const auto frame = std::chrono::microseconds(16667);
+    // A run that gets nowhere ends: ten minutes of frame time per game.
+    const double limit = 600.0 * options.games;
+    auto next = std::chrono::steady_clock::now();
+    while (!loop.IsQuitting() && loop.Time() < limit) {
+        loop.Step(step);
+        const auto now = std::chrono::steady_clock::now();
+        if (options.speed == "fast" && scmj::FrameRate::IsAnimationRunning()) {
+            next = now;
+            continue;
+        }
+        next += frame;
+        if (next > now) std::this_thread::sleep_until(next);
+        else if (now - next > frame * 10) next = now;
+    }
+    if (driver.Played() < options.games) {
+        std::lock_guard lock(print);
+        std::cout << fmt::format("failure: {} of {} games played", driver.Played(), options.games) << std::endl;
+        ++*errors;
+    }
+    std::lock_guard lock(print);
+    totals.games += driver.Played();
+    totals.errors += *errors + driver.Failures();
+    std::error_code ignored;
+    if (!account.empty()) std::filesystem::remove_all(state, ignored);
+}
+
+// A further client as a process of its own; its lines are passed on, its last line summed.
+struct Child {
+    pid_t pid = 0;
+    std::thread reader;
+};
+
+Child StartChild(const BotOptions& options, const std::string& api, const std::string& ws, const std::string& account,
+                 Totals& totals, std::mutex& print) {
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0) throw scmj::app::CommandFailed("cannot make a pipe for a client process");
+    std::vector<std::string> args = {"scmj", "bot", "--api", api, "--ws", ws, "--games", std::to_string(options.games),
+                                     "--speed", options.speed, "--account", account};
+    std::vector<char*> argv;
+    for (auto& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+    Child child;
+    const int failed = posix_spawn(&child.pid, "/proc/self/exe", &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeFds[1]);
+    if (failed != 0) {
+        close(pipeFds[0]);
+        throw scmj::app::CommandFailed("cannot start a client process");
+    }
+    child.reader = std::thread([fd = pipeFds[0], &totals, &print] {
+        static const std::regex summary(R"((\d+) games, (\d+) differences, (\d+) redraws, (\d+) errors)");
+        FILE* in = fdopen(fd, "r");
+        char buffer[4096];
+        bool summed = false;
+        while (in && std::fgets(buffer, sizeof buffer, in)) {
+            std::string line(buffer);
+            if (!line.empty() && line.back() == '\n') line.pop_back();
+            std::smatch match;
+            std::lock_guard lock(print);
+            if (std::regex_match(line, match, summary)) {
+                totals.games += std::stoi(match[1]);
+                totals.differences += std::stoi(match[2]);
+                totals.redraws += std::stoi(match[3]);
+                totals.errors += std::stoi(match[4]);
+                summed = true;
+            } else {
+                std::cout << line << std::endl;
+            }
+        }
+        if (in) std::fclose(in);
+        if (!summed) {
+            std::lock_guard lock(print);
+            std::cout << "failure: a client process ended without its summary" << std::endl;
+            ++totals.errors;
+        }
+    });
+    return child;
+}
+
+void RunBot(const BotOptions& options) {
+    if (options.window) throw scmj::app::CommandFailed("--window is not available yet; the run is headless");
+    if (options.speed != "fast" && options.speed != "real")
+        throw scmj::app::CommandFailed("--speed is fast or real, not " + options.speed);
+    const bool external = options.network.api || options.network.socket;
+    if (external && options.embedded) throw scmj::app::CommandFailed("--embedded and --api/--ws exclude each other");
+    if (external && !(options.network.api && options.network.socket))
+        throw scmj::app::CommandFailed("--api and --ws go together");
+
+    std::unique_ptr<scmj::server::Server> server;
+    if (!external) {
+        scmj::server::SetLogLevel("warning");
+        scmj::server::ServerConfig config = scmj::server::ServerConfig::Defaults();
+        config.host = "127.0.0.1";
+        config.port = 0;
+        config.allowMockLogin = true;
+        config.mockLoginVerified = true;
+        config.database = std::filesystem::temp_directory_path() / fmt::format("scmj-bot-{}.db", getpid());
+        config.seed = options.seed;
+        if (options.speed == "fast") config.botThink = std::chrono::milliseconds(0);
+        server = std::make_unique<scmj::server::Server>(config);
+        try {
+            server->Start();
+        } catch (const std::exception& e) {
+            throw scmj::app::CommandFailed(std::string("the server cannot start: ") + e.what());
+        }
+        scmj::NetworkSettings::Apply({server->HttpBase(), "ws://127.0.0.1:" + std::to_string(server->Port())});
+    } else {
+        try {
+            options.network.Apply();
+        } catch (const std::exception& error) {
+            throw scmj::app::CommandFailed(error.what());
+        }
+    }
+    const auto network = scmj::NetworkSettings::Current();
+
+    Totals totals;
+    std::mutex print;
+    std::vector<Child> children;
+    // The accounts: the stored token for one player on another server, otherwise one per player.
+    auto accountOf = [&](int player) {
+        if (!options.account.empty()) return options.account;
+        if (external && options.players == 1) return std::string();
+        return fmt::format("bot-{}", player + 1);
+    };
+    for (int player = 1; player < options.players; ++player)
+        children.push_back(StartChild(options, network.api, network.socket, accountOf(player), totals, print));
+    PlayHere(options, accountOf(0), totals, print);
+    for (auto& child : children) {
+        int status = 0;
+        waitpid(child.pid, &status, 0);
+        child.reader.join();
+        if (!WIFEXITED(status) || (WEXITSTATUS(status) != 0 && WEXITSTATUS(status) != 1)) ++totals.errors;
+    }
+    if (server) {
+        server->Stop();
+        std::error_code ignored;
+        std::filesystem::remove(server->Config().database, ignored);
+    }
+    std::cout << fmt::format("{} games, {} differences, {} redraws, {} errors", totals.games, totals.differences,
+                             totals.redraws, totals.errors)
+              << std::endl;
+    if (totals.differences != 0 || totals.errors != 0 || totals.redraws != 0)
+        throw scmj::app::CommandFailed("the run was not clean");
+}
+
+}  // namespace
+
+void AddBotCommand(CLI::App& app) {
+    auto options = std::make_shared<BotOptions>();
+    CLI::App* bot = app.add_subcommand("bot", "Run the whole client headless, playing by itself");
+    options->network.AddTo(*bot);
+    bot->add_flag("--embedded", options->embedded, "Run the reference server in this process (the default)");
+    bot->add_option("--games", options->games, "Games each client plays")->check(CLI::Range(1, 100000));
+    bot->add_option("--players", options->players, "Clients at the table; the server fills the other seats")
+        ->check(CLI::Range(1, 4));
+    bot->add_option("--seed", options->seed, "Seed of the embedded server's deals");
+    bot->add_option("--speed", options->speed, "fast: frames as fast as the work allows; real: 60 frames a second")
+        ->check(CLI::IsMember({"fast", "real"}));
+    bot->add_flag("--window", options->window, "Show the run in a window");
+    bot->add_option("--account", options->account, "Play as this account of the development login")
+        ->group("");
+    bot->callback([options] { RunBot(*options); });
+}
