@@ -11,6 +11,8 @@
 #include <glm/geometric.hpp>
 
 #include <algorithm>
+
+#include <algorithm>
 #include <utility>
 
 namespace scmj {
@@ -105,6 +107,10 @@ std::shared_ptr<BlockHolder> HandRowScript::FindSlot(int32_t index) const {
     for (const auto& slot : items)
         if (slot->block && slot->block->index == index) return slot;
     return nullptr;
+}
+
+bool HandRowScript::HoldsSlot(const std::shared_ptr<BlockHolder>& slot) const {
+    return slot && slot->block && std::find(items.begin(), items.end(), slot) != items.end();
 }
 
 engine::Task<void> HandRowScript::WaitForAnimations() {

@@ -64,6 +64,9 @@ protected:
     std::shared_ptr<BlockHolder> FindSlot(int32_t index) const;
     // Waits while a take, insert or gap animation runs, then one more frame.
     engine::Task<void> WaitForAnimations();
+    // Whether `slot` is still one of the row's slots: a reset or a redraw during a wait empties the
+    // row, and a removal that waited must then leave it alone.
+    bool HoldsSlot(const std::shared_ptr<BlockHolder>& slot) const;
     // The deal's stand-up: turned +90° about its own x at once, then back at 360° per second.
     static engine::Task<void> _AniAdd(engine::NodeHandle node);
     static void SetShadows(engine::Node& model, bool on);

@@ -109,6 +109,10 @@ engine::Task<void> RenderHandsScript::RemoveAsync(MajBlock i) {
     auto removed = FindSlot(i.index);
     if (!removed) co_return;
     co_await WaitForAnimations();
+    if (!HoldsSlot(removed)) {
+        engine::Log::Trace("    RenderHandsScript Remove: {0} left the hand while waiting", i.ToSimpleString());
+        co_return;
+    }
     if (_isBlockShowed) {
         engine::Log::Trace("    RenderHandsScript Remove shown: {0}", i.ToSimpleString());
         TilePool::Instance->Destroy(removed->node.Get(), 0);

@@ -190,6 +190,10 @@ engine::Task<void> RenderPlayerHandsScriptX::RemoveAsync(MajBlock i) {
     auto removed = FindSlot(i.index);
     if (!removed) co_return;
     co_await WaitForAnimations();
+    if (!HoldsSlot(removed)) {
+        engine::Log::Trace("    RenderPlayerHandsScript Remove: {0} left the hand while waiting", i.ToSimpleString());
+        co_return;
+    }
     engine::Log::Trace("    RenderPlayerHandsScript Remove: {0}", i.ToSimpleString());
     removed->block.reset();
     removed->targetWidth = 0;

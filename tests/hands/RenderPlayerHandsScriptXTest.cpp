@@ -138,6 +138,20 @@ TEST_F(PlayerHandTest, ADiscardDuringADrawWaitsAndTilesAreNotSelectableWhileTheD
     EXPECT_EQ(Row(*hand), (std::vector<int32_t>{2, 3, 50}));
 }
 
+TEST_F(PlayerHandTest, ADiscardWaitingOnADrawLetsGoWhenTheHandIsClearedMeanwhile) {
+    // A full redraw empties the row while a discard still waits for the drawn tile to land.
+    hand->Set(Tiles({C(1), C(2), C(3)}));
+    auto draw = hand->AddAsync(Block(50, C(9)));
+    auto discard = hand->RemoveAsync(Block(1, C(1)));
+    Frames(2);
+    hand->Clear();
+    Finish(draw);
+    Finish(discard);
+    EXPECT_TRUE(Row(*hand).empty());
+    hand->Set(Tiles({C(4), C(5)}));
+    EXPECT_EQ(Row(*hand), (std::vector<int32_t>{1, 2}));
+}
+
 TEST_F(PlayerHandTest, MeldsReSortAndShiftTheRowAKongTakesEveryTileOfItsFace) {
     const glm::vec3 start = node->Position();
     // A pong: two tiles leave, the last tile is set apart as the one to discard.
