@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
+
+#include <fmt/format.h>
 
 #include "ApiCodes.h"
 #include "GameHub.h"
@@ -16,6 +19,11 @@ namespace http = boost::beast::http;
 namespace {
 
 const char* const TokenMessage = "无效登录状态，请重新登录";
+// The longest gateway or scene name an order keeps, in bytes.
+constexpr std::size_t OrderTextLimit = 32;
+// Exchanges pay in diamonds: a season played in diamonds has nothing to exchange them for.
+constexpr int32_t DiamondProp = 1;
+bool Exchangeable(int32_t seasonProp) { return seasonProp != DiamondProp; }
 
 template <typename T>
 ApiResult Ok(const T& record) {
@@ -26,20 +34,35 @@ ApiResult Fail(int32_t code, std::string msg, unsigned status = 200) { return Ap
 
 const std::string* Field(const detail::Fields& fields, std::string_view name) { return detail::Find(fields, name); }
 
-std::optional<int64_t> Integer(const std::string* text) {
-    if (!text || text->empty() || text->size() > 19) return std::nullopt;
+// A whole decimal number within [min, max]; absent when the text is anything else.
+std::optional<int64_t> WholeNumber(std::string_view text, int64_t min, int64_t max) {
     int64_t value = 0;
-    std::size_t i = 0;
-    bool negative = (*text)[0] == '-';
-    if (negative) i = 1;
-    if (i == text->size()) return std::nullopt;
-    for (; i < text->size(); ++i) {
-        char c = (*text)[i];
-        if (c < '0' || c > '9') return std::nullopt;
-        value = value * 10 + (c - '0');
-    }
-    return negative ? -value : value;
+    const char* end = text.data() + text.size();
+    auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (text.empty() || error != std::errc() || stop != end || value < min || value > max) return std::nullopt;
+    return value;
 }
+
+// One numeric input of a call: `value` when it is given and valid, else the answer that says why.
+struct NumberInput {
+    std::optional<int64_t> value;
+    std::optional<ApiResult> failure;
+};
+
+NumberInput Number(const detail::Fields& fields, std::string_view name, int64_t min, int64_t max, bool required) {
+    const std::string* text = detail::Find(fields, name);
+    if (!text) {
+        if (!required) return {};
+        return {std::nullopt, Fail(codes::BadRequest, std::string(name) + " is missing", 400)};
+    }
+    auto value = WholeNumber(*text, min, max);
+    if (!value)
+        return {std::nullopt, Fail(codes::BadRequest,
+                                   fmt::format("{} must be a whole number from {} to {}", name, min, max), 400)};
+    return {value, std::nullopt};
+}
+
+NumberInput Turn(const detail::Fields& fields, bool required = true) { return Number(fields, "turn", 0, INT32_MAX, required); }
 
 bool IsPlainId(const std::string& id) {
     return !id.empty() && id.size() <= 64 && std::all_of(id.begin(), id.end(), [](unsigned char c) {
@@ -98,7 +121,8 @@ bool IsValidIdentityNumber(const std::string& number) {
 }
 
 ApiService::ApiService(Store& store, const ServerConfig& config, GameHub& hub, CodeSender& codes)
-    : _store(store), _config(config), _hub(hub), _codes(codes) {
+    : _store(store), _config(config), _hub(hub), _codes(codes), _limits{{}, detail::SlidingWindow(config.loginWindow),
+                                                                       detail::SlidingWindow(config.loginWindow)} {
     AddRoutes();
 }
 
@@ -125,33 +149,39 @@ void ApiService::AddRoutes() {
     add("/api/v1/shop/revive/packet/done", http::verb::get, true, &ApiService::ReviveDone);
 }
 
-http::response<http::string_body> ApiService::Handle(const http::request<http::string_body>& request) {
+http::response<http::string_body> ApiService::Handle(const http::request<http::string_body>& request,
+                                                     const boost::asio::ip::address& peer) {
     ApiResult result;
     auto target = detail::ParseTarget(std::string_view(request.target().data(), request.target().size()));
-    std::string path = target ? target->path : std::string();
-    if (!target || path.rfind("/api/v1/", 0) != 0) {
-        http::response<http::string_body> response{http::status::not_found, request.version()};
+    if (!target || target->path.rfind("/api/v1/", 0) != 0) {
+        http::response<http::string_body> response{target ? http::status::not_found : http::status::bad_request,
+                                                   request.version()};
         response.set(http::field::server, "scmj-server");
         response.set(http::field::content_type, "text/plain; charset=utf-8");
-        response.body() = "not found";
+        response.body() = target ? "not found" : "malformed request target";
         response.prepare_payload();
         return response;
     }
+    const std::string& path = target->path;
     const bool isRevivePacket = path == "/api/v1/shop/revive/packet";
+    // HEAD runs a GET call; the connection leaves the body out.
+    const http::verb method = request.method() == http::verb::head ? http::verb::get : request.method();
     auto route = _routes.find(path);
+    const char* allowed = nullptr;
     if (route == _routes.end() && !isRevivePacket) {
         result = Fail(codes::NotFound, "not found", 404);
     } else {
-        http::verb method = isRevivePacket ? request.method() : route->second.method;
-        bool methodFits = isRevivePacket ? (method == http::verb::get || method == http::verb::post) : request.method() == method;
+        http::verb routeMethod = isRevivePacket ? method : route->second.method;
+        bool methodFits = isRevivePacket ? (method == http::verb::get || method == http::verb::post) : method == routeMethod;
         std::optional<detail::Fields> form = detail::Fields{};
-        if (request.method() == http::verb::post && !request.body().empty()) form = detail::ParseFields(request.body());
+        if (method == http::verb::post && !request.body().empty()) form = detail::ParseFields(request.body());
         if (!methodFits) {
             result = Fail(codes::MethodNotAllowed, "method not allowed", 405);
+            allowed = isRevivePacket ? "GET, HEAD, POST" : routeMethod == http::verb::get ? "GET, HEAD" : "POST";
         } else if (!form) {
             result = Fail(codes::BadRequest, "malformed form body", 400);
         } else {
-            Call call{target->query, *form};
+            Call call{target->query, *form, peer.to_string()};
             call.token = Field(target->query, "token");
             bool needsToken = isRevivePacket || route->second.needsToken;
             std::optional<int64_t> account = call.token ? AccountOf(*call.token) : std::nullopt;
@@ -161,7 +191,7 @@ http::response<http::string_body> ApiService::Handle(const http::request<http::s
                 call.account = account.value_or(0);
                 try {
                     if (isRevivePacket)
-                        result = request.method() == http::verb::get ? ReviveOffer(call) : ReviveExchange(call);
+                        result = method == http::verb::get ? ReviveOffer(call) : ReviveExchange(call);
                     else
                         result = route->second.operation(call);
                 } catch (const std::exception& e) {
@@ -181,6 +211,7 @@ http::response<http::string_body> ApiService::Handle(const http::request<http::s
     response.set(http::field::server, "scmj-server");
     response.set(http::field::content_type, "application/msgpack");
     response.set(http::field::cache_control, "no-store");
+    if (allowed) response.set(http::field::allow, allowed);
     response.body().assign(bytes.begin(), bytes.end());
     response.prepare_payload();
     return response;
@@ -228,6 +259,21 @@ ApiResult ApiService::RequestCode(Call& call) {
             return ApiResult{codes::CodeWait, "请稍后再试", wire::Encode(wait)};
         }
     }
+    {
+        // Codes are limited per number and per peer: each one opens a new set of guesses.
+        std::lock_guard lock(_limits.mutex);
+        auto now = detail::SlidingWindow::Clock::now();
+        auto wait = std::max(_limits.codes.UntilBelow("phone:" + *phone, _config.codesPerPhone, now),
+                             _limits.codes.UntilBelow("peer:" + call.peer, _config.codesPerPeer, now));
+        if (wait > wait.zero()) {
+            PhoneCodeResp response;
+            response.waitSecs = static_cast<int32_t>(std::chrono::ceil<std::chrono::seconds>(wait).count());
+            Logger().warn("login code for {} refused: too many codes for the number or from {}", MaskPhone(*phone), call.peer);
+            return ApiResult{codes::TooManyAttempts, "请求过于频繁，请稍后再试", wire::Encode(response), 429};
+        }
+        _limits.codes.Add("phone:" + *phone, now);
+        _limits.codes.Add("peer:" + call.peer, now);
+    }
     std::string code = RandomDigits(6);
     LoginCodeRow row;
     row.codeHash = Sha256Hex(*phone + ":" + code);
@@ -245,8 +291,26 @@ ApiResult ApiService::PhoneLogin(Call& call) {
     const std::string* phone = Field(call.form, "phone");
     const std::string* code = Field(call.form, "code");
     if (!phone || !IsPhone(*phone) || !code) return Fail(codes::BadRequest, "手机号或验证码缺失", 400);
+    const std::string phoneKey = "phone:" + *phone, peerKey = "peer:" + call.peer;
+    {
+        // Past the failures allowed per number or per peer, no code is even compared.
+        std::lock_guard lock(_limits.mutex);
+        auto now = detail::SlidingWindow::Clock::now();
+        if (_limits.failures.Count(phoneKey, now) >= _config.failedLoginsPerPhone ||
+            _limits.failures.Count(peerKey, now) >= _config.failedLoginsPerPeer)
+            return Fail(codes::TooManyAttempts, "尝试次数过多，请稍后再试", 429);
+    }
+    auto countFailure = [&] {
+        std::lock_guard lock(_limits.mutex);
+        auto now = detail::SlidingWindow::Clock::now();
+        _limits.failures.Add(phoneKey, now);
+        _limits.failures.Add(peerKey, now);
+    };
     auto stored = _store.Code(*phone);
-    if (!stored) return Fail(codes::WrongCode, "验证码错误");
+    if (!stored) {
+        countFailure();
+        return Fail(codes::WrongCode, "验证码错误");
+    }
     if (stored->expiresAt <= NowMillis()) {
         _store.DeleteCode(*phone);
         return Fail(codes::CodeExpired, "验证码已过期");
@@ -256,6 +320,7 @@ ApiResult ApiService::PhoneLogin(Call& call) {
         return Fail(codes::TooManyTries, "尝试次数过多，请重新获取验证码");
     }
     if (Sha256Hex(*phone + ":" + *code) != stored->codeHash) {
+        countFailure();
         _store.CountCodeTry(*phone);
         return Fail(codes::WrongCode, "验证码错误");
     }
@@ -400,8 +465,13 @@ ApiResult ApiService::CreateOrder(Call& call) {
     const std::string* sku = Field(call.form, "sku");
     const std::string* gateway = Field(call.form, "gateway");
     const std::string* scene = Field(call.form, "scene");
-    auto turn = Integer(Field(call.form, "turn"));
+    auto turn = Turn(call.form, false);
+    if (turn.failure) return *turn.failure;
     if (!sku) return Fail(codes::BadRequest, "sku missing", 400);
+    // Kept whole or refused: a cut text could end inside a character.
+    for (const auto& [name, text] : {std::pair{"gateway", gateway}, std::pair{"scene", scene}})
+        if (text && (text->size() > OrderTextLimit || CodePoints(*text) < 0))
+            return Fail(codes::BadRequest, fmt::format("{} must be UTF-8 text of at most {} bytes", name, OrderTextLimit), 400);
     auto offer = std::find_if(_config.recharges.begin(), _config.recharges.end(),
                               [&](const RechargeOffer& o) { return o.sku == *sku; });
     if (offer == _config.recharges.end()) return Fail(codes::UnknownProduct, "没有这个商品");
@@ -411,12 +481,12 @@ ApiResult ApiService::CreateOrder(Call& call) {
     order.orderId = RandomHex(12);
     order.tradeNo = "T" + RandomHex(10);
     order.account = call.account;
-    order.gateway = gateway ? gateway->substr(0, 32) : "v0";
-    order.scene = scene ? scene->substr(0, 32) : "";
+    order.gateway = gateway ? *gateway : "v0";
+    order.scene = scene ? *scene : "";
     order.sku = offer->sku;
     order.price = offer->price;
     order.diamonds = offer->amount + offer->present;
-    order.turn = static_cast<int32_t>(turn.value_or(0));
+    order.turn = static_cast<int32_t>(turn.value.value_or(0));
     _store.CreateOrder(order);
     OrderData response;
     response.userId = account->userId;
@@ -431,6 +501,7 @@ ApiResult ApiService::CreateOrder(Call& call) {
 ApiResult ApiService::PayOrder(Call& call) {
     const std::string* orderId = Field(call.form, "orderId");
     if (!orderId) return Fail(codes::BadRequest, "orderId missing", 400);
+    if (auto turn = Turn(call.form, false); turn.failure) return *turn.failure;
     // The development gateway accepts every payment at once.
     if (!_store.PayOrder(*orderId, call.account)) return Fail(codes::OrderNotPending, "订单不存在或已支付");
     Logger().info("order paid by account {}", call.account);
@@ -439,14 +510,16 @@ ApiResult ApiService::PayOrder(Call& call) {
 
 ApiResult ApiService::ReviveOffer(Call& call) {
     const std::string* gameId = Field(call.query, "gameId");
-    auto turn = Integer(Field(call.query, "turn"));
-    if (!gameId || !turn) return Fail(codes::BadRequest, "gameId and turn are needed", 400);
-    auto need = _hub.Bankruptcy(call.account, *gameId, static_cast<int32_t>(*turn));
+    if (!gameId) return Fail(codes::BadRequest, "gameId missing", 400);
+    auto turn = Turn(call.query);
+    if (turn.failure) return *turn.failure;
+    auto need = _hub.Bankruptcy(call.account, *gameId, static_cast<int32_t>(*turn.value));
     if (!need) return Fail(codes::NotBankrupt, "当前无需复活");
     std::string diamonds = std::to_string(_store.Balance(call.account, 1));
     ReviveData response;
     response.item.emplace();
     for (const ExchangeOffer& offer : _config.exchanges) {
+        if (!Exchangeable(need->prop)) break;
         ReviveItem item;
         item.diamonds = diamonds;
         Exchange exchange;
@@ -473,13 +546,16 @@ ApiResult ApiService::ReviveOffer(Call& call) {
 
 ApiResult ApiService::ReviveExchange(Call& call) {
     const std::string* gameId = Field(call.query, "gameId");
-    auto turn = Integer(Field(call.query, "turn"));
-    auto amount = Integer(Field(call.form, "amount"));
-    if (!gameId || !turn || !amount || *amount <= 0) return Fail(codes::BadRequest, "gameId, turn and amount are needed", 400);
-    auto need = _hub.Bankruptcy(call.account, *gameId, static_cast<int32_t>(*turn));
+    if (!gameId) return Fail(codes::BadRequest, "gameId missing", 400);
+    auto turn = Turn(call.query);
+    if (turn.failure) return *turn.failure;
+    auto amount = Number(call.form, "amount", 1, INT64_MAX, true);
+    if (amount.failure) return *amount.failure;
+    auto need = _hub.Bankruptcy(call.account, *gameId, static_cast<int32_t>(*turn.value));
     if (!need) return Fail(codes::NotBankrupt, "当前无需复活");
+    if (!Exchangeable(need->prop)) return Fail(codes::NoExchange, "本场次的货币不能用钻石兑换");
     auto offer = std::find_if(_config.exchanges.begin(), _config.exchanges.end(),
-                              [&](const ExchangeOffer& o) { return o.pay == *amount; });
+                              [&](const ExchangeOffer& o) { return o.pay == *amount.value; });
     if (offer == _config.exchanges.end()) return Fail(codes::UnknownProduct, "没有这个兑换");
     if (!_store.Exchange(call.account, 1, offer->pay, need->prop, offer->got)) return Fail(codes::NotEnoughDiamonds, "钻石不足");
     ExchangeData response;
@@ -491,9 +567,10 @@ ApiResult ApiService::ReviveExchange(Call& call) {
 
 ApiResult ApiService::ReviveDone(Call& call) {
     const std::string* gameId = Field(call.query, "gameId");
-    auto turn = Integer(Field(call.query, "turn"));
-    if (!gameId || !turn) return Fail(codes::BadRequest, "gameId and turn are needed", 400);
-    int32_t code = _hub.ReviveDone(call.account, *gameId, static_cast<int32_t>(*turn));
+    if (!gameId) return Fail(codes::BadRequest, "gameId missing", 400);
+    auto turn = Turn(call.query);
+    if (turn.failure) return *turn.failure;
+    int32_t code = _hub.ReviveDone(call.account, *gameId, static_cast<int32_t>(*turn.value));
     if (code == codes::NotBankrupt) return Fail(code, "当前无需复活");
     if (code != 0) return Fail(code, "余额仍不足");
     return Ok(Empty{});

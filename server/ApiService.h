@@ -4,12 +4,14 @@
 // carrying the call's record; every call but the four logins needs a valid token.
 #include <functional>
 #include <map>
+#include <mutex>
 #include <string>
 
 #include "CodeSender.h"
 #include "HttpConnection.h"
 #include "ServerConfig.h"
 #include "Store.h"
+#include "detail/SlidingWindow.h"
 #include "detail/Url.h"
 
 namespace scmj::server {
@@ -29,7 +31,8 @@ public:
     ApiService(Store& store, const ServerConfig& config, GameHub& hub, CodeSender& codes);
 
     boost::beast::http::response<boost::beast::http::string_body> Handle(
-        const boost::beast::http::request<boost::beast::http::string_body>& request) override;
+        const boost::beast::http::request<boost::beast::http::string_body>& request,
+        const boost::asio::ip::address& peer) override;
     std::optional<int64_t> AuthenticateSocket(const std::string& token) override;
 
     // A new token for the account, stored hashed; returns the token and its expiry text.
@@ -39,8 +42,16 @@ private:
     struct Call {
         const detail::Fields& query;
         const detail::Fields& form;
+        // The peer address, as text.
+        std::string peer;
         int64_t account = 0;
         const std::string* token = nullptr;
+    };
+    // Login codes sent and failed logins, per phone number and per peer address.
+    struct LoginLimits {
+        std::mutex mutex;
+        detail::SlidingWindow codes;
+        detail::SlidingWindow failures;
     };
     using Operation = std::function<ApiResult(Call&)>;
     struct Route {
@@ -78,6 +89,7 @@ private:
     GameHub& _hub;
     CodeSender& _codes;
     std::map<std::string, Route, std::less<>> _routes;
+    LoginLimits _limits;
 };
 
 // True for an 18-digit resident identity number whose last character is its check digit.

@@ -6,13 +6,15 @@
 
 #include <stdexcept>
 
+#include "detail/PrivateFiles.h"
+
 namespace scmj::server {
 
 FileCodeSender::FileCodeSender(std::filesystem::path file) : _file(std::move(file)) {}
 
 void FileCodeSender::Send(const std::string& phone, const std::string& code) {
     std::lock_guard lock(_mutex);
-    if (_file.has_parent_path()) std::filesystem::create_directories(_file.parent_path());
+    if (_file.has_parent_path()) detail::CreatePrivateDirectories(_file.parent_path());
     int fd = ::open(_file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, S_IRUSR | S_IWUSR);
     if (fd < 0) throw std::runtime_error("cannot write the login code file " + _file.string());
     std::string line = phone + " " + code + "\n";

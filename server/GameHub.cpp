@@ -4,6 +4,8 @@
 
 #include <future>
 
+#include <fmt/format.h>
+
 #include "ApiCodes.h"
 #include "Secrets.h"
 #include "ServerLog.h"
@@ -25,14 +27,27 @@ uint64_t RandomSeed() {
     return seed;
 }
 
+// SplitMix64: spreads a configured seed and a game counter over the seed space, so even
+// reproducible test games never get neighbouring seeds.
+uint64_t Mix(uint64_t value) {
+    value += 0x9E3779B97F4A7C15ull;
+    value = (value ^ (value >> 30)) * 0xBF58476D1CE4E5B9ull;
+    value = (value ^ (value >> 27)) * 0x94D049BB133111EBull;
+    return value ^ (value >> 31);
+}
+
+std::string Amount(int64_t amount) { return amount > 0 ? std::to_string(amount) : "不限"; }
+
 }  // namespace
 
 GameHub::GameHub(net::io_context& io, net::any_io_executor storeExecutor, Store& store, const ServerConfig& config)
-    : _io(io), _storeExecutor(std::move(storeExecutor)), _store(store), _config(config), _matchStrand(net::make_strand(io)) {
-    _seedBase = config.seed ? *config.seed : RandomSeed();
-}
+    : _io(io), _storeExecutor(std::move(storeExecutor)), _store(store), _config(config), _matchStrand(net::make_strand(io)) {}
 
-uint64_t GameHub::NextSeed() { return _seedBase + _seedCounter++; }
+uint64_t GameHub::NextSeed() {
+    // Every game's deal comes from the system's generator; only tests configure a seed.
+    if (!_config.seed) return RandomSeed();
+    return Mix(*_config.seed + _seedCounter++);
+}
 
 void GameHub::OnSocketOpen(const std::shared_ptr<SocketConnection>& connection) {
     std::shared_ptr<SocketConnection> previous;
@@ -65,11 +80,31 @@ void GameHub::OnSocketClose(const std::shared_ptr<SocketConnection>& connection)
             room = it->second.room;
         }
     }
-    Logger().info("socket {} of account {} closed", connection->Id(), connection->Account());
+    if (std::string reason = connection->CloseReason(); reason.empty())
+        Logger().info("socket {} of account {} closed", connection->Id(), connection->Account());
+    else
+        Logger().info("socket {} of account {} closed: {}", connection->Id(), connection->Account(), reason);
     if (!current) return;
     int64_t account = connection->Account();
-    net::post(_matchStrand, [this, account] { Leave(account); });
     if (room) room->SeatDisconnected(account);
+    // Behind any join of this socket still being checked, so that join is taken back too; a table
+    // formed meanwhile hands the seat to the computer.
+    Ordered(account, [this, account] {
+        Leave(account);
+        std::shared_ptr<GameRoom> seated;
+        {
+            std::lock_guard lock(_mutex);
+            auto it = _accounts.find(account);
+            if (it != _accounts.end() && !it->second.socket) seated = it->second.room;
+        }
+        if (seated) seated->SeatDisconnected(account);
+    });
+}
+
+void GameHub::Ordered(int64_t, std::function<void()> work) {
+    // Joins, leaves and closes pass the store's one worker and then the match strand, so each
+    // reaches matchmaking in the order the sockets sent them.
+    net::post(_storeExecutor, [this, work = std::move(work)]() mutable { net::post(_matchStrand, std::move(work)); });
 }
 
 void GameHub::Reply(const std::shared_ptr<SocketConnection>& connection, const std::string& seq, Message::Type type,
@@ -115,8 +150,11 @@ void GameHub::OnSocketFrame(const std::shared_ptr<SocketConnection>& connection,
             }
             case Message::Type::LEAVE_MATCH_REQ: {
                 int64_t account = connection->Account();
-                net::post(_matchStrand, [this, account] { Leave(account); });
-                return Reply(connection, seq, Message::Type::LEAVE_MATCH_REQ, wire::Encode(LeaveMatchResp{}));
+                // Answered once the wait is over, so a join sent after the answer starts afresh.
+                return Ordered(account, [this, connection, seq, account] {
+                    Leave(account);
+                    Reply(connection, seq, Message::Type::LEAVE_MATCH_REQ, wire::Encode(LeaveMatchResp{}));
+                });
             }
             case Message::Type::KEEP_MATCH_REQ: {
                 auto request = wire::DecodePayload<PlayReadyReq>(message);
@@ -183,14 +221,29 @@ void GameHub::Join(const std::shared_ptr<SocketConnection>& connection, const st
             return ReplyError(connection, seq, codes::ServerError, "server error");
         }
         if (balance < season->balanceMin || (season->balanceMax > 0 && balance > season->balanceMax))
-            return ReplyError(connection, seq, codes::BalanceOutOfRange, "balance outside the season's range");
+            return ReplyError(connection, seq, codes::BalanceOutOfRange, RangeRefusal(*season, balance));
         Enqueue(connection, seq, season->id, account);
     });
+}
+
+std::string GameHub::RangeRefusal(const SeasonConfig& season, int64_t balance) const {
+    // Tells the hall why and where to go instead: the seasons of the same rule that take this balance.
+    std::string others;
+    for (const SeasonConfig& other : _config.seasons) {
+        if (other.rule != season.rule || other.propType != season.propType || other.id == season.id) continue;
+        if (balance < other.balanceMin || (other.balanceMax > 0 && balance > other.balanceMax)) continue;
+        others += (others.empty() ? "" : "、") + other.name;
+    }
+    std::string text = fmt::format("余额{}不在{}的范围{}至{}内", balance, season.name, season.balanceMin, Amount(season.balanceMax));
+    if (!others.empty()) return text + "，可以去" + others;
+    return text + (balance < season.balanceMin ? "，请充值或兑换后再来" : "");
 }
 
 void GameHub::Enqueue(const std::shared_ptr<SocketConnection>& connection, const std::string& seq, const std::string& seasonId,
                       int64_t account) {
     net::post(_matchStrand, [this, connection, seq, seasonId, account] {
+        // A socket closed meanwhile has already been taken out of matchmaking.
+        if (!connection->IsOpen()) return;
         {
             std::lock_guard lock(_mutex);
             if (_stopping) return;
@@ -285,7 +338,18 @@ void GameHub::FormTable(const std::string& seasonId, bool fillWithBots) {
         seats[i] = bot;
     }
     std::string playId = RandomHex(12);
-    auto room = std::make_shared<GameRoom>(_io, _storeExecutor, *this, _store, _config, season, playId, seats, NextSeed());
+    // The game runs on the loop of its first player's socket: with one human, the whole game stays
+    // on one thread.
+    net::io_context* loop = &_io;
+    {
+        std::lock_guard lock(_mutex);
+        for (const Waiting& member : members)
+            if (auto it = _accounts.find(member.account); it != _accounts.end() && it->second.socket) {
+                loop = &it->second.socket->Loop();
+                break;
+            }
+    }
+    auto room = std::make_shared<GameRoom>(*loop, _storeExecutor, *this, _store, _config, season, playId, seats, NextSeed());
     NMatchSuccess success;
     success.season = seasonId;
     success.playId = playId;
@@ -309,6 +373,7 @@ void GameHub::FormTable(const std::string& seasonId, bool fillWithBots) {
         _plays[playId] = room;
         for (const Waiting& member : members) {
             AccountState& state = _accounts[member.account];
+            if (!state.matchingSeason.empty()) _online[seasonId]--;
             state.matchingSeason.clear();
             state.room = room;
         }
@@ -367,8 +432,10 @@ int32_t GameHub::Online(const std::string& seasonId) {
     std::lock_guard lock(_mutex);
     int32_t count = 0;
     if (auto it = _online.find(seasonId); it != _online.end()) count += it->second;
-    for (const auto& [id, room] : _games)
-        if (room->Season().id == seasonId) count += static_cast<int32_t>(room->Accounts().size());
+    // Waiting, then at a table from the match to the game over.
+    for (const auto* rooms : {&_plays, &_games})
+        for (const auto& [id, room] : *rooms)
+            if (room->Season().id == seasonId) count += static_cast<int32_t>(room->Accounts().size());
     return count;
 }
 

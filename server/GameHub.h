@@ -8,6 +8,7 @@
 #include <boost/asio/strand.hpp>
 
 #include <atomic>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -88,6 +89,9 @@ private:
     void Enqueue(const std::shared_ptr<SocketConnection>& connection, const std::string& seq, const std::string& seasonId,
                  int64_t account);
     void Leave(int64_t account);
+    // Runs `work` on the match strand after every join, leave and close the account sent before.
+    void Ordered(int64_t account, std::function<void()> work);
+    std::string RangeRefusal(const SeasonConfig& season, int64_t balance) const;
     void FormTable(const std::string& seasonId, bool fillWithBots);
     void OnMatchTimer(const std::string& seasonId, uint64_t generation);
     std::shared_ptr<GameRoom> RoomOf(int64_t account);
@@ -111,7 +115,6 @@ private:
     bool _stopping = false;
 
     std::atomic<uint64_t> _seedCounter{0};
-    uint64_t _seedBase = 0;
     HubCounters _counters;
 };
 

@@ -136,18 +136,18 @@ void GameRoom::Begin(const std::string& gameId, int64_t startedAt, const std::ve
     if (_finished) return;
     std::array<int64_t, 4> balances{};
     for (int i = 0; i < 4; ++i) balances[i] = _seats[i].player.balance;
+    _recorded = balances;
     try {
         _game.emplace(RulesFor(), _seed, MajTablePosition::East, balances);
     } catch (const std::exception& e) {
         Logger().error("table {} could not start: {}", _playId, e.what());
         _finished = true;
-        std::vector<std::pair<int64_t, int64_t>> refunds;
-        for (const SeatState& seat : _seats)
-            if (seat.player.account != 0) refunds.emplace_back(seat.player.account, seat.player.balance);
-        net::post(_storeExecutor, [self = shared_from_this(), gameId, refunds] {
+        // Nothing was played: the ledger gives the stakes back.
+        net::post(_storeExecutor, [self = shared_from_this(), gameId] {
             try {
-                self->_store.EndGame(gameId, "abandoned", {}, refunds);
-            } catch (const std::exception&) {
+                self->_store.EndGame(gameId, "abandoned", {});
+            } catch (const std::exception& e) {
+                Logger().error("game {}: saving it as abandoned failed: {}", gameId, e.what());
             }
         });
         return _hub.RoomClosed(shared_from_this());
@@ -161,13 +161,13 @@ void GameRoom::Begin(const std::string& gameId, int64_t startedAt, const std::ve
         for (int i = 0; i < 4; ++i) {
             if (_seats[i].player.account == 0) continue;
             try {
-                _seats[i].replay = std::make_unique<ReplayWriter>(_config.replayDirectory, gameId, ToString(SeatAt(i)), _seed, startedAt);
+                _seats[i].replay = std::make_unique<ReplayWriter>(_config.replayDirectory, gameId, ToString(SeatAt(i)), startedAt);
             } catch (const std::exception& e) {
                 Logger().warn("game {}: {}", gameId, e.what());
             }
         }
     }
-    Logger().info("game {} started in season {} (seed {})", gameId, _season.id, _seed);
+    Logger().info("game {} started in season {}", gameId, _season.id);
     _hub.RoomStarted(shared_from_this(), gameId);
     PushSnapshots(Message::Type::START_GAME_RESP);
     PushFunds();
@@ -238,7 +238,26 @@ void GameRoom::PushFunds() {
     }
 }
 
+void GameRoom::RecordBalances() {
+    std::vector<LedgerRow> changes;
+    for (int i = 0; i < 4; ++i) {
+        int64_t balance = _game->Balance(SeatAt(i));
+        if (balance == _recorded[i]) continue;
+        changes.push_back(LedgerRow{i + 1, _seats[i].player.account, 0, "play", balance - _recorded[i]});
+        _recorded[i] = balance;
+    }
+    if (changes.empty()) return;
+    net::post(_storeExecutor, [self = shared_from_this(), turn = _game->Turn(), changes = std::move(changes)] {
+        try {
+            self->_store.RecordPlay(self->_gameId, turn, changes);
+        } catch (const std::exception& e) {
+            Logger().error("game {}: recording payments failed: {}", self->_gameId, e.what());
+        }
+    });
+}
+
 void GameRoom::Advance() {
+    RecordBalances();
     PushSnapshots(Message::Type::N_STATE_UPDATE);
     PushFunds();
     if (_game->IsOver()) return Finish();
@@ -427,10 +446,16 @@ void GameRoom::Finish() {
     for (int i = 0; i < 4; ++i)
         if (_seats[i].player.account != 0) finals.emplace_back(_seats[i].player.account, _game->Balance(SeatAt(i)));
     Logger().info("game {} over after turn {}", _gameId, _game->Turn());
+    RecordBalances();
     // The result is saved before the players hear of it, so a next match sees the new balances.
     net::post(_storeExecutor, [self = shared_from_this(), payload, finals, result] {
         try {
-            self->_store.EndGame(self->_gameId, "finished", payload, finals);
+            auto payouts = self->_store.EndGame(self->_gameId, "finished", payload);
+            // The ledger and the rules engine must agree to the last bean.
+            std::sort(payouts.begin(), payouts.end());
+            auto expected = finals;
+            std::sort(expected.begin(), expected.end());
+            if (payouts != expected) Logger().error("game {}: the ledger's payouts differ from the final balances", self->_gameId);
             if (result)
                 for (const rules::SeatResult& seatResult : result->seats) {
                     int64_t account = self->_seats[static_cast<int>(seatResult.seat) - 1].player.account;
@@ -464,25 +489,27 @@ void GameRoom::Close() {
 
 void GameRoom::Abandon(std::function<void()> done) {
     net::post(_strand, [self = shared_from_this(), done = std::move(done)] {
-        if (self->_game && !self->_finished) {
+        self->_readyTimer.cancel();
+        if (!self->_game || self->_finished) {
             self->_finished = true;
-            for (SeatState& seat : self->_seats) seat.timer->cancel();
-            std::vector<std::pair<int64_t, int64_t>> finals;
-            for (int i = 0; i < 4; ++i)
-                if (self->_seats[i].player.account != 0)
-                    finals.emplace_back(self->_seats[i].player.account, self->_game->Balance(SeatAt(i)));
+            return done();
+        }
+        self->_finished = true;
+        for (SeatState& seat : self->_seats) seat.timer->cancel();
+        for (SeatState& seat : self->_seats)
+            if (seat.replay) seat.replay->Close();
+        // Settled from the ledger behind its last payments, as a restart settles a game a killed
+        // process left running: stakes and payments so far stand.
+        self->RecordBalances();
+        net::post(self->_storeExecutor, [self, done = std::move(done)] {
             try {
-                self->_store.EndGame(self->_gameId, "abandoned", {}, finals);
+                self->_store.EndGame(self->_gameId, "abandoned", {});
             } catch (const std::exception& e) {
                 Logger().error("game {}: saving it as abandoned failed: {}", self->_gameId, e.what());
             }
-            for (SeatState& seat : self->_seats)
-                if (seat.replay) seat.replay->Close();
             Logger().info("game {} abandoned", self->_gameId);
-        }
-        self->_finished = true;
-        self->_readyTimer.cancel();
-        done();
+            done();
+        });
     });
 }
 
@@ -521,6 +548,8 @@ int32_t GameRoom::ReviveDone(int64_t account, int32_t turn) {
             self->_store.ReturnStake(gameId, account, amount);
             return;
         }
+        // The top-up is in the ledger already; only the payments it makes are play.
+        self->_recorded[index] += amount;
         self->_seats[index].timedKind.reset();
         self->_seats[index].timer->cancel();
         self->Advance();

@@ -93,6 +93,8 @@ private:
     void Advance();
     void PushSnapshots(Message::Type type);
     void PushFunds();
+    // Writes the balance changes since the last call to the game's ledger (on the store's worker).
+    void RecordBalances();
     void Schedule();
     void OnTimer(int index, rules::DecisionKind kind, int32_t turn);
     void Finish();
@@ -115,6 +117,8 @@ private:
     std::array<SeatState, 4> _seats;
     boost::asio::steady_timer _readyTimer;
     std::optional<rules::Game> _game;
+    // Each seat's balance as the ledger has it so far.
+    std::array<int64_t, 4> _recorded{};
     uint64_t _pushCounter = 0;
     bool _starting = false;
     bool _finished = false;

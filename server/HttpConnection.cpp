@@ -23,11 +23,26 @@ http::response<http::string_body> PlainReply(http::status status, unsigned versi
     return response;
 }
 
+// A parse failure of a request that arrived (not a connection that closed or timed out).
+bool IsMalformedRequest(const beast::error_code& ec) {
+    return ec.category() == http::make_error_code(http::error::bad_method).category() && ec != http::error::end_of_stream &&
+           ec != http::error::partial_message;
+}
+
+// HEAD is answered as GET is, with the same headers and no body.
+void StripBodyForHead(http::verb method, http::response<http::string_body>& response) {
+    if (method != http::verb::head) return;
+    const std::size_t length = response.body().size();
+    response.body().clear();
+    response.content_length(length);
+}
+
 }  // namespace
 
-HttpConnection::HttpConnection(net::ip::tcp::socket&& socket, HttpHandler& http, SocketHandler& sockets,
+HttpConnection::HttpConnection(net::ip::tcp::socket&& socket, net::io_context& loop,
+                               std::unique_ptr<ConnectionLimits::Slot> slot, HttpHandler& http, SocketHandler& sockets,
                                const ServerConfig& config)
-    : _stream(std::move(socket)), _http(http), _sockets(sockets), _config(config) {}
+    : _stream(std::move(socket)), _loop(loop), _slot(std::move(slot)), _http(http), _sockets(sockets), _config(config) {}
 
 void HttpConnection::Start() {
     net::dispatch(_stream.get_executor(), [self = shared_from_this()] { self->Read(); });
@@ -49,19 +64,30 @@ void HttpConnection::OnRead(beast::error_code ec) {
         response.keep_alive(false);
         return Reply(std::move(response));
     }
+    if (IsMalformedRequest(ec)) {
+        auto response = PlainReply(http::status::bad_request, 11, "malformed request");
+        response.keep_alive(false);
+        return Reply(std::move(response));
+    }
     if (ec) return Close();
     auto& request = _parser->get();
     if (beast::websocket::is_upgrade(request)) return Upgrade();
-    auto response = _http.Handle(request);
+    auto response = _http.Handle(request, _slot->Peer());
     response.keep_alive(request.keep_alive());
+    StripBodyForHead(request.method(), response);
     Reply(std::move(response));
 }
 
 void HttpConnection::Upgrade() {
     auto request = _parser->release();
     auto target = detail::ParseTarget(std::string_view(request.target().data(), request.target().size()));
-    const std::string* token = target ? detail::Find(target->query, "token") : nullptr;
-    if (!target || target->path != "/ws/v1") {
+    if (!target) {
+        auto response = PlainReply(http::status::bad_request, request.version(), "malformed request target");
+        response.keep_alive(false);
+        return Reply(std::move(response));
+    }
+    const std::string* token = detail::Find(target->query, "token");
+    if (target->path != "/ws/v1") {
         auto response = PlainReply(http::status::not_found, request.version(), "not found");
         response.keep_alive(false);
         return Reply(std::move(response));
@@ -73,7 +99,7 @@ void HttpConnection::Upgrade() {
         return Reply(std::move(response));
     }
     _stream.expires_never();
-    auto socket = std::make_shared<SocketConnection>(std::move(_stream), *account, _sockets, _config);
+    auto socket = std::make_shared<SocketConnection>(std::move(_stream), _loop, std::move(_slot), *account, _sockets, _config);
     socket->Start(std::move(request));
 }
 

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "ConnectionLimits.h"
 #include "ServerConfig.h"
 #include "SocketConnection.h"
 
@@ -17,15 +18,19 @@ namespace scmj::server {
 class HttpHandler {
 public:
     virtual ~HttpHandler() = default;
+    // `peer` is the address the request came from (for per-peer limits).
     virtual boost::beast::http::response<boost::beast::http::string_body> Handle(
-        const boost::beast::http::request<boost::beast::http::string_body>& request) = 0;
+        const boost::beast::http::request<boost::beast::http::string_body>& request, const boost::asio::ip::address& peer) = 0;
     // The account of a socket token, or absent to refuse the upgrade.
     virtual std::optional<int64_t> AuthenticateSocket(const std::string& token) = 0;
 };
 
 class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
 public:
-    HttpConnection(boost::asio::ip::tcp::socket&& socket, HttpHandler& http, SocketHandler& sockets,
+    // `loop` runs the connection (and the game socket it may become); `slot` is its place under
+    // the connection limits, held until the connection is gone.
+    HttpConnection(boost::asio::ip::tcp::socket&& socket, boost::asio::io_context& loop,
+                   std::unique_ptr<ConnectionLimits::Slot> slot, HttpHandler& http, SocketHandler& sockets,
                    const ServerConfig& config);
     void Start();
 
@@ -37,6 +42,8 @@ private:
     void Close();
 
     boost::beast::tcp_stream _stream;
+    boost::asio::io_context& _loop;
+    std::unique_ptr<ConnectionLimits::Slot> _slot;
     boost::beast::flat_buffer _buffer;
     std::optional<boost::beast::http::request_parser<boost::beast::http::string_body>> _parser;
     HttpHandler& _http;

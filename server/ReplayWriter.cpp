@@ -5,6 +5,7 @@
 
 #include "Secrets.h"
 #include "ServerLog.h"
+#include "detail/PrivateFiles.h"
 
 namespace scmj::server {
 
@@ -20,13 +21,13 @@ void PutLittleEndian(std::ofstream& out, T value) {
 }  // namespace
 
 ReplayWriter::ReplayWriter(const std::filesystem::path& directory, const std::string& gameId, const std::string& seat,
-                           uint64_t seed, int64_t startedAt)
+                           int64_t startedAt)
     : _path(directory / (gameId + "-" + seat + ".replay")) {
-    std::filesystem::create_directories(directory);
+    detail::CreatePrivateDirectories(directory);
+    detail::CreatePrivateFile(_path);
     _file.open(_path, std::ios::binary | std::ios::trunc);
     if (!_file) throw std::runtime_error("cannot create replay file " + _path.string());
-    std::string header = "scmj replay 1\ngame=" + gameId + "\nseat=" + seat + "\nseed=" + std::to_string(seed) +
-                         "\nstarted=" + std::to_string(startedAt) + "\n";
+    std::string header = "scmj replay 1\ngame=" + gameId + "\nseat=" + seat + "\nstarted=" + std::to_string(startedAt) + "\n";
     header.resize(HeaderSize, '\0');
     _file.write(header.data(), header.size());
 }

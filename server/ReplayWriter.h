@@ -1,6 +1,6 @@
 #pragma once
 // Records one seat's socket frames of one game in the replay format: a 512-byte text header
-// naming the game, seat and seed, then records of length, time, position tag and one Message.
+// naming the game and seat (never the seed: it is the whole deal), then records of length, time, position tag and one Message.
 // Tag 1 marks frames sent to the player, 2 frames it sent. Used from the game's strand only.
 #include <cstdint>
 #include <filesystem>
@@ -18,9 +18,9 @@ public:
     // The reader's buffer holds no larger payload; such frames are left out of the file.
     static constexpr std::size_t MaxPayload = 20000;
 
-    // Creates "<game>-<seat>.replay" in `directory`; throws if the file cannot be created.
-    ReplayWriter(const std::filesystem::path& directory, const std::string& gameId, const std::string& seat,
-                 uint64_t seed, int64_t startedAt);
+    // Creates "<game>-<seat>.replay" in `directory`, both readable by the owner only; throws if
+    // the file cannot be created.
+    ReplayWriter(const std::filesystem::path& directory, const std::string& gameId, const std::string& seat, int64_t startedAt);
 
     void Record(uint32_t pos, std::span<const uint8_t> message);
     void Close();

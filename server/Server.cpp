@@ -26,21 +26,26 @@ void Server::Start() {
     if (_running) return;
     // The first hand would otherwise wait for the evaluator's table.
     rules::HandEvaluator::Prepare();
-    _io = std::make_unique<boost::asio::io_context>();
+    const int threads = _config.threads > 0 ? _config.threads
+                                            : static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 2u, 8u));
+    const bool loops = _config.threadModel == ServerConfig::ThreadModel::Loops;
+    for (int i = 0; i < (loops ? threads : 1); ++i)
+        _loops.push_back(std::make_unique<boost::asio::io_context>(loops ? 1 : threads));
+    boost::asio::io_context& first = *_loops.front();
     _store = std::make_unique<Store>(_config.database,
                                      StartingBalances{_config.startingDiamonds, _config.startingBeans, _config.startingCoins});
     if (int abandoned = _store->AbandonPlaying(); abandoned > 0)
         Logger().warn("{} games left running by an earlier process were saved as abandoned", abandoned);
     _storeWorker = std::make_unique<boost::asio::thread_pool>(1);
-    _hub = std::make_unique<GameHub>(*_io, _storeWorker->get_executor(), *_store, _config);
+    _hub = std::make_unique<GameHub>(first, _storeWorker->get_executor(), *_store, _config);
     _api = std::make_unique<ApiService>(*_store, _config, *_hub, *_codes);
-    _listener = std::make_shared<Listener>(*_io, _config.host, _config.port, *_api, *_hub, _config);
+    // New connections go round the loops; a game runs on the loop of its first player's socket.
+    auto nextLoop = [this]() -> boost::asio::io_context& { return *_loops[_nextLoop++ % _loops.size()]; };
+    _listener = std::make_shared<Listener>(first, nextLoop, _config.host, _config.port, *_api, *_hub, _config);
     _port = _listener->Port();
     _listener->Start();
-    int threads = _config.threads > 0 ? _config.threads
-                                      : static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 2u, 8u));
     for (int i = 0; i < threads; ++i)
-        _threads.emplace_back([io = _io.get()] {
+        _threads.emplace_back([io = _loops[loops ? i : 0].get()] {
             auto guard = boost::asio::make_work_guard(*io);
             for (;;) {
                 try {
@@ -62,7 +67,7 @@ void Server::Stop() {
     _hub->Shutdown();
     // Gives the close frames a moment to leave before the threads stop.
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    _io->stop();
+    for (auto& loop : _loops) loop->stop();
     for (std::thread& thread : _threads) thread.join();
     _threads.clear();
     _storeWorker->join();
@@ -70,7 +75,7 @@ void Server::Stop() {
     _listener.reset();
     _api.reset();
     _hub.reset();
-    _io.reset();
+    _loops.clear();
     _store.reset();
     Logger().info("server stopped");
 }
@@ -79,6 +84,7 @@ std::string Server::HttpBase() const { return "http://" + _config.host + ":" + s
 std::string Server::SocketUrl() const { return "ws://" + _config.host + ":" + std::to_string(_port) + "/ws/v1?token="; }
 
 Store& Server::GetStore() { return *_store; }
+uint64_t Server::AcceptFailures() const { return _listener ? _listener->AcceptFailures() : 0; }
 GameHub& Server::Hub() { return *_hub; }
 ApiService& Server::Api() { return *_api; }
 

@@ -14,6 +14,7 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/thread_pool.hpp>
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <thread>
@@ -53,11 +54,16 @@ public:
     Store& GetStore();
     GameHub& Hub();
     ApiService& Api();
+    // Failed accepts so far (out of file handles and the like).
+    uint64_t AcceptFailures() const;
 
 private:
     ServerConfig _config;
     std::unique_ptr<CodeSender> _codes;
-    std::unique_ptr<boost::asio::io_context> _io;
+    // The event loops: one run by every thread (pool), or one per thread (loops). The first also
+    // runs the listener and matchmaking.
+    std::vector<std::unique_ptr<boost::asio::io_context>> _loops;
+    std::atomic<std::size_t> _nextLoop{0};
     // One thread for the database work whose order matters.
     std::unique_ptr<boost::asio::thread_pool> _storeWorker;
     std::unique_ptr<Store> _store;

@@ -1,11 +1,14 @@
 #include "ServerConfig.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
+#include <set>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 namespace scmj::server {
@@ -13,15 +16,100 @@ namespace scmj::server {
 namespace {
 
 using Json = nlohmann::json;
+using std::chrono::milliseconds;
 
-template <typename T>
-void Take(const Json& json, const char* key, T& target) {
-    if (json.contains(key)) target = json.at(key).get<T>();
-}
+// The longest duration a setting takes: long enough for anything real, far from overflowing.
+constexpr double MaxSeconds = 365.0 * 24 * 3600;
+constexpr int64_t MaxAmount = 1'000'000'000'000'000;
 
-void TakeMillis(const Json& json, const char* key, std::chrono::milliseconds& target) {
-    // Durations are written in seconds, fractions allowed.
-    if (json.contains(key)) target = std::chrono::milliseconds(static_cast<int64_t>(json.at(key).get<double>() * 1000));
+// One JSON object of the configuration. Each value is checked as it is taken, and a key that no
+// setting took is refused at the end, so a misspelt key is not silently ignored.
+class Section {
+public:
+    Section(const Json& json, std::string path) : _json(json), _path(std::move(path)) {
+        if (!_json.is_object()) throw std::runtime_error((_path.empty() ? "the configuration" : _path) + ": must be a JSON object");
+    }
+
+    bool Has(const char* key) const { return _json.contains(key); }
+    std::string Name(const std::string& key) const { return _path.empty() ? key : _path + "." + key; }
+    [[noreturn]] void Refuse(const std::string& key, const std::string& why) const {
+        throw std::runtime_error(Name(key) + ": " + why);
+    }
+
+    void Text(const char* key, std::string& target, bool allowEmpty = true) {
+        const Json* value = Take(key);
+        if (!value) return;
+        if (!value->is_string()) Refuse(key, "must be a string");
+        std::string text = value->get<std::string>();
+        if (!allowEmpty && text.empty()) Refuse(key, "must not be empty");
+        target = std::move(text);
+    }
+    void Flag(const char* key, bool& target) {
+        const Json* value = Take(key);
+        if (!value) return;
+        if (!value->is_boolean()) Refuse(key, "must be true or false");
+        target = value->get<bool>();
+    }
+    template <typename T>
+    void Whole(const char* key, T& target, int64_t min, int64_t max) {
+        const Json* value = Take(key);
+        if (!value) return;
+        std::optional<int64_t> number;
+        if (value->is_number_unsigned()) {
+            if (value->get<uint64_t>() <= static_cast<uint64_t>(INT64_MAX)) number = static_cast<int64_t>(value->get<uint64_t>());
+        } else if (value->is_number_integer()) {
+            number = value->get<int64_t>();
+        }
+        if (!number || *number < min || *number > max) Refuse(key, fmt::format("must be a whole number from {} to {}", min, max));
+        target = static_cast<T>(*number);
+    }
+    // Durations are written in seconds, fractions allowed; `positive` refuses 0.
+    void Seconds(const char* key, milliseconds& target, bool positive) {
+        const Json* value = Take(key);
+        if (!value) return;
+        double seconds = value->is_number() ? value->get<double>() : -1;
+        if (!value->is_number() || !(seconds >= 0) || seconds > MaxSeconds || (positive && seconds * 1000 < 1))
+            Refuse(key, fmt::format("must be a number of seconds {} 0 and at most {}", positive ? "above" : "from",
+                                    static_cast<int64_t>(MaxSeconds)));
+        target = milliseconds(static_cast<int64_t>(seconds * 1000));
+    }
+    // A value read by a parser of its own (it checks the value and names the keys).
+    const Json* Raw(const char* key) { return Take(key); }
+    std::optional<Section> Object(const char* key) {
+        const Json* value = Take(key);
+        if (!value) return std::nullopt;
+        return Section(*value, Name(key));
+    }
+    // The objects of an array, each with its path ("seasons[2]").
+    std::optional<std::vector<Section>> Objects(const char* key) {
+        const Json* value = Take(key);
+        if (!value) return std::nullopt;
+        if (!value->is_array()) Refuse(key, "must be an array");
+        std::vector<Section> sections;
+        for (std::size_t i = 0; i < value->size(); ++i) sections.emplace_back((*value)[i], fmt::format("{}[{}]", Name(key), i));
+        return sections;
+    }
+    void Finish() const {
+        for (const auto& [key, value] : _json.items())
+            if (!_read.contains(key)) Refuse(key, "no such setting");
+    }
+
+private:
+    const Json* Take(const char* key) {
+        _read.insert(key);
+        auto it = _json.find(key);
+        return it == _json.end() ? nullptr : &*it;
+    }
+
+    const Json& _json;
+    std::string _path;
+    std::set<std::string> _read;
+};
+
+bool IsPlainId(const std::string& id) {
+    return !id.empty() && id.size() <= 64 && std::all_of(id.begin(), id.end(), [](unsigned char c) {
+        return std::isalnum(c) || c == '_' || c == '-' || c == '.';
+    });
 }
 
 // ---- Season table rules: the "settings" object of a season. Every key is checked here, with a
@@ -81,84 +169,134 @@ void ParseSeasonSettings(const Json& json, const std::string& season, rules::Sea
 
 // ---- End of the season table rules.
 
-SeasonConfig ParseSeason(const Json& json) {
+SeasonConfig ParseSeason(Section& json) {
     SeasonConfig season;
-    season.id = json.at("id").get<std::string>();
-    Take(json, "rule", season.rule);
-    Take(json, "name", season.name);
-    Take(json, "level", season.level);
-    Take(json, "ticket", season.ticket);
-    Take(json, "balanceMin", season.balanceMin);
-    Take(json, "balanceMax", season.balanceMax);
-    Take(json, "cardinal", season.cardinal);
-    Take(json, "propType", season.propType);
-    if (json.contains("settings")) ParseSeasonSettings(json.at("settings"), season.id, season.settings);
-    if (season.propType < 1 || season.propType > 3) throw std::runtime_error("season " + season.id + ": propType must be 1, 2 or 3");
-    if (season.cardinal <= 0) throw std::runtime_error("season " + season.id + ": cardinal must be positive");
+    if (!json.Has("id")) json.Refuse("id", "is missing");
+    json.Text("id", season.id);
+    if (!IsPlainId(season.id)) json.Refuse("id", "must be 1-64 letters, digits, '_', '-' or '.'");
+    json.Text("rule", season.rule);
+    json.Text("name", season.name);
+    json.Whole("level", season.level, 0, INT32_MAX);
+    json.Whole("ticket", season.ticket, 0, MaxAmount);
+    json.Whole("balanceMin", season.balanceMin, 0, MaxAmount);
+    json.Whole("balanceMax", season.balanceMax, 0, MaxAmount);
+    json.Whole("cardinal", season.cardinal, 1, 1'000'000'000);
+    json.Whole("propType", season.propType, 1, 3);
+    if (const Json* settings = json.Raw("settings")) ParseSeasonSettings(*settings, season.id, season.settings);
+    if (season.balanceMax > 0 && season.balanceMax < season.balanceMin)
+        json.Refuse("balanceMax", "must be 0 (no limit) or at least balanceMin");
+    json.Finish();
     return season;
 }
 
-void Apply(const Json& json, ServerConfig& config) {
-    if (!json.is_object()) throw std::runtime_error("the configuration must be a JSON object");
-    Take(json, "host", config.host);
-    Take(json, "port", config.port);
-    if (json.contains("database")) config.database = json.at("database").get<std::string>();
-    if (json.contains("replayDirectory")) config.replayDirectory = json.at("replayDirectory").get<std::string>();
-    Take(json, "allowMockLogin", config.allowMockLogin);
-    Take(json, "mockLoginVerified", config.mockLoginVerified);
-    Take(json, "threads", config.threads);
-    Take(json, "botsFillSeats", config.botsFillSeats);
-    if (json.contains("seed")) config.seed = json.at("seed").get<uint64_t>();
-    if (json.contains("timeouts")) {
-        const Json& t = json.at("timeouts");
-        TakeMillis(t, "botWait", config.botWait);
-        TakeMillis(t, "matchTimeout", config.matchTimeout);
-        TakeMillis(t, "turn", config.turnTimeout);
-        TakeMillis(t, "botThink", config.botThink);
-        TakeMillis(t, "ready", config.readyLimit);
-        TakeMillis(t, "revive", config.reviveLimit);
-        TakeMillis(t, "resumeSnapshot", config.resumeSnapshotDelay);
-        TakeMillis(t, "httpRead", config.httpReadTimeout);
-        TakeMillis(t, "upgrade", config.upgradeTimeout);
-        TakeMillis(t, "socketIdle", config.socketIdleTimeout);
-        TakeMillis(t, "profileDelay", config.profileDelay);
-        if (t.contains("tokenHours")) config.tokenLifetime = std::chrono::hours(t.at("tokenHours").get<int64_t>());
-        if (t.contains("codeSeconds")) config.codeLifetime = std::chrono::seconds(t.at("codeSeconds").get<int64_t>());
+void ParseTimeouts(Section& t, ServerConfig& config) {
+    t.Seconds("botWait", config.botWait, false);
+    t.Seconds("matchTimeout", config.matchTimeout, true);
+    t.Seconds("turn", config.turnTimeout, true);
+    t.Seconds("botThink", config.botThink, false);
+    t.Seconds("ready", config.readyLimit, true);
+    t.Seconds("revive", config.reviveLimit, true);
+    t.Seconds("resumeSnapshot", config.resumeSnapshotDelay, false);
+    t.Seconds("httpRead", config.httpReadTimeout, true);
+    t.Seconds("upgrade", config.upgradeTimeout, true);
+    t.Seconds("socketIdle", config.socketIdleTimeout, true);
+    t.Seconds("profileDelay", config.profileDelay, false);
+    int64_t hours = config.tokenLifetime.count();
+    t.Whole("tokenHours", hours, 1, 24 * 365);
+    config.tokenLifetime = std::chrono::hours(hours);
+    int64_t codeSeconds = config.codeLifetime.count();
+    t.Whole("codeSeconds", codeSeconds, 1, 24 * 3600);
+    config.codeLifetime = std::chrono::seconds(codeSeconds);
+    t.Finish();
+}
+
+void ParseLimits(Section& l, ServerConfig& config) {
+    l.Whole("connections", config.maxConnections, 1, 1'000'000);
+    l.Whole("connectionsPerPeer", config.maxConnectionsPerPeer, 1, 1'000'000);
+    l.Whole("framesPerSecond", config.socketFrameRate, 1, 1'000'000);
+    l.Whole("frameBurst", config.socketFrameBurst, 1, 1'000'000);
+    int64_t window = config.loginWindow.count();
+    l.Whole("loginWindowSeconds", window, 1, 30 * 24 * 3600);
+    config.loginWindow = std::chrono::seconds(window);
+    l.Whole("codesPerPhone", config.codesPerPhone, 1, 1'000'000);
+    l.Whole("codesPerPeer", config.codesPerPeer, 1, 1'000'000);
+    l.Whole("failedLoginsPerPhone", config.failedLoginsPerPhone, 1, 1'000'000);
+    l.Whole("failedLoginsPerPeer", config.failedLoginsPerPeer, 1, 1'000'000);
+    l.Finish();
+}
+
+void Apply(const Json& root, ServerConfig& config) {
+    Section json(root, "");
+    json.Text("host", config.host, false);
+    json.Whole("port", config.port, 0, 65535);
+    std::string path;
+    if (json.Has("database")) {
+        json.Text("database", path, false);
+        config.database = path;
     }
-    Take(json, "outboundQueueLimit", config.outboundQueueLimit);
-    Take(json, "codeWaitSeconds", config.codeWaitSeconds);
-    Take(json, "codeMaxTries", config.codeMaxTries);
-    if (json.contains("startingBalances")) {
-        const Json& b = json.at("startingBalances");
-        Take(b, "diamonds", config.startingDiamonds);
-        Take(b, "beans", config.startingBeans);
-        Take(b, "coins", config.startingCoins);
+    if (json.Has("replayDirectory")) {
+        json.Text("replayDirectory", path);
+        config.replayDirectory = path;
     }
-    if (json.contains("seasons")) {
+    json.Flag("allowMockLogin", config.allowMockLogin);
+    json.Flag("mockLoginVerified", config.mockLoginVerified);
+    json.Whole("threads", config.threads, 0, 256);
+    if (json.Has("threadModel")) {
+        std::string model;
+        json.Text("threadModel", model);
+        if (model != "loops" && model != "pool") json.Refuse("threadModel", "must be \"loops\" or \"pool\"");
+        config.threadModel = model == "loops" ? ServerConfig::ThreadModel::Loops : ServerConfig::ThreadModel::Pool;
+    }
+    json.Flag("botsFillSeats", config.botsFillSeats);
+    if (json.Has("seed")) {
+        uint64_t seed = 0;
+        json.Whole("seed", seed, 0, INT64_MAX);
+        config.seed = seed;
+    }
+    if (auto timeouts = json.Object("timeouts")) ParseTimeouts(*timeouts, config);
+    if (auto limits = json.Object("limits")) ParseLimits(*limits, config);
+    json.Whole("outboundQueueLimit", config.outboundQueueLimit, 1, 1'000'000);
+    json.Whole("codeWaitSeconds", config.codeWaitSeconds, 0, 24 * 3600);
+    json.Whole("codeMaxTries", config.codeMaxTries, 1, 100);
+    if (auto balances = json.Object("startingBalances")) {
+        balances->Whole("diamonds", config.startingDiamonds, 0, MaxAmount);
+        balances->Whole("beans", config.startingBeans, 0, MaxAmount);
+        balances->Whole("coins", config.startingCoins, 0, MaxAmount);
+        balances->Finish();
+    }
+    if (auto seasons = json.Objects("seasons")) {
         config.seasons.clear();
-        for (const Json& s : json.at("seasons")) config.seasons.push_back(ParseSeason(s));
+        for (Section& section : *seasons) {
+            SeasonConfig season = ParseSeason(section);
+            if (config.FindSeason(season.id)) section.Refuse("id", "\"" + season.id + "\" names two seasons");
+            config.seasons.push_back(std::move(season));
+        }
     }
-    if (json.contains("recharges")) {
+    if (auto recharges = json.Objects("recharges")) {
         config.recharges.clear();
-        for (const Json& r : json.at("recharges")) {
+        for (Section& r : *recharges) {
             RechargeOffer offer;
-            offer.sku = r.at("sku").get<std::string>();
-            Take(r, "price", offer.price);
-            Take(r, "amount", offer.amount);
-            Take(r, "present", offer.present);
+            if (!r.Has("sku")) r.Refuse("sku", "is missing");
+            r.Text("sku", offer.sku, false);
+            r.Whole("price", offer.price, 0, MaxAmount);
+            r.Whole("amount", offer.amount, 1, MaxAmount);
+            r.Whole("present", offer.present, 0, MaxAmount);
+            r.Finish();
             config.recharges.push_back(offer);
         }
     }
-    if (json.contains("exchanges")) {
+    if (auto exchanges = json.Objects("exchanges")) {
         config.exchanges.clear();
-        for (const Json& e : json.at("exchanges")) {
+        for (Section& e : *exchanges) {
             ExchangeOffer offer;
-            Take(e, "pay", offer.pay);
-            Take(e, "got", offer.got);
-            if (offer.pay <= 0 || offer.got <= 0) throw std::runtime_error("exchange offers need positive pay and got");
+            if (!e.Has("pay") || !e.Has("got")) e.Refuse(e.Has("pay") ? "got" : "pay", "is missing");
+            e.Whole("pay", offer.pay, 1, MaxAmount);
+            e.Whole("got", offer.got, 1, MaxAmount);
+            e.Finish();
             config.exchanges.push_back(offer);
         }
     }
+    json.Finish();
 }
 
 }  // namespace
@@ -172,9 +310,13 @@ ServerConfig ServerConfig::Defaults() {
         season.rule = "scmj";
         season.name = names[i];
         season.level = i + 1;
-        season.cardinal = i == 0 ? 100 : 100 * (1 << (2 * i));
+        // Base scores 100, 400, 1,600 and 6,400. Each ceiling lies far above the next season's
+        // floor, so the ranges overlap and every balance from the lowest floor up has a season; a
+        // newcomer's starting balance sits deep inside the first one, with room to win and lose.
+        static const int64_t ceilings[] = {200'000, 1'000'000, 5'000'000, 0};
+        season.cardinal = 100 << (2 * i);
         season.balanceMin = season.cardinal * 10;
-        season.balanceMax = i == 3 ? 0 : season.cardinal * 1000;
+        season.balanceMax = ceilings[i];
         season.propType = 2;
         config.seasons.push_back(season);
     }

@@ -59,6 +59,11 @@ struct ServerConfig {
     bool mockLoginVerified = false;
     // Network threads; 0 picks one per core (at most 8).
     int threads = 0;
+    // How the network threads share the work, chosen by measurement (bench_server):
+    // Loops: one event loop per thread, each connection and each game on one of them;
+    // Pool: one event loop run by every thread.
+    enum class ThreadModel { Loops, Pool };
+    ThreadModel threadModel = ThreadModel::Loops;
 
     std::chrono::milliseconds botWait{3000};
     // A season's wait without a table ends after this (only when no bots fill seats).
@@ -90,8 +95,22 @@ struct ServerConfig {
     // Seconds a new account's profile takes to become ready (0: at once).
     std::chrono::milliseconds profileDelay{0};
 
+    // Against floods: open connections in total and per peer address, frames a game socket may
+    // send per second on average and in one burst (a socket over it is read more slowly, not
+    // served at once), and login codes and failed logins per phone number and per peer address
+    // within `loginWindow`.
+    int maxConnections = 4096;
+    int maxConnectionsPerPeer = 64;
+    int socketFrameRate = 50;
+    int socketFrameBurst = 200;
+    std::chrono::seconds loginWindow{3600};
+    int codesPerPhone = 5;
+    int codesPerPeer = 20;
+    int failedLoginsPerPhone = 10;
+    int failedLoginsPerPeer = 50;
+
     int64_t startingDiamonds = 100;
-    int64_t startingBeans = 100000;
+    int64_t startingBeans = 20000;
     int64_t startingCoins = 0;
 
     std::vector<SeasonConfig> seasons;
@@ -102,7 +121,8 @@ struct ServerConfig {
 
     // The built-in configuration.
     static ServerConfig Defaults();
-    // Defaults overridden by the JSON file; throws std::runtime_error naming the file and the fault.
+    // Defaults overridden by the JSON file; throws std::runtime_error naming the file, the key and
+    // the fault (a value out of range, of the wrong type, or a key no setting has).
     static ServerConfig FromFile(const std::filesystem::path& file);
     // Defaults overridden by JSON text.
     static ServerConfig FromJson(const std::string& text);

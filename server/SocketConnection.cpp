@@ -14,9 +14,19 @@ namespace {
 std::atomic<uint64_t> NextConnectionId{1};
 }
 
-SocketConnection::SocketConnection(beast::tcp_stream&& stream, int64_t account, SocketHandler& handler,
+SocketConnection::SocketConnection(beast::tcp_stream&& stream, net::io_context& loop,
+                                   std::unique_ptr<ConnectionLimits::Slot> slot, int64_t account, SocketHandler& handler,
                                    const ServerConfig& config)
-    : _socket(std::move(stream)), _account(account), _id(NextConnectionId++), _handler(handler), _config(config) {}
+    : _socket(std::move(stream)),
+      _loop(loop),
+      _slot(std::move(slot)),
+      _frameTokens(config.socketFrameBurst),
+      _tokensAt(std::chrono::steady_clock::now()),
+      _readPause(_socket.get_executor()),
+      _account(account),
+      _id(NextConnectionId++),
+      _handler(handler),
+      _config(config) {}
 
 void SocketConnection::Start(beast::http::request<beast::http::string_body> request) {
     // The WebSocket layer keeps its own deadlines; the TCP stream's would fight them.
@@ -31,22 +41,41 @@ void SocketConnection::Start(beast::http::request<beast::http::string_body> requ
     _socket.set_option(websocket::stream_base::decorator(
         [](websocket::response_type& response) { response.set(beast::http::field::server, "scmj-server"); }));
     _socket.async_accept(request, [self = shared_from_this()](beast::error_code ec) {
-        if (ec) return self->Finish();
+        if (ec) return self->Finish(ec);
         self->_open = true;
         self->_handler.OnSocketOpen(self);
-        self->Read();
+        self->ReadWhenAllowed();
     });
 }
 
 void SocketConnection::Read() {
     _socket.async_read(_readBuffer, [self = shared_from_this()](beast::error_code ec, std::size_t) {
-        if (ec) return self->Finish();
+        if (ec) return self->Finish(ec);
         auto data = self->_readBuffer.cdata();
         const auto* begin = static_cast<const uint8_t*>(data.data());
         std::vector<uint8_t> frame(begin, begin + data.size());
         self->_readBuffer.consume(self->_readBuffer.size());
         self->_handler.OnSocketFrame(self, std::move(frame));
-        self->Read();
+        self->ReadWhenAllowed();
+    });
+}
+
+void SocketConnection::ReadWhenAllowed() {
+    auto now = std::chrono::steady_clock::now();
+    const double rate = _config.socketFrameRate;
+    _frameTokens = std::min<double>(_config.socketFrameBurst,
+                                    _frameTokens + std::chrono::duration<double>(now - _tokensAt).count() * rate);
+    _tokensAt = now;
+    if (_frameTokens >= 1) {
+        _frameTokens -= 1;
+        return Read();
+    }
+    // A flood waits in the peer's own buffers instead of in the server's queues.
+    _readPause.expires_after(std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double>((1 - _frameTokens) / rate)));
+    _readPause.async_wait([self = shared_from_this()](beast::error_code ec) {
+        if (ec || self->_finished) return;
+        self->ReadWhenAllowed();
     });
 }
 
@@ -56,6 +85,7 @@ void SocketConnection::Send(Frame frame) {
         if (self->_outbound.size() >= self->_config.outboundQueueLimit) {
             Logger().warn("socket {} of account {} fell {} frames behind; dropping it", self->_id, self->_account,
                           self->_outbound.size());
+            self->_closeError = net::error::no_buffer_space;
             return self->Drop();
         }
         self->_outbound.push_back(std::move(frame));
@@ -66,7 +96,10 @@ void SocketConnection::Send(Frame frame) {
 void SocketConnection::Write() {
     const Frame& frame = _outbound.front();
     _socket.async_write(net::buffer(*frame), [self = shared_from_this()](beast::error_code ec, std::size_t) {
-        if (ec) return self->Drop();
+        if (ec) {
+            if (!self->_finished) self->_closeError = ec;
+            return self->Drop();
+        }
         // A drop while this write was finishing has already emptied the queue.
         if (self->_finished) return;
         self->_outbound.pop_front();
@@ -93,12 +126,22 @@ void SocketConnection::Drop() {
     Finish();
 }
 
-void SocketConnection::Finish() {
+void SocketConnection::Finish(beast::error_code ec) {
     if (_finished) return;
     _finished = true;
+    if (!_closeError) _closeError = ec;
+    _readPause.cancel();
     _outbound.clear();
     bool wasOpen = _open.exchange(false);
     if (wasOpen) _handler.OnSocketClose(shared_from_this());
+}
+
+std::string SocketConnection::CloseReason() const {
+    // The ends every socket comes to, as Beast's examples leave them unreported.
+    if (!_closeError || _closeError == websocket::error::closed || _closeError == net::error::eof ||
+        _closeError == net::error::operation_aborted)
+        return {};
+    return _closeError.message();
 }
 
 }  // namespace scmj::server

@@ -2,6 +2,7 @@
 // One game socket: a WebSocket of binary frames for one logged-in account. Reads and writes run on
 // the connection's own strand; Send and Close may be called from any thread. Outbound frames wait
 // in one bounded queue: a client that stops reading is dropped instead of growing it.
+#include <boost/asio/steady_timer.hpp>
 #include <boost/asio/strand.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
@@ -13,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "ConnectionLimits.h"
 #include "ServerConfig.h"
 
 namespace scmj::server {
@@ -31,7 +33,10 @@ public:
 
 class SocketConnection : public std::enable_shared_from_this<SocketConnection> {
 public:
-    SocketConnection(boost::beast::tcp_stream&& stream, int64_t account, SocketHandler& handler, const ServerConfig& config);
+    // `loop` runs the socket; `slot` is its place under the connection limits.
+    SocketConnection(boost::beast::tcp_stream&& stream, boost::asio::io_context& loop,
+                     std::unique_ptr<ConnectionLimits::Slot> slot, int64_t account, SocketHandler& handler,
+                     const ServerConfig& config);
 
     // Completes the upgrade of `request` and starts reading.
     void Start(boost::beast::http::request<boost::beast::http::string_body> request);
@@ -41,16 +46,29 @@ public:
 
     int64_t Account() const { return _account; }
     uint64_t Id() const { return _id; }
+    // The event loop of the socket, where a game of this player best runs.
+    boost::asio::io_context& Loop() const { return _loop; }
     bool IsOpen() const { return _open.load(); }
+    // Why the socket ended, for the log: empty for a normal close (either side's close frame, the
+    // peer's end of stream, a server stop).
+    std::string CloseReason() const;
 
 private:
+    // Reads the next frame once the socket's frame budget allows it.
+    void ReadWhenAllowed();
     void Read();
     void Write();
     void Drop();
-    void Finish();
+    void Finish(boost::beast::error_code ec = {});
 
     boost::beast::websocket::stream<boost::beast::tcp_stream> _socket;
+    boost::asio::io_context& _loop;
+    std::unique_ptr<ConnectionLimits::Slot> _slot;
     boost::beast::flat_buffer _readBuffer;
+    // A token bucket of the frames the peer may still send at once; an empty one pauses reading.
+    double _frameTokens = 0;
+    std::chrono::steady_clock::time_point _tokensAt;
+    boost::asio::steady_timer _readPause;
     std::deque<Frame> _outbound;
     int64_t _account;
     uint64_t _id;
@@ -59,6 +77,8 @@ private:
     std::atomic<bool> _open{false};
     bool _closing = false;
     bool _finished = false;
+    // Set once by Finish, before the handler hears of the close.
+    boost::beast::error_code _closeError;
 };
 
 }  // namespace scmj::server

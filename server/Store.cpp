@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include "Secrets.h"
+#include "detail/PrivateFiles.h"
 #include "detail/Sqlite.h"
 
 namespace scmj::server {
@@ -73,6 +74,15 @@ CREATE TABLE IF NOT EXISTS game_seats (
   stake INTEGER NOT NULL DEFAULT 0,
   PRIMARY KEY (game_id, seat));
 CREATE INDEX IF NOT EXISTS game_seats_account ON game_seats(account);
+CREATE TABLE IF NOT EXISTS game_ledger (
+  line INTEGER PRIMARY KEY AUTOINCREMENT,
+  game_id TEXT NOT NULL REFERENCES games(game_id),
+  seat INTEGER NOT NULL,
+  account INTEGER NOT NULL,
+  turn INTEGER NOT NULL,
+  kind TEXT NOT NULL,
+  amount INTEGER NOT NULL);
+CREATE INDEX IF NOT EXISTS game_ledger_game ON game_ledger(game_id, seat);
 )sql";
 
 // Rolls back unless committed; the store's mutex is held by the caller.
@@ -95,7 +105,11 @@ private:
 }  // namespace
 
 Store::Store(const std::filesystem::path& file, StartingBalances starting) : _starting(starting) {
-    if (file != ":memory:" && file.has_parent_path()) std::filesystem::create_directories(file.parent_path());
+    if (file != ":memory:") {
+        // SQLite gives the journal and WAL files the database file's mode.
+        if (file.has_parent_path()) detail::CreatePrivateDirectories(file.parent_path());
+        detail::CreatePrivateFile(file);
+    }
     if (sqlite3_open_v2(file.c_str(), &_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr) !=
         SQLITE_OK) {
         std::string message = _db ? sqlite3_errmsg(_db) : "out of memory";
@@ -389,6 +403,7 @@ std::vector<int64_t> Store::StartGame(const GameRow& game, int32_t prop, const s
             .Bind(4, prop)
             .Bind(5, stake)
             .Run();
+        AddLedger(game.gameId, LedgerRow{seat.seat, seat.account, 0, "stake", stake});
         stakes.push_back(stake);
     }
     transaction.Commit();
@@ -398,10 +413,11 @@ std::vector<int64_t> Store::StartGame(const GameRow& game, int32_t prop, const s
 int64_t Store::AddStake(const std::string& gameId, int64_t account) {
     std::lock_guard lock(_mutex);
     Transaction transaction(_db);
-    Statement seat(_db, "SELECT prop FROM game_seats WHERE game_id = ? AND account = ?");
+    Statement seat(_db, "SELECT prop, seat FROM game_seats WHERE game_id = ? AND account = ?");
     seat.Bind(1, gameId).Bind(2, account);
     if (!seat.Step()) return 0;
     int64_t prop = seat.Int(0);
+    int32_t seatNumber = static_cast<int32_t>(seat.Int(1));
     Statement select(_db, "SELECT amount FROM balances WHERE account = ? AND prop = ?");
     select.Bind(1, account).Bind(2, prop);
     int64_t amount = select.Step() ? select.Int(0) : 0;
@@ -412,6 +428,7 @@ int64_t Store::AddStake(const std::string& gameId, int64_t account) {
         .Bind(2, gameId)
         .Bind(3, account)
         .Run();
+    AddLedger(gameId, LedgerRow{seatNumber, account, 0, "topup", amount});
     transaction.Commit();
     return amount;
 }
@@ -419,6 +436,10 @@ int64_t Store::AddStake(const std::string& gameId, int64_t account) {
 void Store::ReturnStake(const std::string& gameId, int64_t account, int64_t amount) {
     std::lock_guard lock(_mutex);
     Transaction transaction(_db);
+    Statement seat(_db, "SELECT seat FROM game_seats WHERE game_id = ? AND account = ?");
+    seat.Bind(1, gameId).Bind(2, account);
+    if (!seat.Step()) return;
+    AddLedger(gameId, LedgerRow{static_cast<int32_t>(seat.Int(0)), account, 0, "topup", -amount});
     Statement(_db, "UPDATE game_seats SET stake = stake - ? WHERE game_id = ? AND account = ?")
         .Bind(1, amount)
         .Bind(2, gameId)
@@ -435,23 +456,76 @@ void Store::ReturnStake(const std::string& gameId, int64_t account, int64_t amou
     transaction.Commit();
 }
 
-void Store::EndGame(const std::string& gameId, const std::string& status, const std::vector<uint8_t>& result,
-                    const std::vector<std::pair<int64_t, int64_t>>& finalBalances) {
+void Store::AddLedger(const std::string& gameId, const LedgerRow& row) {
+    Statement(_db, "INSERT INTO game_ledger(game_id, seat, account, turn, kind, amount) VALUES (?, ?, ?, ?, ?, ?)")
+        .Bind(1, gameId)
+        .Bind(2, row.seat)
+        .Bind(3, row.account)
+        .Bind(4, row.turn)
+        .Bind(5, row.kind)
+        .Bind(6, row.amount)
+        .Run();
+}
+
+void Store::RecordPlay(const std::string& gameId, int32_t turn, const std::vector<LedgerRow>& changes) {
     std::lock_guard lock(_mutex);
     Transaction transaction(_db);
-    Statement(_db, "UPDATE games SET status = ?, result = ? WHERE game_id = ?").Bind(1, status).Bind(2, result).Bind(3, gameId).Run();
-    for (const auto& [account, balance] : finalBalances) {
-        Statement(_db,
-                  "UPDATE balances SET amount = amount + ? WHERE account = ? AND "
-                  "prop = (SELECT prop FROM game_seats WHERE game_id = ? AND account = ?)")
-            .Bind(1, balance)
-            .Bind(2, account)
-            .Bind(3, gameId)
-            .Bind(4, account)
-            .Run();
-        Statement(_db, "UPDATE game_seats SET stake = 0 WHERE game_id = ? AND account = ?").Bind(1, gameId).Bind(2, account).Run();
+    for (LedgerRow row : changes) {
+        row.turn = turn;
+        row.kind = "play";
+        AddLedger(gameId, row);
     }
     transaction.Commit();
+}
+
+std::vector<std::pair<int64_t, int64_t>> Store::Settle(const std::string& gameId, const std::string& status,
+                                                       const std::vector<uint8_t>& result) {
+    Statement(_db, "UPDATE games SET status = ?, result = ? WHERE game_id = ?").Bind(1, status).Bind(2, result).Bind(3, gameId).Run();
+    Statement seats(_db,
+                    "SELECT s.seat, s.account, s.prop, COALESCE((SELECT SUM(l.amount) FROM game_ledger l "
+                    "WHERE l.game_id = s.game_id AND l.seat = s.seat), s.stake) FROM game_seats s WHERE s.game_id = ? ORDER BY s.seat");
+    seats.Bind(1, gameId);
+    std::vector<std::pair<int64_t, int64_t>> payouts;
+    struct Payout {
+        int32_t seat;
+        int64_t account, prop, amount;
+    };
+    std::vector<Payout> due;
+    while (seats.Step())
+        due.push_back({static_cast<int32_t>(seats.Int(0)), seats.Int(1), seats.Int(2), std::max<int64_t>(0, seats.Int(3))});
+    for (const Payout& payout : due) {
+        Statement(_db,
+                  "INSERT INTO balances(account, prop, amount) VALUES (?, ?, ?) "
+                  "ON CONFLICT(account, prop) DO UPDATE SET amount = amount + excluded.amount")
+            .Bind(1, payout.account)
+            .Bind(2, payout.prop)
+            .Bind(3, payout.amount)
+            .Run();
+        AddLedger(gameId, LedgerRow{payout.seat, payout.account, 0, "payout", -payout.amount});
+        Statement(_db, "UPDATE game_seats SET stake = 0 WHERE game_id = ? AND seat = ?").Bind(1, gameId).Bind(2, payout.seat).Run();
+        payouts.emplace_back(payout.account, payout.amount);
+    }
+    return payouts;
+}
+
+std::vector<std::pair<int64_t, int64_t>> Store::EndGame(const std::string& gameId, const std::string& status,
+                                                        const std::vector<uint8_t>& result) {
+    std::lock_guard lock(_mutex);
+    Transaction transaction(_db);
+    auto payouts = Settle(gameId, status, result);
+    transaction.Commit();
+    return payouts;
+}
+
+std::vector<LedgerRow> Store::Ledger(const std::string& gameId) {
+    std::lock_guard lock(_mutex);
+    Statement select(_db, "SELECT seat, account, turn, kind, amount FROM game_ledger WHERE game_id = ? ORDER BY line");
+    select.Bind(1, gameId);
+    std::vector<LedgerRow> rows;
+    while (select.Step())
+        rows.push_back({static_cast<int32_t>(select.Int(0)), select.Int(1), static_cast<int32_t>(select.Int(2)), select.Text(3),
+                        select.Int(4)});
+    return rows;
 }
 
 std::optional<GameRow> Store::Game(const std::string& gameId) {
@@ -474,18 +548,12 @@ std::vector<GameSeatRow> Store::GameSeats(const std::string& gameId) {
 int Store::AbandonPlaying() {
     std::lock_guard lock(_mutex);
     Transaction transaction(_db);
-    // What a game left behind in stakes goes back to its players, as if it had not been played.
-    Statement(_db,
-              "UPDATE balances SET amount = amount + (SELECT COALESCE(SUM(s.stake), 0) FROM game_seats s JOIN games g "
-              "ON g.game_id = s.game_id WHERE g.status = 'playing' AND s.account = balances.account AND s.prop = balances.prop) "
-              "WHERE EXISTS (SELECT 1 FROM game_seats s JOIN games g ON g.game_id = s.game_id WHERE g.status = 'playing' "
-              "AND s.account = balances.account AND s.prop = balances.prop)")
-        .Run();
-    Statement(_db, "UPDATE game_seats SET stake = 0 WHERE game_id IN (SELECT game_id FROM games WHERE status = 'playing')").Run();
-    Statement(_db, "UPDATE games SET status = 'abandoned' WHERE status = 'playing'").Run();
-    int changed = sqlite3_changes(_db);
+    std::vector<std::string> playing;
+    Statement select(_db, "SELECT game_id FROM games WHERE status = 'playing'");
+    while (select.Step()) playing.push_back(select.Text(0));
+    for (const std::string& gameId : playing) Settle(gameId, "abandoned", {});
     transaction.Commit();
-    return changed;
+    return static_cast<int>(playing.size());
 }
 
 }  // namespace scmj::server

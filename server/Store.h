@@ -65,6 +65,19 @@ struct GameSeatRow {
     int32_t seat = 0;
 };
 
+// One line of a game's ledger: money moving into a seat (positive) or out of it (negative).
+// A game's stakes, top-ups, payments and the payout at its end are all lines, so every balance
+// change traces to a stored record, and a seat's lines sum to zero once the game is settled.
+struct LedgerRow {
+    int32_t seat = 0;
+    // 0 for a computer player.
+    int64_t account = 0;
+    int32_t turn = 0;
+    // "stake", "topup", "play" or "payout".
+    std::string kind;
+    int64_t amount = 0;
+};
+
 struct GameRow {
     std::string gameId;
     std::string seasonId;
@@ -115,20 +128,24 @@ public:
     bool PayOrder(const std::string& orderId, int64_t account);
 
     // Records a new game and moves each seated account's whole balance of `prop` into the game's
-    // stake; returns the stakes in the order of `seats`.
+    // stake (a "stake" line); returns the stakes in the order of `seats`.
     std::vector<int64_t> StartGame(const GameRow& game, int32_t prop, const std::vector<GameSeatRow>& seats);
-    // Moves what the account holds now (a recharge or exchange) into its stake; the amount moved.
+    // Moves what the account holds now (a recharge or exchange) into its stake ("topup"); the
+    // amount moved.
     int64_t AddStake(const std::string& gameId, int64_t account);
     // Undoes AddStake when the game could not take the money.
     void ReturnStake(const std::string& gameId, int64_t account, int64_t amount);
-    // Ends a game ("finished" or "abandoned"): the result is kept and each account receives its
-    // balance at the end in place of its stake.
-    void EndGame(const std::string& gameId, const std::string& status, const std::vector<uint8_t>& result,
-                 const std::vector<std::pair<int64_t, int64_t>>& finalBalances);
+    // The balance changes of one step of the game ("play" lines, computer players' seats too).
+    void RecordPlay(const std::string& gameId, int32_t turn, const std::vector<LedgerRow>& changes);
+    // Ends a game ("finished" or "abandoned") and settles it from its ledger: each account is paid
+    // its seat's stakes, top-ups and payments (a "payout" line). Returns (account, payout) pairs.
+    std::vector<std::pair<int64_t, int64_t>> EndGame(const std::string& gameId, const std::string& status,
+                                                     const std::vector<uint8_t>& result);
+    std::vector<LedgerRow> Ledger(const std::string& gameId);
     std::optional<GameRow> Game(const std::string& gameId);
     std::vector<GameSeatRow> GameSeats(const std::string& gameId);
-    // Every game still marked playing (left by a stopped process) becomes abandoned and its stakes
-    // go back to their accounts; the count of such games.
+    // Every game still marked playing (left by a process that was killed) is settled from its
+    // ledger and marked abandoned, exactly as a stop saves a running game; the count of such games.
     int AbandonPlaying();
 
 private:
@@ -136,6 +153,9 @@ private:
     std::optional<AccountRow> ReadAccount(const char* sql, const std::string& value);
     void Exec(const char* sql);
     void CreateBalances(int64_t account);
+    void AddLedger(const std::string& gameId, const LedgerRow& row);
+    std::vector<std::pair<int64_t, int64_t>> Settle(const std::string& gameId, const std::string& status,
+                                                    const std::vector<uint8_t>& result);
 
     std::mutex _mutex;
     sqlite3* _db = nullptr;

@@ -126,6 +126,59 @@ TEST_F(ApiServiceTest, TooManyWrongCodesEndTheCode) {
     EXPECT_EQ(Post(port, "/api/v1/login/phone", "phone=" + phone + "&code=" + code).Code(), codes::TooManyTries);
 }
 
+// Guessing a login code: codes and failed logins are limited per number and per peer, so an
+// attacker gets a bounded number of guesses however fast it asks.
+class LoginLimitTest : public ServerTest {
+protected:
+    void SetUp() override {
+        config.codeWaitSeconds = 0;
+        config.codesPerPhone = 3;
+        config.failedLoginsPerPhone = 7;
+        config.codesPerPeer = 5;
+        config.failedLoginsPerPeer = 12;
+        Start();
+    }
+    std::string Wrong(const std::string& phone) { return codes->CodeFor(phone) == "000000" ? "111111" : "000000"; }
+};
+
+TEST_F(LoginLimitTest, OneNumberGetsALimitedNumberOfCodesAndGuesses) {
+    const std::string phone = "13700137000";
+    int issued = 0, judged = 0;
+    for (int round = 0; round < 6; ++round) {
+        auto code = Post(port, "/api/v1/login/code", "phone=" + phone);
+        if (code.Code() == 0) {
+            ++issued;
+        } else {
+            EXPECT_EQ(code.Code(), codes::TooManyAttempts);
+            EXPECT_EQ(code.status, 429u);
+            EXPECT_GT(code.Data<PhoneCodeResp>().waitSecs, 0);
+        }
+        for (int guess = 0; guess < config.codeMaxTries; ++guess) {
+            auto answer = Post(port, "/api/v1/login/phone", "phone=" + phone + "&code=" + Wrong(phone));
+            if (answer.Code() == codes::WrongCode || answer.Code() == codes::TooManyTries)
+                ++judged;
+            else
+                EXPECT_EQ(answer.Code(), codes::TooManyAttempts);
+        }
+    }
+    EXPECT_EQ(issued, config.codesPerPhone);
+    EXPECT_EQ(judged, config.failedLoginsPerPhone);
+    // Once locked, not even the right code is compared.
+    EXPECT_EQ(Post(port, "/api/v1/login/phone", "phone=" + phone + "&code=" + codes->CodeFor(phone)).Code(), codes::TooManyAttempts);
+}
+
+TEST_F(LoginLimitTest, OnePeerGetsALimitedNumberOfCodesAndGuessesOverManyNumbers) {
+    int issued = 0, judged = 0;
+    for (int i = 0; i < 10; ++i) {
+        const std::string phone = "1360013600" + std::to_string(i);
+        if (Post(port, "/api/v1/login/code", "phone=" + phone).Code() == 0) ++issued;
+        for (int guess = 0; guess < 4; ++guess)
+            if (Post(port, "/api/v1/login/phone", "phone=" + phone + "&code=000000").Code() != codes::TooManyAttempts) ++judged;
+    }
+    EXPECT_EQ(issued, config.codesPerPeer);
+    EXPECT_EQ(judged, config.failedLoginsPerPeer);
+}
+
 TEST_F(ApiServiceTest, MalformedLoginInputIsRefused) {
     EXPECT_EQ(Post(port, "/api/v1/login/code", "phone=12345").Code(), codes::BadRequest);
     EXPECT_EQ(Post(port, "/api/v1/login/code", "phone=%zz").Code(), codes::BadRequest);
@@ -218,6 +271,71 @@ TEST_F(ApiServiceTest, AnOrderPaidThroughTheDevelopmentGatewayCreditsItsDiamonds
     EXPECT_EQ(Post(port, "/api/v1/pay/order?token=" + token, "sku=unknown").Code(), codes::UnknownProduct);
 }
 
+TEST_F(ApiServiceTest, NumbersOutOfRangeOrMalformedAreRefusedNamingTheField) {
+    std::string token = Token();
+    struct Case {
+        http::verb method;
+        std::string target;
+        std::string form;
+        const char* field;
+    };
+    const std::string huge = "9999999999999999999";
+    const Case cases[] = {
+        {http::verb::post, "/api/v1/pay/order", "sku=diamond-60&turn=" + huge, "turn"},
+        {http::verb::post, "/api/v1/pay/order", "sku=diamond-60&turn=2147483648", "turn"},
+        {http::verb::post, "/api/v1/pay/order", "sku=diamond-60&turn=-1", "turn"},
+        {http::verb::post, "/api/v1/pay/order", "sku=diamond-60&turn=1x", "turn"},
+        {http::verb::post, "/api/v1/pay/order", "sku=diamond-60&turn=", "turn"},
+        {http::verb::post, "/api/v1/pay/v0/ack", "orderId=x&turn=" + huge + "9", "turn"},
+        {http::verb::get, "/api/v1/shop/revive/packet?gameId=g&turn=" + huge, "", "turn"},
+        {http::verb::get, "/api/v1/shop/revive/packet?gameId=g", "", "turn"},
+        {http::verb::post, "/api/v1/shop/revive/packet?gameId=g&turn=1", "amount=" + huge, "amount"},
+        {http::verb::post, "/api/v1/shop/revive/packet?gameId=g&turn=1", "amount=0", "amount"},
+        {http::verb::get, "/api/v1/shop/revive/packet/done?gameId=g&turn=-" + huge, "", "turn"},
+    };
+    for (const Case& c : cases) {
+        std::string target = c.target + (c.target.find('?') == std::string::npos ? "?" : "&") + "token=" + token;
+        SCOPED_TRACE(target + " " + c.form);
+        auto answer = HttpRequest(port, c.method, target, c.form);
+        EXPECT_EQ(answer.status, 400u);
+        ASSERT_TRUE(answer.message);
+        EXPECT_EQ(answer.Code(), codes::BadRequest);
+        EXPECT_NE(answer.message->msg.value_or("").find(c.field), std::string::npos) << answer.message->msg.value_or("");
+    }
+    // The largest turn is still a turn.
+    EXPECT_EQ(Post(port, "/api/v1/pay/order?token=" + token, "sku=diamond-60&turn=2147483647").Code(), 0);
+}
+
+TEST_F(ApiServiceTest, OrderTextsAreKeptWholeOrRefused) {
+    std::string token = Token();
+    std::string thirtyBytes;
+    for (int i = 0; i < 10; ++i) thirtyBytes += "%E4%B8%AD";  // 中, three bytes each
+    struct Case {
+        std::string form;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"gateway=v0&scene=" + thirtyBytes + "ab", true},
+        {"gateway=v0&scene=" + thirtyBytes + "%E4%B8%AD", false},
+        {"gateway=" + std::string(33, 'g') + "&scene=shop", false},
+        {"gateway=v0&scene=%FF%FE", false},
+        {"gateway=%E4%B8&scene=shop", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.form);
+        auto answer = Post(port, "/api/v1/pay/order?token=" + token, c.form + "&sku=diamond-60&turn=0");
+        if (!c.accepted) {
+            EXPECT_EQ(answer.Code(), codes::BadRequest);
+            continue;
+        }
+        ASSERT_EQ(answer.Code(), 0);
+        auto order = server->GetStore().Order(*answer.Data<OrderData>().orderId);
+        ASSERT_TRUE(order);
+        EXPECT_EQ(order->scene.size(), 32u);
+        EXPECT_EQ(order->scene.substr(30), "ab");
+    }
+}
+
 TEST_F(ApiServiceTest, ReviveCallsAnswerNotBankruptOutsideABankruptcy) {
     std::string token = Token();
     EXPECT_EQ(Get(port, "/api/v1/shop/revive/packet?gameId=g1&turn=3&token=" + token).Code(), codes::NotBankrupt);
@@ -255,6 +373,17 @@ TEST(ApiServiceConfigTest, LocalPlayMarksTheDevelopmentLoginsAccountsVerified) {
     ASSERT_EQ(login.Code(), 0);
     const std::string token = *login.Data<TokenResp>().token;
     EXPECT_TRUE(Get(server.Port(), "/api/v1/profile?token=" + token).Data<NLoginProfile>().verified);
+    server.Stop();
+    std::filesystem::remove_all(folder);
+}
+
+TEST(ApiServiceConfigTest, AHostNameIsResolved) {
+    auto folder = FreshFolder();
+    ServerConfig config = TestConfig(folder);
+    config.host = "localhost";
+    Server server(config, std::make_unique<CapturingCodeSender>());
+    server.Start();
+    EXPECT_EQ(Get(server.Port(), "/api/v1/login/mock?id=alice").Code(), 0);
     server.Stop();
     std::filesystem::remove_all(folder);
 }

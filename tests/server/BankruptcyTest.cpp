@@ -22,13 +22,19 @@ protected:
         bool lost = false;
     };
 
-    // Plays games until the player goes bankrupt in one (a few tries: some deals never make it pay).
-    Outcome PlayUntilBankrupt(const std::string& token, bool revive) {
+    // Plays games in `season` until the player goes bankrupt in one (a few tries: some deals never
+    // make it pay); `onBankrupt` runs with the game id and turn of the bankruptcy.
+    Outcome PlayUntilBankrupt(const std::string& token, bool revive, const std::string& season = "room1-1",
+                              std::function<void(const std::string&, int32_t)> onBankrupt = {}) {
+        const SeasonConfig& played = *config.FindSeason(season);
         for (int attempt = 0; attempt < 8; ++attempt) {
+            // Poor again: a game won before leaves the player too rich to go bankrupt.
+            int64_t account = server->GetStore().AccountByUserId("poor").id;
+            server->GetStore().AddBalance(account, played.propType, 1 - server->GetStore().Balance(account, played.propType));
             GameSocket socket;
             EXPECT_FALSE(socket.Connect(port, token));
             JoinMatchReq join;
-            join.season = "room1-1";
+            join.season = season;
             EXPECT_EQ(socket.Await(socket.Send(Message::Type::JOIN_MATCH_REQ, join)).msgType, Message::Type::JOIN_MATCH_REQ);
             auto match = PayloadOf<NMatchSuccess>(socket.AwaitType(Message::Type::N_MATCH_SUCCESS));
             PlayReadyReq ready;
@@ -50,6 +56,7 @@ protected:
                         outcome.bankrupt = true;
                         EXPECT_EQ(bankrupt.gameId, log.gameId);
                         if (revive) Revive(token, *bankrupt.gameId, bankrupt.turn);
+                        if (onBankrupt) onBankrupt(*bankrupt.gameId, bankrupt.turn);
                     }
                 }
                 return true;
@@ -119,6 +126,36 @@ TEST_F(BankruptcyTest, ABankruptPlayerWhoDoesNotReviveIsOutAndTheGameEnds) {
     EXPECT_TRUE(outcome.lost);
     EXPECT_FALSE(outcome.revived);
     EXPECT_TRUE(outcome.log.over);
+}
+
+TEST_F(BankruptcyTest, ASeasonPlayedInDiamondsOffersNoExchangeOfDiamonds) {
+    config.startingDiamonds = 1;
+    SeasonConfig diamonds = *config.FindSeason("room1-1");
+    diamonds.id = "room1-diamonds";
+    diamonds.propType = 1;
+    config.seasons.push_back(diamonds);
+    config.reviveLimit = std::chrono::milliseconds(10000);
+    Start();
+    std::string token = MockToken(port, "poor");
+    int64_t account = server->GetStore().AccountByUserId("poor").id;
+    Outcome outcome = PlayUntilBankrupt(token, false, "room1-diamonds", [&](const std::string& gameId, int32_t turn) {
+        // Diamonds bought during the game wait outside it until the revive.
+        auto order = Post(port, "/api/v1/pay/order?token=" + token, "sku=diamond-60&turn=" + std::to_string(turn));
+        ASSERT_EQ(order.Code(), 0);
+        ASSERT_EQ(Post(port, "/api/v1/pay/v0/ack?token=" + token, "orderId=" + *order.Data<OrderData>().orderId).Code(), 0);
+        const int64_t held = server->GetStore().Balance(account, 1);
+        std::string query = "?gameId=" + gameId + "&turn=" + std::to_string(turn) + "&token=" + token;
+        auto offer = Get(port, "/api/v1/shop/revive/packet" + query);
+        ASSERT_EQ(offer.Code(), 0);
+        auto items = offer.Data<ReviveData>();
+        for (const ReviveItem& item : *items.item) EXPECT_FALSE(item.exchange) << item.ToString();
+        for (const ExchangeOffer& exchange : config.exchanges) {
+            auto answer = Post(port, "/api/v1/shop/revive/packet" + query, "amount=" + std::to_string(exchange.pay));
+            EXPECT_EQ(answer.Code(), codes::NoExchange);
+        }
+        EXPECT_EQ(server->GetStore().Balance(account, 1), held);
+    });
+    EXPECT_TRUE(outcome.bankrupt);
 }
 
 }  // namespace

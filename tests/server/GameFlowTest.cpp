@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "server/ApiCodes.h"
+#include "server/GameHub.h"
 #include "server/GameRoom.h"
 #include "rules/HandEvaluator.h"
 #include "support/ServerFixture.h"
@@ -190,6 +191,11 @@ TEST_F(GameFlowTest, AGameIsPlayedToItsEndWithMaskedSnapshotsAndItsResultKept) {
         settled += std::stoll(*record.settle);
     }
     EXPECT_EQ(settled, 0) << "what is won is what is lost";
+    // Every change of the account's balance is a line of the game's ledger.
+    int64_t account = server->GetStore().AccountByUserId("alice").id, played = 0;
+    for (const LedgerRow& row : server->GetStore().Ledger(*first.gameId))
+        if (row.account == account && row.kind == "play") played += row.amount;
+    EXPECT_EQ(server->GetStore().Balance(account, 2), config.startingBeans + played);
 
     // Statistics, the stored result and the replay of the seat.
     auto stats = Get(port, "/api/v1/combat/profile?token=" + alice.token).Data<scmj::CombatProfile>();
@@ -207,7 +213,7 @@ TEST_F(GameFlowTest, AGameIsPlayedToItsEndWithMaskedSnapshotsAndItsResultKept) {
     replay.read(header.data(), 512);
     EXPECT_NE(header.find("game=" + *first.gameId), std::string::npos);
     EXPECT_NE(header.find("seat=East"), std::string::npos);
-    EXPECT_NE(header.find("seed="), std::string::npos);
+    EXPECT_EQ(header.find("seed"), std::string::npos);
     std::map<uint32_t, int> byPos;
     std::map<Message::Type, int> sent;
     for (;;) {
@@ -274,6 +280,99 @@ TEST_F(GameFlowTest, ADroppedPlayerIsPlayedForAndResumesOnANewSocket) {
     EXPECT_GT(log.snapshots, 0);
     ASSERT_TRUE(log.over);
     EXPECT_EQ(log.over->gameId, first.gameId);
+}
+
+TEST_F(GameFlowTest, ALeaveRightAfterAJoinAlwaysCancelsIt) {
+    config.botWait = std::chrono::milliseconds(5000);
+    Start();
+    Seat alice = Connect("alice");
+    JoinMatchReq join;
+    join.season = "scmj-1";
+    LeaveMatchReq leave;
+    leave.season = "scmj-1";
+    for (int i = 0; i < 10; ++i) {
+        SCOPED_TRACE(i);
+        std::string joined = alice.socket->Send(Message::Type::JOIN_MATCH_REQ, join);
+        std::string left = alice.socket->Send(Message::Type::LEAVE_MATCH_REQ, leave);
+        ASSERT_EQ(alice.socket->Await(joined).msgType, Message::Type::JOIN_MATCH_REQ) << "the last leave was not taken";
+        ASSERT_NE(alice.socket->Await(left).msgType, Message::Type::ERROR);
+    }
+    auto seasons = Get(port, "/api/v1/seasons?rule=scmj&token=" + alice.token).Data<SeasonResponse>();
+    for (const SeasonModel& season : *seasons.list) EXPECT_EQ(season.online, 0) << *season.id;
+}
+
+TEST_F(GameFlowTest, APlayerWhoDropsRightAfterJoiningIsNotLeftWaiting) {
+    config.botWait = std::chrono::milliseconds(5000);
+    Start();
+    std::string token = MockToken(port, "alice");
+    int64_t account = server->GetStore().AccountByUserId("alice").id;
+    JoinMatchReq join;
+    join.season = "scmj-1";
+    for (int i = 0; i < 10; ++i) {
+        SCOPED_TRACE(i);
+        {
+            GameSocket socket;
+            ASSERT_FALSE(socket.Connect(port, token));
+            uint64_t before = server->Hub().Counters().framesIn.load();
+            socket.Send(Message::Type::JOIN_MATCH_REQ, join);
+            // Dropped once the server has read the join, while it may still be checking the balance.
+            auto read = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+            while (server->Hub().Counters().framesIn.load() == before && std::chrono::steady_clock::now() < read)
+                std::this_thread::yield();
+            socket.Drop();
+        }
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (server->Hub().Connected(account) && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        ASSERT_FALSE(server->Hub().Connected(account));
+        GameSocket again;
+        ASSERT_FALSE(again.Connect(port, token));
+        ASSERT_EQ(again.Await(again.Send(Message::Type::JOIN_MATCH_REQ, join)).msgType, Message::Type::JOIN_MATCH_REQ)
+            << "the dropped socket's join was still waiting";
+        again.Await(again.Send(Message::Type::LEAVE_MATCH_REQ, LeaveMatchReq{join.season}));
+    }
+}
+
+TEST_F(GameFlowTest, TheOnlineCountFollowsPlayersWaitingAndPlaying) {
+    Start();
+    Seat alice = Connect("alice");
+    auto online = [&] {
+        auto seasons = Get(port, "/api/v1/seasons?rule=scmj&token=" + alice.token).Data<SeasonResponse>();
+        for (const SeasonModel& season : *seasons.list)
+            if (season.id == "scmj-1") return season.online;
+        return -1;
+    };
+    EXPECT_EQ(online(), 0);
+    NMatchSuccess match = Match(*alice.socket, "scmj-1");
+    EXPECT_EQ(online(), 1);
+    Ready(*alice.socket, match);
+    auto first = PayloadOf<GameStateUpdate>(alice.socket->AwaitType(Message::Type::START_GAME_RESP));
+    EXPECT_EQ(online(), 1);
+    std::string firstSubmit;
+    if (auto option = rules::BotPolicy::Choose(*first.state))
+        firstSubmit = alice.socket->Send(Message::Type::SUBMIT_OPTION_REQ, SubmitOptionReq{first.gameId, *option, false});
+    auto log = PlayToGameOver(*alice.socket, [&](const Message& message, PlayLog& l) {
+        if (!firstSubmit.empty() && message.seq == firstSubmit) return false;
+        l.gameId = *first.gameId;
+        l.seat = first.state->playerPosition;
+        return true;
+    });
+    ASSERT_TRUE(log.over);
+    EXPECT_EQ(online(), 0);
+}
+
+TEST_F(GameFlowTest, ARefusedJoinSaysWhichRangeTheSeasonAdmits) {
+    config.startingBeans = 10;
+    Start();
+    Seat alice = Connect("alice");
+    JoinMatchReq join;
+    join.season = "scmj-1";
+    Message answer = alice.socket->Await(alice.socket->Send(Message::Type::JOIN_MATCH_REQ, join));
+    ASSERT_EQ(answer.msgType, Message::Type::ERROR);
+    Error error = wire::Decode<Error>(*answer.Payload);
+    EXPECT_EQ(error.code, codes::BalanceOutOfRange);
+    EXPECT_NE(error.msg.value_or("").find(std::to_string(config.FindSeason("scmj-1")->balanceMin)), std::string::npos)
+        << error.msg.value_or("");
 }
 
 }  // namespace

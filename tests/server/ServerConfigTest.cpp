@@ -3,6 +3,8 @@
 #include "server/Secrets.h"
 #include "server/ServerConfig.h"
 
+#include <algorithm>
+
 namespace scmj::server {
 namespace {
 
@@ -16,6 +18,29 @@ TEST(ServerConfigTest, DefaultsGiveSeasonsOfBothRulesAndShopOffers) {
     EXPECT_GT(levels, 0);
     EXPECT_FALSE(config.recharges.empty());
     EXPECT_FALSE(config.exchanges.empty());
+}
+
+TEST(ServerConfigTest, DefaultSeasonsLeaveANewcomerRoomToWinAndAWayInForEveryBalance) {
+    ServerConfig config = ServerConfig::Defaults();
+    auto admits = [](const SeasonConfig& season, int64_t balance) {
+        return balance >= season.balanceMin && (season.balanceMax <= 0 || balance <= season.balanceMax);
+    };
+    std::vector<const SeasonConfig*> scmj;
+    for (const SeasonConfig& season : config.seasons)
+        if (season.rule == "scmj") scmj.push_back(&season);
+    ASSERT_FALSE(scmj.empty());
+    // A hand moves far less than a hundred base scores: the first season keeps a newcomer who
+    // wins or loses a few hands.
+    const SeasonConfig& first = *scmj.front();
+    const int64_t margin = 100 * int64_t{first.cardinal};
+    EXPECT_TRUE(admits(first, config.startingBeans - margin));
+    EXPECT_TRUE(admits(first, config.startingBeans + margin));
+    int64_t lowest = first.balanceMin;
+    for (const SeasonConfig* season : scmj) lowest = std::min(lowest, season->balanceMin);
+    for (int64_t balance = lowest; balance < int64_t{1} << 50; balance = balance * 5 / 4 + 1) {
+        bool admitted = std::any_of(scmj.begin(), scmj.end(), [&](const SeasonConfig* s) { return admits(*s, balance); });
+        EXPECT_TRUE(admitted) << balance << " beans fit no season";
+    }
 }
 
 TEST(ServerConfigTest, AFileOverridesOnlyWhatItNames) {
@@ -43,6 +68,48 @@ TEST(ServerConfigTest, BadConfigurationsFailWithAReadableMessage) {
         EXPECT_THROW(ServerConfig::FromJson(text), std::runtime_error);
     }
     EXPECT_THROW(ServerConfig::FromFile("/nonexistent/scmj.json"), std::runtime_error);
+}
+
+TEST(ServerConfigTest, EveryBadValueIsRefusedWithAMessageNamingItsKey) {
+    struct Case {
+        const char* text;
+        const char* key;
+    };
+    const Case cases[] = {
+        {R"({"port": 70000})", "port"},
+        {R"({"port": -1})", "port"},
+        {R"({"port": 80.5})", "port"},
+        {R"({"host": ""})", "host"},
+        {R"({"threads": -2})", "threads"},
+        {R"({"allowMockLogin": "yes"})", "allowMockLogin"},
+        {R"({"timeouts": {"httpRead": 0}})", "timeouts.httpRead"},
+        {R"({"timeouts": {"turn": -5}})", "timeouts.turn"},
+        {R"({"timeouts": {"botWait": "3"}})", "timeouts.botWait"},
+        {R"({"timeouts": {"upgrade": 1e300}})", "timeouts.upgrade"},
+        {R"({"timeouts": {"tokenHours": 0}})", "timeouts.tokenHours"},
+        {R"({"timeouts": {"codeSeconds": -1}})", "timeouts.codeSeconds"},
+        {R"({"timeouts": {"httpReed": 3}})", "timeouts.httpReed"},
+        {R"({"outboundQueueLimit": 0})", "outboundQueueLimit"},
+        {R"({"codeWaitSeconds": -1})", "codeWaitSeconds"},
+        {R"({"codeMaxTries": 0})", "codeMaxTries"},
+        {R"({"startingBalances": {"beans": -1}})", "startingBalances.beans"},
+        {R"({"seasons": [{"id": "s", "cardinal": 0}]})", "seasons[0].cardinal"},
+        {R"({"seasons": [{"id": "s", "balanceMin": 500, "balanceMax": 100}]})", "seasons[0].balanceMax"},
+        {R"({"seasons": [{"id": "s"}, {"id": "s"}]})", "seasons[1].id"},
+        {R"({"seasons": [{"id": "s", "ticket": -3}]})", "seasons[0].ticket"},
+        {R"({"recharges": [{"sku": "x", "price": -1}]})", "recharges[0].price"},
+        {R"({"exchanges": [{"pay": 0, "got": 5}]})", "exchanges[0].pay"},
+        {R"({"prot": 3324})", "prot"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        try {
+            ServerConfig::FromJson(c.text);
+            ADD_FAILURE() << "accepted";
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find(c.key), std::string::npos) << e.what();
+        }
+    }
 }
 
 TEST(SecretsTest, ExpiryTextRoundTripsAndReadsOffsets) {

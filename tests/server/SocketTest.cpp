@@ -2,6 +2,7 @@
 
 #include "server/ApiCodes.h"
 #include "server/GameHub.h"
+#include "support/LogCapture.h"
 #include "support/ServerFixture.h"
 
 namespace scmj::server::testing {
@@ -13,6 +14,7 @@ protected:
         config.httpReadTimeout = std::chrono::milliseconds(1000);
         Start();
     }
+    LogCapture log;
 };
 
 TEST_F(SocketTest, TheUpgradeNeedsAValidToken) {
@@ -59,6 +61,27 @@ TEST_F(SocketTest, AFrameOver64KiBClosesTheSocketWith1009) {
     ASSERT_FALSE(socket.Connect(port, MockToken(port, "alice")));
     socket.SendRaw(std::vector<uint8_t>(64 * 1024 + 1, 0xC0));
     EXPECT_EQ(socket.AwaitClose(), uint16_t{1009});
+}
+
+TEST_F(SocketTest, ClosesAreLoggedWithTheirReasonUnlessTheyAreNormal) {
+    auto closedLine = [&](const std::string& id) {
+        std::string account = "account " + std::to_string(server->GetStore().AccountByUserId(id).id) + " closed";
+        return log.AwaitLine([&](const std::string& line) { return line.find(account) != std::string::npos; });
+    };
+    GameSocket tooBig;
+    ASSERT_FALSE(tooBig.Connect(port, MockToken(port, "big")));
+    tooBig.SendRaw(std::vector<uint8_t>(64 * 1024 + 1, 0xC0));
+    ASSERT_TRUE(tooBig.AwaitClose());
+    std::string line = closedLine("big");
+    EXPECT_NE(line.find(beast::error_code(websocket::error::message_too_big).message()), std::string::npos) << line;
+
+    GameSocket normal;
+    ASSERT_FALSE(normal.Connect(port, MockToken(port, "polite")));
+    normal.Close();
+    ASSERT_TRUE(normal.AwaitClose());
+    line = closedLine("polite");
+    ASSERT_FALSE(line.empty());
+    EXPECT_EQ(line.find(beast::error_code(websocket::error::closed).message()), std::string::npos) << line;
 }
 
 TEST_F(SocketTest, AClientThatStopsReadingIsDisconnected) {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <map>
+
+#include "rules/BotPolicy.h"
 #include "server/Store.h"
 #include "support/ServerFixture.h"
 
@@ -23,29 +26,41 @@ TEST_F(StoreTest, AGameHoldsItsPlayersStakesAndPaysOutTheEndBalances) {
     store.AddBalance(a, 2, 300);
     EXPECT_EQ(store.AddStake("g1", a), 300);
     EXPECT_EQ(store.Balance(a, 2), 0);
-    store.EndGame("g1", "finished", {1, 2, 3}, {{a, 4100}, {b, 6200}});
+    store.RecordPlay("g1", 7, {{1, a, 0, "play", -1200}, {2, b, 0, "play", 1200}});
+    auto payouts = store.EndGame("g1", "finished", {1, 2, 3});
+    EXPECT_EQ(payouts, (std::vector<std::pair<int64_t, int64_t>>{{a, 4100}, {b, 6200}}));
     EXPECT_EQ(store.Balance(a, 2), 4100);
     EXPECT_EQ(store.Balance(b, 2), 6200);
+    // Every change is a line of the ledger, and a settled seat's lines sum to zero.
+    std::map<int32_t, int64_t> sums;
+    for (const LedgerRow& row : store.Ledger("g1")) sums[row.seat] += row.amount;
+    EXPECT_EQ(sums, (std::map<int32_t, int64_t>{{1, 0}, {2, 0}}));
     EXPECT_EQ(store.Game("g1")->status, "finished");
     EXPECT_EQ(store.Game("g1")->result, (std::vector<uint8_t>{1, 2, 3}));
     // Other currencies are not touched.
     EXPECT_EQ(store.Balance(a, 1), 10);
 }
 
-TEST_F(StoreTest, GamesLeftRunningByAStoppedProcessGiveTheirStakesBack) {
-    int64_t a = 0;
+TEST_F(StoreTest, AGameAKilledProcessLeftRunningIsSettledFromItsLedgerLikeAStoppedOne) {
+    int64_t a = 0, b = 0;
     {
         Store store(file, StartingBalances{0, 5000, 0});
         a = store.AccountByUserId("a").id;
-        store.StartGame(GameRow{"g1", "s", 1, "playing", {}}, 2, {{a, 1}});
+        b = store.AccountByUserId("b").id;
+        store.StartGame(GameRow{"g1", "s", 1, "playing", {}}, 2, {{a, 1}, {b, 3}});
+        store.StartGame(GameRow{"g2", "s", 1, "playing", {}}, 2, {{a, 1}, {b, 3}});
+        store.RecordPlay("g1", 5, {{1, a, 0, "play", -800}, {3, b, 0, "play", 300}, {4, 0, 0, "play", 500}});
+        store.EndGame("g2", "abandoned", {});
         EXPECT_EQ(store.Balance(a, 2), 0);
+        EXPECT_EQ(store.Balance(b, 2), 0);
     }
     Store reopened(file);
     EXPECT_EQ(reopened.AbandonPlaying(), 1);
-    EXPECT_EQ(reopened.Balance(a, 2), 5000);
+    EXPECT_EQ(reopened.Balance(a, 2), 4200);
+    EXPECT_EQ(reopened.Balance(b, 2), 5300);
     EXPECT_EQ(reopened.Game("g1")->status, "abandoned");
     EXPECT_EQ(reopened.AbandonPlaying(), 0);
-    EXPECT_EQ(reopened.Balance(a, 2), 5000);
+    EXPECT_EQ(reopened.Balance(a, 2), 4200);
 }
 
 TEST_F(StoreTest, MoneyNeverGoesBelowZero) {
@@ -70,8 +85,8 @@ TEST_F(StoreTest, InputIsBoundNotSplicedIntoSql) {
 
 class ServerStopTest : public ServerTest {};
 
-TEST_F(ServerStopTest, StoppingSavesARunningGameAsAbandonedAndPaysItsBalancesBack) {
-    config.botThink = std::chrono::milliseconds(500);
+TEST_F(ServerStopTest, StoppingSettlesARunningGameFromItsLedger) {
+    config.botThink = std::chrono::milliseconds(20);
     Start();
     GameSocket socket;
     ASSERT_FALSE(socket.Connect(port, MockToken(port, "alice")));
@@ -83,12 +98,34 @@ TEST_F(ServerStopTest, StoppingSavesARunningGameAsAbandonedAndPaysItsBalancesBac
     ready.playId = match.playId;
     socket.Await(socket.Send(Message::Type::KEEP_MATCH_REQ, ready));
     auto start = PayloadOf<GameStateUpdate>(socket.AwaitType(Message::Type::START_GAME_RESP));
+    // Stopped in the middle, after thirty steps of play.
+    std::optional<GameStateUpdate> update = start;
+    for (int steps = 0; steps < 30;) {
+        if (update) {
+            ++steps;
+            if (auto option = rules::BotPolicy::Choose(*update->state))
+                socket.Send(Message::Type::SUBMIT_OPTION_REQ, SubmitOptionReq{start.gameId, *option, false});
+        }
+        Message message = socket.Next();
+        ASSERT_NE(message.msgType, Message::Type::N_GAME_OVER);
+        update.reset();
+        if (message.msgType == Message::Type::N_STATE_UPDATE) update = PayloadOf<GameStateUpdate>(message);
+    }
     server->Stop();
     EXPECT_TRUE(socket.AwaitClose().has_value());
 
     Store store(config.database);
     EXPECT_EQ(store.Game(*start.gameId)->status, "abandoned");
-    EXPECT_EQ(store.Balance(store.AccountByUserId("alice").id, 2), config.startingBeans);
+    int64_t alice = store.AccountByUserId("alice").id, played = 0;
+    std::map<int32_t, int64_t> humanSums;
+    for (const LedgerRow& row : store.Ledger(*start.gameId)) {
+        if (row.account == alice && row.kind == "play") played += row.amount;
+        if (row.account != 0) humanSums[row.seat] += row.amount;
+    }
+    EXPECT_EQ(store.Balance(alice, 2), config.startingBeans + played);
+    for (const auto& [seat, sum] : humanSums) EXPECT_EQ(sum, 0) << "seat " << seat << " is settled";
+    // A restart finds nothing left to settle.
+    EXPECT_EQ(store.AbandonPlaying(), 0);
 }
 
 }  // namespace

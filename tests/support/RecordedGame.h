@@ -43,7 +43,7 @@ inline RecordedGame RecordBotGame(const std::filesystem::path& folder, uint64_t 
     const auto dealer = static_cast<MajTablePosition>(seed % 4 + 1);
     rules::Game game(season, seed, dealer, balances);
     const std::string gameId = "recorded-" + std::to_string(seed);
-    server::ReplayWriter writer(folder, gameId, ToString(seat), seed, 0);
+    server::ReplayWriter writer(folder, gameId, ToString(seat), 0);
     int pushes = 0;
     auto push = [&](Message::Type type) {
         GameStateUpdate update;
