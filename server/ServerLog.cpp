@@ -2,6 +2,8 @@
 
 #include <spdlog/sinks/stdout_sinks.h>
 
+#include <stdexcept>
+
 namespace scmj::server {
 
 spdlog::logger& Logger() {
@@ -16,7 +18,9 @@ spdlog::logger& Logger() {
 
 void SetLogLevel(const std::string& level) {
     auto parsed = spdlog::level::from_str(level == "warning" ? "warn" : level);
-    if (parsed != spdlog::level::off || level == "off") Logger().set_level(parsed);
+    if (parsed == spdlog::level::off && level != "off")
+        throw std::invalid_argument("log level " + level + " is none of trace, debug, info, warning, error or off");
+    Logger().set_level(parsed);
 }
 
 }  // namespace scmj::server

@@ -6,7 +6,8 @@
 namespace scmj::server {
 
 spdlog::logger& Logger();
-// "trace", "debug", "info", "warning", "error" or "off"; unknown names keep the level.
+// "trace", "debug", "info", "warning" (or "warn"), "error" or "off"; throws std::invalid_argument
+// naming the accepted levels for anything else.
 void SetLogLevel(const std::string& level);
 
 }  // namespace scmj::server

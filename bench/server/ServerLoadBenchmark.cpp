@@ -1,11 +1,23 @@
-// Load of the game server: simulated human clients (four to a table) play whole games through the
-// socket by the computer players' policy with no think time. Reports games per second, the
-// latency from a submit to the snapshot it causes (p50, p99), the process's peak memory (server
-// and clients together) and, as the baseline of the same run, the ping round trip of one client.
+// The game server under load, with its thread models side by side.
+//
+// ServerLoad: 1,000 simulated human clients (four to a table) play whole games through the socket
+// by the computer players' policy with no think time. Reports games per second, the latency from a
+// submit to the snapshot it causes (p50, p99), the process's peak memory (server and clients
+// together) and, as the baseline of the same run, the ping round trip of one client.
+//
+// HandOfFour: one table of four clients that answer at once plays one hand on an idle server.
+// Reports the hand's time from the first snapshot to the last game over, and its floor: the round
+// trips the hand needs (its turns) times the round trip of a plain WebSocket echo server measured
+// in the same run; also submit -> answer p50.
+//
+// Models: loops = one event loop per thread, each connection and each game on one of them (a game
+// on the loop of its first player's socket); pool = one event loop run by every thread;
+// single = one loop, one thread.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <thread>
 
 #include "server/Server.h"
 #include "server/ServerLog.h"
@@ -16,6 +28,34 @@
 namespace scmj::server::testing {
 namespace {
 
+struct Model {
+    const char* name;
+    ServerConfig::ThreadModel model;
+    int threads;
+};
+const Model Models[] = {{"loops", ServerConfig::ThreadModel::Loops, 0},
+                        {"pool", ServerConfig::ThreadModel::Pool, 0},
+                        {"single", ServerConfig::ThreadModel::Pool, 1}};
+
+ServerConfig LoadConfig(const std::filesystem::path& folder, const Model& model) {
+    ServerConfig config = TestConfig(folder);
+    config.threadModel = model.model;
+    config.threads = model.threads;
+    config.botWait = std::chrono::milliseconds(600000);
+    config.seed.reset();
+    // Every simulated player comes from 127.0.0.1 and answers at once.
+    config.maxConnectionsPerPeer = 100000;
+    config.maxConnections = 100000;
+    config.socketFrameRate = 100000;
+    config.socketFrameBurst = 100000;
+    return config;
+}
+
+double Median(std::vector<double> samples) {
+    std::nth_element(samples.begin(), samples.begin() + samples.size() / 2, samples.end());
+    return samples[samples.size() / 2];
+}
+
 double PingBaselineMs(uint16_t port) {
     GameSocket socket;
     if (socket.Connect(port, MockToken(port, "ping-baseline"))) return 0;
@@ -25,20 +65,60 @@ double PingBaselineMs(uint16_t port) {
         socket.Await(socket.Send(Message::Type::PING_REQ, PingReq{i}));
         samples.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
-    std::nth_element(samples.begin(), samples.begin() + 100, samples.end());
-    return samples[100];
+    return Median(samples);
+}
+
+// A plain WebSocket echo server on loopback (one thread, Beast, TCP_NODELAY) and one client that
+// times round trips of a snapshot-sized binary frame against it: the floor of one round trip.
+double EchoRoundTripUs() {
+    net::io_context serverIo;
+    tcp::acceptor acceptor(serverIo, tcp::endpoint(net::ip::make_address("127.0.0.1"), 0));
+    const uint16_t port = acceptor.local_endpoint().port();
+    std::thread server([&] {
+        tcp::socket socket = acceptor.accept();
+        socket.set_option(tcp::no_delay(true));
+        websocket::stream<tcp::socket> ws(std::move(socket));
+        ws.accept();
+        ws.binary(true);
+        beast::flat_buffer buffer;
+        beast::error_code ec;
+        for (;;) {
+            ws.read(buffer, ec);
+            if (ec) return;
+            ws.write(buffer.data(), ec);
+            if (ec) return;
+            buffer.consume(buffer.size());
+        }
+    });
+    net::io_context clientIo;
+    websocket::stream<tcp::socket> client(clientIo);
+    client.next_layer().connect(tcp::endpoint(net::ip::make_address("127.0.0.1"), port));
+    client.next_layer().set_option(tcp::no_delay(true));
+    client.handshake("127.0.0.1", "/");
+    client.binary(true);
+    std::vector<uint8_t> frame(2000, 0xA5);
+    beast::flat_buffer buffer;
+    std::vector<double> samples;
+    for (int i = 0; i < 2000; ++i) {
+        auto start = std::chrono::steady_clock::now();
+        client.write(net::buffer(frame));
+        client.read(buffer);
+        buffer.consume(buffer.size());
+        samples.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+    }
+    client.close(websocket::close_code::normal);
+    server.join();
+    return Median(samples);
 }
 
 void ServerLoad(benchmark::State& state) {
     SetLogLevel("warning");
     const int clients = static_cast<int>(state.range(0));
+    const Model& model = Models[state.range(1)];
+    state.SetLabel(model.name);
     for (auto _ : state) {
         auto folder = FreshFolder();
-        ServerConfig config = TestConfig(folder);
-        config.threads = 0;
-        config.botWait = std::chrono::milliseconds(600000);
-        config.seed.reset();
-        Server server(config, std::make_unique<CapturingCodeSender>());
+        Server server(LoadConfig(folder, model), std::make_unique<CapturingCodeSender>());
         server.Start();
         double ping = PingBaselineMs(server.Port());
         LoadOptions options;
@@ -60,14 +140,60 @@ void ServerLoad(benchmark::State& state) {
         state.counters["peak_MiB"] = PeakMemoryMiB();
         state.counters["protocol_errors"] = static_cast<double>(report.protocolErrors);
         state.counters["order_errors"] = static_cast<double>(report.orderErrors);
-        state.counters["refused"] = static_cast<double>(report.refused);
         state.counters["unfinished"] = report.clients - report.clientsFinished;
         if (report.protocolErrors || report.orderErrors || report.clientsFinished != report.clients)
             state.SkipWithError("the load run lost frames, failed or did not finish");
     }
 }
 
-BENCHMARK(ServerLoad)->Arg(1000)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+void HandOfFour(benchmark::State& state) {
+    SetLogLevel("warning");
+    const Model& model = Models[state.range(0)];
+    state.SetLabel(model.name);
+    auto folder = FreshFolder();
+    Server server(LoadConfig(folder, model), std::make_unique<CapturingCodeSender>());
+    server.Start();
+    const double echoUs = EchoRoundTripUs();
+    std::vector<double> hands, floors, answers, ratios;
+    int round = 0;
+    for (auto _ : state) {
+        LoadOptions options;
+        options.port = server.Port();
+        options.clients = 4;
+        options.threads = 1;
+        options.accountPrefix = "hand" + std::to_string(round++) + "-";
+        LoadReport report = RunLoad(options);
+        if (report.protocolErrors || report.orderErrors || report.clientsFinished != 4) {
+            state.SkipWithError("the hand lost frames, failed or did not finish");
+            break;
+        }
+        const double handMs = report.handSeconds * 1000;
+        const double floorMs = report.lastTurn * echoUs / 1000;
+        state.SetIterationTime(report.handSeconds);
+        hands.push_back(handMs);
+        floors.push_back(floorMs);
+        ratios.push_back(floorMs > 0 ? handMs / floorMs : 0);
+        answers.push_back(report.answerLatencyP50Us);
+    }
+    server.Stop();
+    std::filesystem::remove_all(folder);
+    if (hands.empty()) return;
+    state.counters["hand_ms"] = Median(hands);
+    state.counters["floor_ms"] = Median(floors);
+    state.counters["hand_over_floor"] = Median(ratios);
+    state.counters["echo_rtt_us"] = echoUs;
+    state.counters["answer_p50_us"] = Median(answers);
+}
+
+BENCHMARK(HandOfFour)->ArgName("model")->DenseRange(0, 2)->Iterations(30)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(ServerLoad)
+    ->ArgNames({"players", "model"})
+    ->Args({1000, 0})
+    ->Args({1000, 1})
+    ->Args({1000, 2})
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
 
 }  // namespace
 }  // namespace scmj::server::testing

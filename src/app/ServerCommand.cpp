@@ -1,6 +1,7 @@
 #include "app/ServerCommand.h"
 
 #include <csignal>
+#include <cstdlib>
 #include <iostream>
 #include <pthread.h>
 
@@ -27,7 +28,13 @@ std::chrono::milliseconds Millis(double seconds) { return std::chrono::milliseco
 
 void RunServer(const ServerOptions& options, const CLI::App& command) {
     using scmj::server::ServerConfig;
-    scmj::server::SetLogLevel(options.logLevel);
+    try {
+        // --log-level wins over SCMJ_LOG, which the client's commands read too.
+        const char* environment = std::getenv("SCMJ_LOG");
+        scmj::server::SetLogLevel(command.count("--log-level") || !environment ? options.logLevel : std::string(environment));
+    } catch (const std::exception& e) {
+        throw scmj::app::CommandFailed(e.what());
+    }
     ServerConfig config;
     try {
         config = options.configFile.empty() ? ServerConfig::Defaults() : ServerConfig::FromFile(options.configFile);

@@ -3,6 +3,7 @@
 #include <spdlog/sinks/base_sink.h>
 #include <spdlog/sinks/stdout_color_sinks.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <mutex>
 
@@ -13,10 +14,12 @@ spdlog::level::level_enum LevelFromEnvironment() {
     const char* text = std::getenv("SCMJ_LOG");
     if (text == nullptr) return spdlog::level::warn;
     const std::string level = text;
-    if (level == "trace") return spdlog::level::trace;
+    // The client writes three levels: debug and info show all of them, as trace does.
+    if (level == "trace" || level == "debug" || level == "info") return spdlog::level::trace;
     if (level == "warning" || level == "warn") return spdlog::level::warn;
     if (level == "error") return spdlog::level::err;
     if (level == "off") return spdlog::level::off;
+    std::fprintf(stderr, "SCMJ_LOG=%s is not a level (trace, debug, info, warning, error or off); using warning\n", text);
     return spdlog::level::warn;
 }
 

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "rules/BotPolicy.h"
@@ -28,6 +29,9 @@ struct Shared {
     std::atomic<int> clientsFinished{0}, gamesFinished{0};
     std::mutex latencyMutex;
     std::vector<double> latencies;
+    std::vector<double> answerLatencies;
+    std::optional<std::chrono::steady_clock::time_point> firstStart, lastOver;
+    int32_t lastTurn = 0;
 };
 
 class LoadClient : public std::enable_shared_from_this<LoadClient> {
@@ -107,6 +111,8 @@ private:
                 _shared.snapshots++;
                 if (message.msgType == Message::Type::START_GAME_RESP) {
                     _gameId = update.gameId.value_or("");
+                    std::lock_guard lock(_shared.latencyMutex);
+                    if (!_shared.firstStart) _shared.firstStart = std::chrono::steady_clock::now();
                 } else if (update.state->turn != _lastTurn + 1 || update.gameId != _gameId) {
                     _shared.orderErrors++;
                 }
@@ -121,12 +127,18 @@ private:
                     request.gameId = _gameId;
                     request.option = *option;
                     _submittedAt = std::chrono::steady_clock::now();
+                    _answerAwaited = _submittedAt;
                     _shared.submits++;
                     Send(Message::Type::SUBMIT_OPTION_REQ, request);
                 }
                 break;
             }
             case Message::Type::SUBMIT_OPTION_RESP:
+                if (_answerAwaited) {
+                    _answerLatencies.push_back(
+                        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - *_answerAwaited).count());
+                    _answerAwaited.reset();
+                }
                 if (!wire::Decode<SubmitOptionResp>(*message.Payload).success) {
                     _shared.refused++;
                     _submittedAt.reset();
@@ -150,6 +162,9 @@ private:
         {
             std::lock_guard lock(_shared.latencyMutex);
             _shared.latencies.insert(_shared.latencies.end(), _latencies.begin(), _latencies.end());
+            _shared.answerLatencies.insert(_shared.answerLatencies.end(), _answerLatencies.begin(), _answerLatencies.end());
+            _shared.lastOver = std::chrono::steady_clock::now();
+            _shared.lastTurn = std::max(_shared.lastTurn, _lastTurn);
         }
         _socket.async_close(websocket::close_code::normal, [self = shared_from_this()](beast::error_code) {});
     }
@@ -171,7 +186,9 @@ private:
     std::string _gameId;
     int32_t _lastTurn = -1;
     std::optional<std::chrono::steady_clock::time_point> _submittedAt;
+    std::optional<std::chrono::steady_clock::time_point> _answerAwaited;
     std::vector<double> _latencies;
+    std::vector<double> _answerLatencies;
     bool _done = false;
 };
 
@@ -222,6 +239,10 @@ LoadReport RunLoad(const LoadOptions& options) {
     report.gamesPerSecond = report.seconds > 0 ? report.gamesFinished / report.seconds : 0;
     report.pushLatencyP50Ms = Percentile(shared.latencies, 0.50);
     report.pushLatencyP99Ms = Percentile(shared.latencies, 0.99);
+    report.answerLatencyP50Us = Percentile(shared.answerLatencies, 0.50);
+    if (shared.firstStart && shared.lastOver)
+        report.handSeconds = std::chrono::duration<double>(*shared.lastOver - *shared.firstStart).count();
+    report.lastTurn = shared.lastTurn;
     return report;
 }
 

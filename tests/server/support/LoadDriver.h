@@ -32,6 +32,12 @@ struct LoadReport {
     // From a submit to the arrival of the snapshot it caused, at the submitting client.
     double pushLatencyP50Ms = 0;
     double pushLatencyP99Ms = 0;
+    // From a submit to its SUBMIT_OPTION_RESP.
+    double answerLatencyP50Us = 0;
+    // From the first START_GAME_RESP any client received to the last N_GAME_OVER, and the highest
+    // turn seen: each turn is one round trip the hand needs.
+    double handSeconds = 0;
+    int32_t lastTurn = 0;
     bool timedOut = false;
 };
 
