@@ -154,7 +154,7 @@ void HandOfFour(benchmark::State& state) {
     Server server(LoadConfig(folder, model), std::make_unique<CapturingCodeSender>());
     server.Start();
     const double echoUs = EchoRoundTripUs();
-    std::vector<double> hands, floors, answers, ratios;
+    std::vector<double> hands, plays, floors, answers, ratios;
     int round = 0;
     for (auto _ : state) {
         LoadOptions options;
@@ -171,6 +171,7 @@ void HandOfFour(benchmark::State& state) {
         const double floorMs = report.lastTurn * echoUs / 1000;
         state.SetIterationTime(report.handSeconds);
         hands.push_back(handMs);
+        plays.push_back(report.playSeconds * 1000);
         floors.push_back(floorMs);
         ratios.push_back(floorMs > 0 ? handMs / floorMs : 0);
         answers.push_back(report.answerLatencyP50Us);
@@ -179,6 +180,7 @@ void HandOfFour(benchmark::State& state) {
     std::filesystem::remove_all(folder);
     if (hands.empty()) return;
     state.counters["hand_ms"] = Median(hands);
+    state.counters["play_ms"] = Median(plays);
     state.counters["floor_ms"] = Median(floors);
     state.counters["hand_over_floor"] = Median(ratios);
     state.counters["echo_rtt_us"] = echoUs;

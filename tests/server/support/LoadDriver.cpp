@@ -30,7 +30,7 @@ struct Shared {
     std::mutex latencyMutex;
     std::vector<double> latencies;
     std::vector<double> answerLatencies;
-    std::optional<std::chrono::steady_clock::time_point> firstStart, lastOver;
+    std::optional<std::chrono::steady_clock::time_point> firstStart, lastOver, lastSnapshot;
     int32_t lastTurn = 0;
 };
 
@@ -117,6 +117,7 @@ private:
                     _shared.orderErrors++;
                 }
                 _lastTurn = update.state->turn;
+                _lastSnapshotAt = std::chrono::steady_clock::now();
                 if (_submittedAt) {
                     double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - *_submittedAt).count();
                     _latencies.push_back(ms);
@@ -164,6 +165,7 @@ private:
             _shared.latencies.insert(_shared.latencies.end(), _latencies.begin(), _latencies.end());
             _shared.answerLatencies.insert(_shared.answerLatencies.end(), _answerLatencies.begin(), _answerLatencies.end());
             _shared.lastOver = std::chrono::steady_clock::now();
+            if (!_shared.lastSnapshot || *_shared.lastSnapshot < _lastSnapshotAt) _shared.lastSnapshot = _lastSnapshotAt;
             _shared.lastTurn = std::max(_shared.lastTurn, _lastTurn);
         }
         _socket.async_close(websocket::close_code::normal, [self = shared_from_this()](beast::error_code) {});
@@ -189,6 +191,7 @@ private:
     std::optional<std::chrono::steady_clock::time_point> _answerAwaited;
     std::vector<double> _latencies;
     std::vector<double> _answerLatencies;
+    std::chrono::steady_clock::time_point _lastSnapshotAt;
     bool _done = false;
 };
 
@@ -243,6 +246,8 @@ LoadReport RunLoad(const LoadOptions& options) {
     if (shared.firstStart && shared.lastOver)
         report.handSeconds = std::chrono::duration<double>(*shared.lastOver - *shared.firstStart).count();
     report.lastTurn = shared.lastTurn;
+    if (shared.firstStart && shared.lastSnapshot)
+        report.playSeconds = std::chrono::duration<double>(*shared.lastSnapshot - *shared.firstStart).count();
     return report;
 }
 

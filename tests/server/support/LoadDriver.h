@@ -38,6 +38,8 @@ struct LoadReport {
     // turn seen: each turn is one round trip the hand needs.
     double handSeconds = 0;
     int32_t lastTurn = 0;
+    // From the first START_GAME_RESP to the last snapshot of the hand (play without the result's saving).
+    double playSeconds = 0;
     bool timedOut = false;
 };
 
