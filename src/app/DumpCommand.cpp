@@ -102,8 +102,16 @@ void RunDump(const DumpOptions& options) {
     if (bytes.empty()) throw CommandFailed("no input: expected one MessagePack value");
 
     const std::string type = options.message ? "Message" : options.type;
-    const scmj::wire::DecodedRecord decoded = DecodeAs(FindRecord(type), bytes);
+    const scmj::wire::RecordHandler& handler = FindRecord(type);
+    const scmj::wire::DecodedRecord decoded = DecodeAs(handler, bytes);
     std::cout << decoded.text << '\n';
+    // A map none of whose keys the record knows decodes as the empty record: most likely a record
+    // of another type, so say so instead of passing the defaults off as its content.
+    const bool nonEmptyMap = (bytes[0] > 0x80 && bytes[0] <= 0x8F) || bytes[0] == 0xDE || bytes[0] == 0xDF;
+    const std::vector<uint8_t> emptyMap{0x80};
+    if (nonEmptyMap && decoded.reencoded == handler.reencode(emptyMap))
+        std::cerr << fmt::format("scmj: warning: no key of the input matched a field of {}; every field is its default", handler.name)
+                  << '\n';
 
     if (options.message) {
         const auto message = scmj::wire::DecodeOptional<scmj::Message>(bytes);

@@ -6,8 +6,10 @@
 #include "app/ReplayCommand.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/CommandFailed.h"
@@ -27,7 +29,21 @@
 
 namespace {
 
+// Why `path` cannot be a replay file at all, said plainly; absent when it may be one.
+std::optional<std::string> NotAReplay(const std::string& path) {
+    std::error_code ec;
+    const auto status = std::filesystem::status(path, ec);
+    if (!std::filesystem::exists(status)) return path + ": no such file";
+    if (std::filesystem::is_directory(status)) return path + " is a folder, not a replay file";
+    const auto size = std::filesystem::file_size(path, ec);
+    if (ec) return path + ": cannot be read (" + ec.message() + ")";
+    if (size == 0) return path + " is empty; a replay file starts with a 512-byte header";
+    if (size < 512) return path + " holds " + std::to_string(size) + " bytes, less than a replay file's 512-byte header";
+    return std::nullopt;
+}
+
 void Dump(const std::string& file) {
+    if (auto reason = NotAReplay(file)) throw scmj::app::CommandFailed(*reason);
     // The failure is reported once, as the command's error; the log would repeat it.
     if (std::getenv("SCMJ_LOG") == nullptr) engine::Log::Logger().set_level(spdlog::level::off);
     if (const auto failure = scmj::ReplayDump::Run(file, std::cout)) throw scmj::app::CommandFailed(*failure);

@@ -44,6 +44,15 @@ TEST_F(DumpCommand, ReadsRawBytesFromAFileOrFromDash) {
     EXPECT_EQ(Scmj("dump --type PingReq -", std::string(bytes.begin(), bytes.end())).out, "PingReq(5)\n");
 }
 
+TEST_F(DumpCommand, ARecordOfAnotherTypeIsDecodedWithAWarningThatNoKeyMatched) {
+    const auto ping = scmj::wire::Encode(scmj::PingReq{5});
+    const Outcome run = Scmj("dump --type MajGame -", std::string(ping.begin(), ping.end()));
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.err.find("no key"), std::string::npos) << run.err;
+    // A record of its own type decodes without a word.
+    EXPECT_EQ(Scmj("dump --type PingReq -", std::string(ping.begin(), ping.end())).err, "");
+}
+
 TEST_F(DumpCommand, MessageModeDecodesThePayloadByItsTypeCode) {
     const auto frame = scmj::wire::EncodeFrame("9", scmj::Message::Type::N_STATE_UPDATE,
                                                scmj::wire::samples::MidGameUpdate());

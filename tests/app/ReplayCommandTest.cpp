@@ -67,4 +67,24 @@ TEST_F(ReplayCommand, ADamagedFileEndsWithTheReadersFailureLineAndStatusOne) {
                                " length=" + std::to_string(record.size() - 4) + "\n");
 }
 
+TEST(ReplayCommandInput, AFileThatCannotBeAReplayIsNamedWithTheReason) {
+    scmj::testing::CommandRun run{SCMJ_EXECUTABLE};
+    const fs::path empty = run.Write("empty.rep", std::string());
+    const fs::path shortFile = run.Write("short.rep", std::vector<uint8_t>(100, 0));
+    struct Case {
+        std::string path;
+        const char* reason;
+    };
+    const Case cases[] = {{(empty.parent_path() / "missing.rep").string(), "no such file"},
+                          {empty.parent_path().string(), "is a folder"},
+                          {empty.string(), "is empty"},
+                          {shortFile.string(), "less than a replay file's 512-byte header"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        const Outcome outcome = run.Run("replay dump " + c.path);
+        EXPECT_EQ(outcome.status, 1);
+        EXPECT_NE(outcome.err.find(c.reason), std::string::npos) << outcome.err;
+    }
+}
+
 }  // namespace
