@@ -55,6 +55,8 @@ public:
     void SendTo(int64_t account, Frame frame);
     // The account has an open game socket.
     bool Connected(int64_t account);
+    // The account has a seat at a table, from the match to the game's end.
+    bool Seated(int64_t account) { return RoomOf(account) != nullptr; }
     void RoomStarted(const std::shared_ptr<GameRoom>& room, const std::string& gameId);
     void RoomClosed(const std::shared_ptr<GameRoom>& room);
     uint64_t NextSeed();

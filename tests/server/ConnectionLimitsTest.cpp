@@ -52,23 +52,28 @@ TEST_F(ConnectionLimitsTest, OnePeerCannotHoldMoreThanItsShareOfConnections) {
     EXPECT_TRUE(served);
 }
 
-TEST_F(ConnectionLimitsTest, AFloodOfFramesFromOneSocketDoesNotDelayAnother) {
+TEST_F(ConnectionLimitsTest, AFloodOfFramesFromOneSocketIsReadAtItsPaceAndDelaysNoOther) {
     config.botWait = std::chrono::milliseconds(60000);
-    config.socketFrameRate = 20;
-    config.socketFrameBurst = 20;
+    config.socketFrameRate = 100;
+    config.socketFrameBurst = 10;
     Start();
     GameSocket flooder, honest;
     ASSERT_FALSE(flooder.Connect(port, MockToken(port, "flooder")));
     ASSERT_FALSE(honest.Connect(port, MockToken(port, "honest")));
     JoinMatchReq join;
     join.season = "scmj-1";
+    const auto sent = Clock::now();
     std::vector<std::string> flood;
     for (int i = 0; i < 400; ++i) flood.push_back(flooder.Send(Message::Type::JOIN_MATCH_REQ, join));
     flooder.Await(flood.front());
     Message answer = honest.Await(honest.Send(Message::Type::JOIN_MATCH_REQ, join));
     EXPECT_EQ(answer.msgType, Message::Type::JOIN_MATCH_REQ);
-    // The flood is served at the socket's pace, behind the honest join.
-    EXPECT_LT(flooder.Received().size(), 100u);
+    const auto honestAnswered = Clock::now();
+    // Past its burst of 10 the flood is read at 100 frames a second, so its 60th frame is answered
+    // half a second after the first at the earliest, and after the honest join.
+    flooder.Await(flood[59], std::chrono::seconds(20));
+    EXPECT_GE(Clock::now() - sent, std::chrono::milliseconds(490));
+    EXPECT_LT(honestAnswered, Clock::now());
 }
 
 TEST(BackoffTest, WaitsDoubleUpToTheLongestAndStartOverAfterASuccess) {
@@ -100,10 +105,13 @@ TEST_F(ConnectionLimitsTest, AcceptFailuresBackOff) {
     Start();
     int fd = ListeningSocket(port);
     ASSERT_GE(fd, 0);
+    const auto shut = Clock::now();
     ASSERT_EQ(::shutdown(fd, SHUT_RD), 0);
     auto failed = [](const std::string& line) { return line.find("accept failed") != std::string::npos; };
     ASSERT_GE(log.AwaitCount(failed, 3), 3u) << "accept never failed";
-    // Three tries take 50 + 100 ms; a listener without a pause has tried thousands of times by now.
+    // The second and third tries wait 50 and 100 ms; a listener without a pause has tried
+    // thousands of times by now.
+    EXPECT_GE(Clock::now() - shut, std::chrono::milliseconds(150));
     EXPECT_LT(log.AwaitCount(failed, 1000, std::chrono::milliseconds(0)), 10u) << "the listener spun on the failure";
     // The server still stops cleanly.
     server->Stop();

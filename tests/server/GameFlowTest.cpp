@@ -333,6 +333,37 @@ TEST_F(GameFlowTest, APlayerWhoDropsRightAfterJoiningIsNotLeftWaiting) {
     }
 }
 
+TEST_F(GameFlowTest, ATableFormedAsAPlayerDropsPlaysTheSeatForThem) {
+    // Tables form at once; a seat nobody plays would wait a minute a turn.
+    config.botWait = std::chrono::milliseconds(0);
+    config.readyLimit = std::chrono::milliseconds(100);
+    config.turnTimeout = std::chrono::milliseconds(60000);
+    Start();
+    std::string token = MockToken(port, "alice");
+    const int64_t account = server->GetStore().AccountByUserId("alice").id;
+    JoinMatchReq join;
+    join.season = "scmj-1";
+    for (int i = 0; i < 20; ++i) {
+        SCOPED_TRACE(i);
+        {
+            GameSocket socket;
+            ASSERT_FALSE(socket.Connect(port, token));
+            uint64_t before = server->Hub().Counters().framesIn.load();
+            socket.Send(Message::Type::JOIN_MATCH_REQ, join);
+            auto read = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+            while (server->Hub().Counters().framesIn.load() == before && std::chrono::steady_clock::now() < read)
+                std::this_thread::yield();
+            socket.Drop();
+        }
+        // Whether the join was taken back or a table formed first, the player is soon free again:
+        // a table's seat is played by the computer to the end.
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while ((server->Hub().Seated(account) || server->Hub().Connected(account)) && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        ASSERT_FALSE(server->Hub().Seated(account)) << "the dropped player's seat was left to its timeouts";
+    }
+}
+
 TEST_F(GameFlowTest, TheOnlineCountFollowsPlayersWaitingAndPlaying) {
     Start();
     Seat alice = Connect("alice");
