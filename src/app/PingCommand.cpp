@@ -65,8 +65,12 @@ void AddPingCommand(CLI::App& app) {
         const std::chrono::seconds wait(settings->waitSeconds);
         auto connection = std::make_unique<scmj::Connection>();
         connection->Start();
-        if (!RunUntil(loop, [&] { return connection->IsOpen(); }, wait))
-            throw scmj::app::CommandFailed("the game socket did not open at " + scmj::NetworkSettings::Current().socket);
+        if (!RunUntil(loop, [&] { return connection->IsOpen(); }, wait)) {
+            // A login that failed is the usual cause (mock login off, API unreachable): say it.
+            const std::string& login = connection->TokenFailure();
+            throw scmj::app::CommandFailed("the game socket did not open at " + scmj::NetworkSettings::Current().socket +
+                                           (login.empty() ? std::string() : "; logging in failed: " + login));
+        }
 
         for (int i = 0; i < settings->count; ++i) {
             std::optional<int32_t> code;

@@ -86,11 +86,13 @@ void Connection::StartConnect() {
         MajApi::GetToken(id, [this](int32_t code, std::string msg, std::optional<TokenResp> record) {
             if (code == 0 && record && record->token) {
                 _tokenFailures = 0;
+                _tokenFailure.clear();
                 UseToken(*record->token);
                 OpenSocket();
                 return;
             }
             if (code == 0) msg = "no token in the answer";
+            _tokenFailure = "code " + std::to_string(code) + ": " + msg;
             const int failures = _tokenFailures++;
             RunInScope([&] { engine::Spawn(RetryTokenFetch(*this, code, msg, failures)); });
         });

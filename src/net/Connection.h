@@ -85,6 +85,8 @@ public:
     engine::Event<> onOpen;
     // The socket URL with the token masked.
     const std::string& LoggableUrl() const { return _loggableUrl; }
+    // Why the last session token fetch failed ("code N: message"); empty once one succeeded.
+    const std::string& TokenFailure() const { return _tokenFailure; }
 
     int32_t seq = 0;
     // The full socket URL, token included: never logged.
@@ -106,6 +108,7 @@ private:
     std::string _loggableUrl;
     std::string _socketToken;
     int _tokenFailures = 0;
+    std::string _tokenFailure;
     bool _quitting = false;
 };
 

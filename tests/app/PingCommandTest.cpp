@@ -72,4 +72,11 @@ TEST_F(PingCommand, ExitsWithOneWhenNoServerAnswersAndWithTwoOnBadOptions) {
     EXPECT_NE(help.out.find("round trip on the socket"), std::string::npos) << help.out;
 }
 
+TEST_F(PingCommand, ALoginRefusedByTheServerIsNamedAsTheCause) {
+    StartServer(false);
+    const Outcome refused = _run.Run("ping --wait 2 " + Urls());
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.err.find("logging in failed: code "), std::string::npos) << refused.err;
+}
+
 }  // namespace
