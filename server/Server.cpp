@@ -7,6 +7,7 @@
 #include "Listener.h"
 #include "ServerLog.h"
 #include "Store.h"
+#include "detail/Database.h"
 #include "rules/HandEvaluator.h"
 
 namespace scmj::server {
@@ -14,8 +15,9 @@ namespace scmj::server {
 Server::Server(ServerConfig config, std::unique_ptr<CodeSender> codes) : _config(std::move(config)), _codes(std::move(codes)) {
     if (_config.database.empty()) _config.database = ServerConfig::DefaultDatabase();
     if (!_codes) {
-        auto base = _config.database == ":memory:" ? std::filesystem::temp_directory_path() / "scmj"
-                                                    : _config.database.parent_path();
+        // A database that is no file (in memory, or PostgreSQL) has no folder to keep codes beside.
+        const bool file = _config.database != ":memory:" && !detail::IsPostgresUrl(_config.database.string());
+        auto base = file ? _config.database.parent_path() : std::filesystem::temp_directory_path() / "scmj";
         _codes = std::make_unique<FileCodeSender>(base / "login-codes.txt");
     }
 }
@@ -57,7 +59,7 @@ void Server::Start() {
             }
         });
     _running = true;
-    Logger().info("server on {}:{} with database {}", _config.host, _port, _config.database.string());
+    Logger().info("server on {}:{} with database {}", _config.host, _port, _store->Describe());
 }
 
 void Server::Stop() {

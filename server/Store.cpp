@@ -1,559 +1,489 @@
 #include "Store.h"
 
-#include <sqlite3.h>
-
 #include "Secrets.h"
-#include "detail/PrivateFiles.h"
-#include "detail/Sqlite.h"
+#include "detail/Database.h"
 
 namespace scmj::server {
 
-using detail::SqliteError;
-using detail::Statement;
+using detail::Database;
+using detail::SqlRows;
+using detail::SqlSession;
+using detail::SqlValue;
 
 namespace {
 
-const char* const Schema = R"sql(
-CREATE TABLE IF NOT EXISTS accounts (
-  id INTEGER PRIMARY KEY AUTOINCREMENT,
-  user_id TEXT NOT NULL UNIQUE,
-  phone TEXT UNIQUE,
-  nickname TEXT NOT NULL,
-  avatar TEXT NOT NULL DEFAULT '',
-  gender INTEGER NOT NULL DEFAULT 0,
-  location TEXT NOT NULL DEFAULT '',
-  verified INTEGER NOT NULL DEFAULT 0,
-  identity_hash TEXT,
-  created_at INTEGER NOT NULL);
-CREATE TABLE IF NOT EXISTS tokens (
-  hash TEXT PRIMARY KEY,
-  account INTEGER NOT NULL REFERENCES accounts(id),
-  expires_at INTEGER NOT NULL);
-CREATE INDEX IF NOT EXISTS tokens_expiry ON tokens(expires_at);
-CREATE TABLE IF NOT EXISTS login_codes (
-  phone TEXT PRIMARY KEY,
-  code_hash TEXT NOT NULL,
-  expires_at INTEGER NOT NULL,
-  sent_at INTEGER NOT NULL,
-  tries INTEGER NOT NULL DEFAULT 0);
-CREATE TABLE IF NOT EXISTS balances (
-  account INTEGER NOT NULL REFERENCES accounts(id),
-  prop INTEGER NOT NULL,
-  amount INTEGER NOT NULL,
-  PRIMARY KEY (account, prop));
-CREATE TABLE IF NOT EXISTS stats (
-  account INTEGER PRIMARY KEY REFERENCES accounts(id),
-  total INTEGER NOT NULL DEFAULT 0,
-  victory INTEGER NOT NULL DEFAULT 0,
-  rate_max INTEGER NOT NULL DEFAULT 0,
-  combo_max INTEGER NOT NULL DEFAULT 0,
-  combo_rate INTEGER NOT NULL DEFAULT 0);
-CREATE TABLE IF NOT EXISTS orders (
-  order_id TEXT PRIMARY KEY,
-  trade_no TEXT NOT NULL,
-  account INTEGER NOT NULL REFERENCES accounts(id),
-  gateway TEXT NOT NULL,
-  scene TEXT NOT NULL,
-  sku TEXT NOT NULL,
-  price INTEGER NOT NULL,
-  diamonds INTEGER NOT NULL,
-  turn INTEGER NOT NULL,
-  status INTEGER NOT NULL,
-  created_at INTEGER NOT NULL);
-CREATE TABLE IF NOT EXISTS games (
-  game_id TEXT PRIMARY KEY,
-  season TEXT NOT NULL,
-  started_at INTEGER NOT NULL,
-  status TEXT NOT NULL,
-  result BLOB);
-CREATE TABLE IF NOT EXISTS game_seats (
-  game_id TEXT NOT NULL REFERENCES games(game_id),
-  account INTEGER NOT NULL,
-  seat INTEGER NOT NULL,
-  prop INTEGER NOT NULL,
-  stake INTEGER NOT NULL DEFAULT 0,
-  PRIMARY KEY (game_id, seat));
-CREATE INDEX IF NOT EXISTS game_seats_account ON game_seats(account);
-CREATE TABLE IF NOT EXISTS game_ledger (
-  line INTEGER PRIMARY KEY AUTOINCREMENT,
-  game_id TEXT NOT NULL REFERENCES games(game_id),
-  seat INTEGER NOT NULL,
-  account INTEGER NOT NULL,
-  turn INTEGER NOT NULL,
-  kind TEXT NOT NULL,
-  amount INTEGER NOT NULL);
-CREATE INDEX IF NOT EXISTS game_ledger_game ON game_ledger(game_id, seat);
-)sql";
-
-// Rolls back unless committed; the store's mutex is held by the caller.
-class Transaction {
-public:
-    explicit Transaction(sqlite3* db) : _db(db) { Statement(db, "BEGIN IMMEDIATE").Run(); }
-    ~Transaction() {
-        if (!_done) sqlite3_exec(_db, "ROLLBACK", nullptr, nullptr, nullptr);
-    }
-    void Commit() {
-        Statement(_db, "COMMIT").Run();
-        _done = true;
-    }
-
-private:
-    sqlite3* _db;
-    bool _done = false;
+// One step of the schema, in each dialect. Steps are applied in order, once each, and never
+// edited after they shipped: a change of the schema is a new step at the end.
+struct Migration {
+    std::vector<const char*> sqlite;
+    std::vector<const char*> postgres;
 };
 
-}  // namespace
-
-Store::Store(const std::filesystem::path& file, StartingBalances starting) : _starting(starting) {
-    if (file != ":memory:") {
-        // SQLite gives the journal and WAL files the database file's mode.
-        if (file.has_parent_path()) detail::CreatePrivateDirectories(file.parent_path());
-        detail::CreatePrivateFile(file);
-    }
-    if (sqlite3_open_v2(file.c_str(), &_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr) !=
-        SQLITE_OK) {
-        std::string message = _db ? sqlite3_errmsg(_db) : "out of memory";
-        sqlite3_close(_db);
-        throw SqliteError("cannot open database " + file.string() + ": " + message);
-    }
-    sqlite3_busy_timeout(_db, 5000);
-    Exec("PRAGMA journal_mode=WAL");
-    Exec("PRAGMA synchronous=NORMAL");
-    Exec("PRAGMA foreign_keys=ON");
-    Exec(Schema);
+const std::vector<Migration>& Migrations() {
+    static const std::vector<Migration> migrations = {
+        // 1: accounts, tokens, login codes, balances, statistics, orders, games and their ledger.
+        // Written with IF NOT EXISTS, so a file made before versions were kept takes it as it is.
+        {{
+             "CREATE TABLE IF NOT EXISTS accounts (id INTEGER PRIMARY KEY AUTOINCREMENT, user_id TEXT NOT NULL UNIQUE, "
+             "phone TEXT UNIQUE, nickname TEXT NOT NULL, avatar TEXT NOT NULL DEFAULT '', gender INTEGER NOT NULL DEFAULT 0, "
+             "location TEXT NOT NULL DEFAULT '', verified INTEGER NOT NULL DEFAULT 0, identity_hash TEXT, "
+             "created_at INTEGER NOT NULL)",
+             "CREATE TABLE IF NOT EXISTS tokens (hash TEXT PRIMARY KEY, account INTEGER NOT NULL REFERENCES accounts(id), "
+             "expires_at INTEGER NOT NULL)",
+             "CREATE INDEX IF NOT EXISTS tokens_expiry ON tokens(expires_at)",
+             "CREATE TABLE IF NOT EXISTS login_codes (phone TEXT PRIMARY KEY, code_hash TEXT NOT NULL, "
+             "expires_at INTEGER NOT NULL, sent_at INTEGER NOT NULL, tries INTEGER NOT NULL DEFAULT 0)",
+             "CREATE TABLE IF NOT EXISTS balances (account INTEGER NOT NULL REFERENCES accounts(id), prop INTEGER NOT NULL, "
+             "amount INTEGER NOT NULL, PRIMARY KEY (account, prop))",
+             "CREATE TABLE IF NOT EXISTS stats (account INTEGER PRIMARY KEY REFERENCES accounts(id), "
+             "total INTEGER NOT NULL DEFAULT 0, victory INTEGER NOT NULL DEFAULT 0, rate_max INTEGER NOT NULL DEFAULT 0, "
+             "combo_max INTEGER NOT NULL DEFAULT 0, combo_rate INTEGER NOT NULL DEFAULT 0)",
+             "CREATE TABLE IF NOT EXISTS orders (order_id TEXT PRIMARY KEY, trade_no TEXT NOT NULL, "
+             "account INTEGER NOT NULL REFERENCES accounts(id), gateway TEXT NOT NULL, scene TEXT NOT NULL, sku TEXT NOT NULL, "
+             "price INTEGER NOT NULL, diamonds INTEGER NOT NULL, turn INTEGER NOT NULL, status INTEGER NOT NULL, "
+             "created_at INTEGER NOT NULL)",
+             "CREATE TABLE IF NOT EXISTS games (game_id TEXT PRIMARY KEY, season TEXT NOT NULL, started_at INTEGER NOT NULL, "
+             "status TEXT NOT NULL, result BLOB)",
+             "CREATE TABLE IF NOT EXISTS game_seats (game_id TEXT NOT NULL REFERENCES games(game_id), account INTEGER NOT NULL, "
+             "seat INTEGER NOT NULL, prop INTEGER NOT NULL, stake INTEGER NOT NULL DEFAULT 0, PRIMARY KEY (game_id, seat))",
+             "CREATE INDEX IF NOT EXISTS game_seats_account ON game_seats(account)",
+             "CREATE TABLE IF NOT EXISTS game_ledger (line INTEGER PRIMARY KEY AUTOINCREMENT, "
+             "game_id TEXT NOT NULL REFERENCES games(game_id), seat INTEGER NOT NULL, account INTEGER NOT NULL, "
+             "turn INTEGER NOT NULL, kind TEXT NOT NULL, amount INTEGER NOT NULL)",
+             "CREATE INDEX IF NOT EXISTS game_ledger_game ON game_ledger(game_id, seat)",
+         },
+         {
+             "CREATE TABLE accounts (id BIGINT GENERATED BY DEFAULT AS IDENTITY PRIMARY KEY, user_id TEXT NOT NULL UNIQUE, "
+             "phone TEXT UNIQUE, nickname TEXT NOT NULL, avatar TEXT NOT NULL DEFAULT '', gender INTEGER NOT NULL DEFAULT 0, "
+             "location TEXT NOT NULL DEFAULT '', verified INTEGER NOT NULL DEFAULT 0, identity_hash TEXT, "
+             "created_at BIGINT NOT NULL)",
+             "CREATE TABLE tokens (hash TEXT PRIMARY KEY, account BIGINT NOT NULL REFERENCES accounts(id), "
+             "expires_at BIGINT NOT NULL)",
+             "CREATE INDEX tokens_expiry ON tokens(expires_at)",
+             "CREATE TABLE login_codes (phone TEXT PRIMARY KEY, code_hash TEXT NOT NULL, expires_at BIGINT NOT NULL, "
+             "sent_at BIGINT NOT NULL, tries INTEGER NOT NULL DEFAULT 0)",
+             "CREATE TABLE balances (account BIGINT NOT NULL REFERENCES accounts(id), prop INTEGER NOT NULL, "
+             "amount BIGINT NOT NULL, PRIMARY KEY (account, prop))",
+             "CREATE TABLE stats (account BIGINT PRIMARY KEY REFERENCES accounts(id), total INTEGER NOT NULL DEFAULT 0, "
+             "victory INTEGER NOT NULL DEFAULT 0, rate_max INTEGER NOT NULL DEFAULT 0, combo_max INTEGER NOT NULL DEFAULT 0, "
+             "combo_rate INTEGER NOT NULL DEFAULT 0)",
+             "CREATE TABLE orders (order_id TEXT PRIMARY KEY, trade_no TEXT NOT NULL, account BIGINT NOT NULL "
+             "REFERENCES accounts(id), gateway TEXT NOT NULL, scene TEXT NOT NULL, sku TEXT NOT NULL, price BIGINT NOT NULL, "
+             "diamonds BIGINT NOT NULL, turn INTEGER NOT NULL, status INTEGER NOT NULL, created_at BIGINT NOT NULL)",
+             "CREATE TABLE games (game_id TEXT PRIMARY KEY, season TEXT NOT NULL, started_at BIGINT NOT NULL, "
+             "status TEXT NOT NULL, result BYTEA)",
+             "CREATE TABLE game_seats (game_id TEXT NOT NULL REFERENCES games(game_id), account BIGINT NOT NULL, "
+             "seat INTEGER NOT NULL, prop INTEGER NOT NULL, stake BIGINT NOT NULL DEFAULT 0, PRIMARY KEY (game_id, seat))",
+             "CREATE INDEX game_seats_account ON game_seats(account)",
+             "CREATE TABLE game_ledger (line BIGINT GENERATED BY DEFAULT AS IDENTITY PRIMARY KEY, "
+             "game_id TEXT NOT NULL REFERENCES games(game_id), seat INTEGER NOT NULL, account BIGINT NOT NULL, "
+             "turn INTEGER NOT NULL, kind TEXT NOT NULL, amount BIGINT NOT NULL)",
+             "CREATE INDEX game_ledger_game ON game_ledger(game_id, seat)",
+         }},
+    };
+    return migrations;
 }
 
-Store::~Store() { sqlite3_close(_db); }
-
-void Store::Exec(const char* sql) {
-    // Only for the fixed schema text above; never for anything built from input.
-    char* error = nullptr;
-    if (sqlite3_exec(_db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
-        std::string message = error ? error : "unknown error";
-        sqlite3_free(error);
-        throw SqliteError("database setup failed: " + message);
-    }
-}
-
-namespace {
-
-std::optional<AccountRow> RowOf(Statement& select) {
-    if (!select.Step()) return std::nullopt;
+std::optional<AccountRow> AccountOf(const SqlRows& rows) {
+    if (rows.Empty()) return std::nullopt;
     AccountRow row;
-    row.id = select.Int(0);
-    row.userId = select.Text(1);
-    row.nickname = select.Text(2);
-    row.avatar = select.Text(3);
-    row.gender = static_cast<int32_t>(select.Int(4));
-    row.location = select.Text(5);
-    row.verified = select.Int(6) != 0;
-    row.createdAt = select.Int(7);
+    row.id = rows.Int(0, 0);
+    row.userId = rows.Text(0, 1);
+    row.nickname = rows.Text(0, 2);
+    row.avatar = rows.Text(0, 3);
+    row.gender = static_cast<int32_t>(rows.Int(0, 4));
+    row.location = rows.Text(0, 5);
+    row.verified = rows.Int(0, 6) != 0;
+    row.createdAt = rows.Int(0, 7);
     return row;
-}
-
-}  // namespace
-
-std::optional<AccountRow> Store::ReadAccount(const char* sql, const std::string& value) {
-    Statement select(_db, sql);
-    select.Bind(1, value);
-    return RowOf(select);
 }
 
 #define SCMJ_ACCOUNT_COLUMNS "SELECT id, user_id, nickname, avatar, gender, location, verified, created_at FROM accounts "
 
-void Store::CreateBalances(int64_t account) {
+// Adds to a balance, creating its row when the account never held that currency.
+const char* const AddToBalance =
+    "INSERT INTO balances(account, prop, amount) VALUES ($1, $2, $3) "
+    "ON CONFLICT(account, prop) DO UPDATE SET amount = balances.amount + excluded.amount";
+
+int64_t BalanceIn(SqlSession& session, int64_t account, int64_t prop) {
+    SqlRows rows = session.Run("SELECT amount FROM balances WHERE account = $1 AND prop = $2", {account, prop});
+    return rows.Empty() ? 0 : rows.Int(0, 0);
+}
+
+void AddLedger(SqlSession& session, const std::string& gameId, const LedgerRow& row) {
+    session.Run("INSERT INTO game_ledger(game_id, seat, account, turn, kind, amount) VALUES ($1, $2, $3, $4, $5, $6)",
+                {gameId, int64_t{row.seat}, row.account, int64_t{row.turn}, row.kind, row.amount});
+}
+
+std::vector<std::pair<int64_t, int64_t>> Settle(SqlSession& session, const std::string& gameId, const std::string& status,
+                                                const std::vector<uint8_t>& result) {
+    session.Run("UPDATE games SET status = $1, result = $2 WHERE game_id = $3", {status, result, gameId});
+    SqlRows seats = session.Run(
+        "SELECT s.seat, s.account, s.prop, COALESCE((SELECT SUM(l.amount) FROM game_ledger l "
+        "WHERE l.game_id = s.game_id AND l.seat = s.seat), s.stake) FROM game_seats s WHERE s.game_id = $1 ORDER BY s.seat",
+        {gameId});
+    std::vector<std::pair<int64_t, int64_t>> payouts;
+    for (std::size_t i = 0; i < seats.Size(); ++i) {
+        const auto seat = static_cast<int32_t>(seats.Int(i, 0));
+        const int64_t account = seats.Int(i, 1), prop = seats.Int(i, 2), amount = std::max<int64_t>(0, seats.Int(i, 3));
+        session.Run(AddToBalance, {account, prop, amount});
+        AddLedger(session, gameId, LedgerRow{seat, account, 0, "payout", -amount});
+        session.Run("UPDATE game_seats SET stake = 0 WHERE game_id = $1 AND seat = $2", {gameId, int64_t{seat}});
+        payouts.emplace_back(account, amount);
+    }
+    return payouts;
+}
+
+}  // namespace
+
+Store::Store(const std::string& location, StartingBalances starting, int connections) : _starting(starting) {
+    _database = detail::IsPostgresUrl(location) ? detail::OpenPostgres(location, connections) : detail::OpenSqlite(location);
+    Migrate();
+}
+
+Store::~Store() = default;
+
+std::string Store::Describe() const { return _database->Describe(); }
+
+bool Store::IsPostgres() const { return _database->Kind() == Database::Dialect::Postgres; }
+
+int Store::SchemaVersion() {
+    int version = 0;
+    _database->Use([&](SqlSession& session) {
+        SqlRows rows = session.Run("SELECT COALESCE(MAX(version), 0) FROM schema_version");
+        version = static_cast<int>(rows.Int(0, 0));
+    });
+    return version;
+}
+
+void Store::Migrate() {
+    const bool postgres = IsPostgres();
+    const auto& migrations = Migrations();
+    // Run in the default isolation behind a lock, so nodes starting together take turns and the
+    // later ones see the steps the first applied.
+    _database->Use([&](SqlSession& session) {
+        session.Run(postgres ? "BEGIN" : "BEGIN IMMEDIATE");
+        try {
+            if (postgres) session.Run("SELECT pg_advisory_xact_lock(7262001)");
+            session.Run("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER PRIMARY KEY, applied_at BIGINT NOT NULL)");
+            SqlRows rows = session.Run("SELECT COALESCE(MAX(version), 0) FROM schema_version");
+            const auto current = static_cast<std::size_t>(rows.Int(0, 0));
+            if (current > migrations.size())
+                throw detail::DatabaseError("the database has schema version " + std::to_string(current) +
+                                            ", newer than this server's " + std::to_string(migrations.size()));
+            for (std::size_t step = current; step < migrations.size(); ++step) {
+                for (const char* sql : postgres ? migrations[step].postgres : migrations[step].sqlite) session.Run(sql);
+                session.Run("INSERT INTO schema_version(version, applied_at) VALUES ($1, $2)",
+                            {static_cast<int64_t>(step + 1), NowMillis()});
+            }
+            session.Run("COMMIT");
+        } catch (...) {
+            try {
+                session.Run("ROLLBACK");
+            } catch (const std::exception&) {
+            }
+            throw;
+        }
+    });
+}
+
+void Store::CreateBalances(SqlSession& session, int64_t account) {
     const int64_t amounts[] = {_starting.diamonds, _starting.beans, _starting.coins};
-    for (int prop = 1; prop <= 3; ++prop)
-        Statement(_db, "INSERT OR IGNORE INTO balances(account, prop, amount) VALUES (?, ?, ?)")
-            .Bind(1, account)
-            .Bind(2, prop)
-            .Bind(3, amounts[prop - 1])
-            .Run();
-    Statement(_db, "INSERT OR IGNORE INTO stats(account) VALUES (?)").Bind(1, account).Run();
+    for (int64_t prop = 1; prop <= 3; ++prop)
+        session.Run("INSERT INTO balances(account, prop, amount) VALUES ($1, $2, $3) ON CONFLICT DO NOTHING",
+                    {account, prop, amounts[prop - 1]});
+    session.Run("INSERT INTO stats(account) VALUES ($1) ON CONFLICT DO NOTHING", {account});
 }
 
 AccountRow Store::AccountWhere(const char* column, const std::string& value) {
-    std::lock_guard lock(_mutex);
     const bool byPhone = std::string(column) == "phone";
-    const char* select = byPhone ? SCMJ_ACCOUNT_COLUMNS "WHERE phone = ?" : SCMJ_ACCOUNT_COLUMNS "WHERE user_id = ?";
-    if (auto row = ReadAccount(select, value)) return *row;
-    Transaction transaction(_db);
-    // Phone accounts get a generated outside id; the number itself is never shown as a name.
-    std::string userId = byPhone ? "p" + RandomHex(8) : value;
-    std::string nickname = byPhone ? "玩家" + value.substr(value.size() >= 4 ? value.size() - 4 : 0) : value;
-    Statement insert(_db, "INSERT INTO accounts(user_id, phone, nickname, created_at) VALUES (?, ?, ?, ?)");
-    insert.Bind(1, userId);
-    if (byPhone)
-        insert.Bind(2, value);
-    else
-        insert.BindNull(2);
-    insert.Bind(3, nickname).Bind(4, NowMillis()).Run();
-    CreateBalances(sqlite3_last_insert_rowid(_db));
-    transaction.Commit();
-    return *ReadAccount(select, value);
+    const char* select = byPhone ? SCMJ_ACCOUNT_COLUMNS "WHERE phone = $1" : SCMJ_ACCOUNT_COLUMNS "WHERE user_id = $1";
+    std::optional<AccountRow> found;
+    _database->Use([&](SqlSession& session) { found = AccountOf(session.Run(select, {value})); });
+    if (found) return *found;
+    _database->Transact([&](SqlSession& session) {
+        // Another caller (or node) may have made it meanwhile.
+        found = AccountOf(session.Run(select, {value}));
+        if (found) return;
+        // Phone accounts get a generated outside id; the number itself is never shown as a name.
+        std::string userId = byPhone ? "p" + RandomHex(8) : value;
+        std::string nickname = byPhone ? "玩家" + value.substr(value.size() >= 4 ? value.size() - 4 : 0) : value;
+        SqlRows inserted =
+            session.Run("INSERT INTO accounts(user_id, phone, nickname, created_at) VALUES ($1, $2, $3, $4) RETURNING id",
+                        {userId, byPhone ? SqlValue(value) : SqlValue(nullptr), nickname, NowMillis()});
+        CreateBalances(session, inserted.Int(0, 0));
+        found = AccountOf(session.Run(select, {value}));
+    });
+    return *found;
 }
 
 AccountRow Store::AccountByUserId(const std::string& userId) { return AccountWhere("user_id", userId); }
 AccountRow Store::AccountByPhone(const std::string& phone) { return AccountWhere("phone", phone); }
 
 std::optional<AccountRow> Store::Account(int64_t id) {
-    std::lock_guard lock(_mutex);
-    Statement select(_db, SCMJ_ACCOUNT_COLUMNS "WHERE id = ?");
-    select.Bind(1, id);
-    return RowOf(select);
+    std::optional<AccountRow> found;
+    _database->Use([&](SqlSession& session) { found = AccountOf(session.Run(SCMJ_ACCOUNT_COLUMNS "WHERE id = $1", {id})); });
+    return found;
 }
 
 void Store::SetVerified(int64_t account, const std::string& identityHash) {
-    std::lock_guard lock(_mutex);
-    Statement(_db, "UPDATE accounts SET verified = 1, identity_hash = ? WHERE id = ?").Bind(1, identityHash).Bind(2, account).Run();
+    _database->Use([&](SqlSession& session) {
+        session.Run("UPDATE accounts SET verified = 1, identity_hash = $1 WHERE id = $2", {identityHash, account});
+    });
 }
 
 void Store::StoreToken(const std::string& tokenHash, int64_t account, int64_t expiresAt) {
-    std::lock_guard lock(_mutex);
-    Statement(_db, "DELETE FROM tokens WHERE expires_at <= ?").Bind(1, NowMillis()).Run();
-    Statement(_db, "INSERT INTO tokens(hash, account, expires_at) VALUES (?, ?, ?)")
-        .Bind(1, tokenHash)
-        .Bind(2, account)
-        .Bind(3, expiresAt)
-        .Run();
+    _database->Use([&](SqlSession& session) {
+        session.Run("DELETE FROM tokens WHERE expires_at <= $1", {NowMillis()});
+        session.Run("INSERT INTO tokens(hash, account, expires_at) VALUES ($1, $2, $3)", {tokenHash, account, expiresAt});
+    });
 }
 
 std::optional<int64_t> Store::TokenAccount(const std::string& tokenHash, int64_t now) {
-    std::lock_guard lock(_mutex);
-    Statement select(_db, "SELECT account FROM tokens WHERE hash = ? AND expires_at > ?");
-    select.Bind(1, tokenHash).Bind(2, now);
-    if (!select.Step()) return std::nullopt;
-    return select.Int(0);
+    std::optional<int64_t> account;
+    _database->Use([&](SqlSession& session) {
+        SqlRows rows = session.Run("SELECT account FROM tokens WHERE hash = $1 AND expires_at > $2", {tokenHash, now});
+        if (!rows.Empty()) account = rows.Int(0, 0);
+    });
+    return account;
 }
 
 void Store::DeleteToken(const std::string& tokenHash) {
-    std::lock_guard lock(_mutex);
-    Statement(_db, "DELETE FROM tokens WHERE hash = ?").Bind(1, tokenHash).Run();
+    _database->Use([&](SqlSession& session) { session.Run("DELETE FROM tokens WHERE hash = $1", {tokenHash}); });
 }
 
 void Store::StoreCode(const std::string& phone, const LoginCodeRow& code) {
-    std::lock_guard lock(_mutex);
-    Statement(_db, "INSERT OR REPLACE INTO login_codes(phone, code_hash, expires_at, sent_at, tries) VALUES (?, ?, ?, ?, 0)")
-        .Bind(1, phone)
-        .Bind(2, code.codeHash)
-        .Bind(3, code.expiresAt)
-        .Bind(4, code.sentAt)
-        .Run();
+    _database->Use([&](SqlSession& session) {
+        session.Run(
+            "INSERT INTO login_codes(phone, code_hash, expires_at, sent_at, tries) VALUES ($1, $2, $3, $4, 0) "
+            "ON CONFLICT(phone) DO UPDATE SET code_hash = excluded.code_hash, expires_at = excluded.expires_at, "
+            "sent_at = excluded.sent_at, tries = 0",
+            {phone, code.codeHash, code.expiresAt, code.sentAt});
+    });
 }
 
 std::optional<LoginCodeRow> Store::Code(const std::string& phone) {
-    std::lock_guard lock(_mutex);
-    Statement select(_db, "SELECT code_hash, expires_at, sent_at, tries FROM login_codes WHERE phone = ?");
-    select.Bind(1, phone);
-    if (!select.Step()) return std::nullopt;
-    return LoginCodeRow{select.Text(0), select.Int(1), select.Int(2), static_cast<int32_t>(select.Int(3))};
+    std::optional<LoginCodeRow> code;
+    _database->Use([&](SqlSession& session) {
+        SqlRows rows = session.Run("SELECT code_hash, expires_at, sent_at, tries FROM login_codes WHERE phone = $1", {phone});
+        if (!rows.Empty())
+            code = LoginCodeRow{rows.Text(0, 0), rows.Int(0, 1), rows.Int(0, 2), static_cast<int32_t>(rows.Int(0, 3))};
+    });
+    return code;
 }
 
 void Store::CountCodeTry(const std::string& phone) {
-    std::lock_guard lock(_mutex);
-    Statement(_db, "UPDATE login_codes SET tries = tries + 1 WHERE phone = ?").Bind(1, phone).Run();
+    _database->Use([&](SqlSession& session) { session.Run("UPDATE login_codes SET tries = tries + 1 WHERE phone = $1", {phone}); });
 }
 
 void Store::DeleteCode(const std::string& phone) {
-    std::lock_guard lock(_mutex);
-    Statement(_db, "DELETE FROM login_codes WHERE phone = ?").Bind(1, phone).Run();
+    _database->Use([&](SqlSession& session) { session.Run("DELETE FROM login_codes WHERE phone = $1", {phone}); });
 }
 
 int64_t Store::Balance(int64_t account, int32_t prop) {
-    std::lock_guard lock(_mutex);
-    Statement select(_db, "SELECT amount FROM balances WHERE account = ? AND prop = ?");
-    select.Bind(1, account).Bind(2, prop);
-    return select.Step() ? select.Int(0) : 0;
+    int64_t amount = 0;
+    _database->Use([&](SqlSession& session) { amount = BalanceIn(session, account, prop); });
+    return amount;
 }
 
 void Store::AddBalance(int64_t account, int32_t prop, int64_t delta) {
-    std::lock_guard lock(_mutex);
-    Statement(_db,
-              "INSERT INTO balances(account, prop, amount) VALUES (?, ?, ?) "
-              "ON CONFLICT(account, prop) DO UPDATE SET amount = amount + excluded.amount")
-        .Bind(1, account)
-        .Bind(2, prop)
-        .Bind(3, delta)
-        .Run();
+    _database->Use([&](SqlSession& session) { session.Run(AddToBalance, {account, int64_t{prop}, delta}); });
 }
 
 bool Store::Spend(int64_t account, int32_t prop, int64_t amount) {
-    std::lock_guard lock(_mutex);
-    Statement update(_db, "UPDATE balances SET amount = amount - ? WHERE account = ? AND prop = ? AND amount >= ?");
-    update.Bind(1, amount).Bind(2, account).Bind(3, prop).Bind(4, amount).Run();
-    return sqlite3_changes(_db) == 1;
+    bool spent = false;
+    _database->Transact([&](SqlSession& session) {
+        spent = session.Run("UPDATE balances SET amount = amount - $1 WHERE account = $2 AND prop = $3 AND amount >= $1",
+                            {amount, account, int64_t{prop}})
+                    .changed == 1;
+    });
+    return spent;
 }
 
 bool Store::Exchange(int64_t account, int32_t payProp, int64_t pay, int32_t gotProp, int64_t got) {
-    std::lock_guard lock(_mutex);
-    Transaction transaction(_db);
-    Statement update(_db, "UPDATE balances SET amount = amount - ? WHERE account = ? AND prop = ? AND amount >= ?");
-    update.Bind(1, pay).Bind(2, account).Bind(3, payProp).Bind(4, pay).Run();
-    if (sqlite3_changes(_db) != 1) return false;
-    Statement(_db,
-              "INSERT INTO balances(account, prop, amount) VALUES (?, ?, ?) "
-              "ON CONFLICT(account, prop) DO UPDATE SET amount = amount + excluded.amount")
-        .Bind(1, account)
-        .Bind(2, gotProp)
-        .Bind(3, got)
-        .Run();
-    transaction.Commit();
-    return true;
+    bool exchanged = false;
+    _database->Transact([&](SqlSession& session) {
+        exchanged = session.Run("UPDATE balances SET amount = amount - $1 WHERE account = $2 AND prop = $3 AND amount >= $1",
+                                {pay, account, int64_t{payProp}})
+                        .changed == 1;
+        if (exchanged) session.Run(AddToBalance, {account, int64_t{gotProp}, got});
+    });
+    return exchanged;
 }
 
 CombatStats Store::Stats(int64_t account) {
-    std::lock_guard lock(_mutex);
-    Statement select(_db, "SELECT total, victory, rate_max, combo_max, combo_rate FROM stats WHERE account = ?");
-    select.Bind(1, account);
-    if (!select.Step()) return {};
-    return CombatStats{static_cast<int32_t>(select.Int(0)), static_cast<int32_t>(select.Int(1)),
-                       static_cast<int32_t>(select.Int(2)), static_cast<int32_t>(select.Int(3)),
-                       static_cast<int32_t>(select.Int(4))};
+    CombatStats stats;
+    _database->Use([&](SqlSession& session) {
+        SqlRows rows =
+            session.Run("SELECT total, victory, rate_max, combo_max, combo_rate FROM stats WHERE account = $1", {account});
+        if (rows.Empty()) return;
+        stats = CombatStats{static_cast<int32_t>(rows.Int(0, 0)), static_cast<int32_t>(rows.Int(0, 1)),
+                            static_cast<int32_t>(rows.Int(0, 2)), static_cast<int32_t>(rows.Int(0, 3)),
+                            static_cast<int32_t>(rows.Int(0, 4))};
+    });
+    return stats;
 }
 
 void Store::AddResult(int64_t account, bool victory, int32_t rate, int32_t combos, int32_t comboRate) {
-    std::lock_guard lock(_mutex);
-    Statement(_db, "INSERT OR IGNORE INTO stats(account) VALUES (?)").Bind(1, account).Run();
-    Statement(_db,
-              "UPDATE stats SET total = total + 1, victory = victory + ?, rate_max = MAX(rate_max, ?), "
-              "combo_max = MAX(combo_max, ?), combo_rate = MAX(combo_rate, ?) WHERE account = ?")
-        .Bind(1, victory ? 1 : 0)
-        .Bind(2, rate)
-        .Bind(3, combos)
-        .Bind(4, comboRate)
-        .Bind(5, account)
-        .Run();
+    _database->Transact([&](SqlSession& session) {
+        session.Run("INSERT INTO stats(account) VALUES ($1) ON CONFLICT DO NOTHING", {account});
+        session.Run(
+            "UPDATE stats SET total = total + 1, victory = victory + $1, "
+            "rate_max = CASE WHEN rate_max > $2 THEN rate_max ELSE $2 END, "
+            "combo_max = CASE WHEN combo_max > $3 THEN combo_max ELSE $3 END, "
+            "combo_rate = CASE WHEN combo_rate > $4 THEN combo_rate ELSE $4 END WHERE account = $5",
+            {int64_t{victory ? 1 : 0}, int64_t{rate}, int64_t{combos}, int64_t{comboRate}, account});
+    });
 }
 
 void Store::CreateOrder(const OrderRow& order) {
-    std::lock_guard lock(_mutex);
-    Statement(_db,
-              "INSERT INTO orders(order_id, trade_no, account, gateway, scene, sku, price, diamonds, turn, status, created_at) "
-              "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?)")
-        .Bind(1, order.orderId)
-        .Bind(2, order.tradeNo)
-        .Bind(3, order.account)
-        .Bind(4, order.gateway)
-        .Bind(5, order.scene)
-        .Bind(6, order.sku)
-        .Bind(7, order.price)
-        .Bind(8, order.diamonds)
-        .Bind(9, order.turn)
-        .Bind(10, NowMillis())
-        .Run();
+    _database->Use([&](SqlSession& session) {
+        session.Run(
+            "INSERT INTO orders(order_id, trade_no, account, gateway, scene, sku, price, diamonds, turn, status, created_at) "
+            "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, 0, $10)",
+            {order.orderId, order.tradeNo, order.account, order.gateway, order.scene, order.sku, order.price, order.diamonds,
+             int64_t{order.turn}, NowMillis()});
+    });
 }
 
 std::optional<OrderRow> Store::Order(const std::string& orderId) {
-    std::lock_guard lock(_mutex);
-    Statement select(_db,
-                     "SELECT order_id, trade_no, account, gateway, scene, sku, price, diamonds, turn, status FROM orders "
-                     "WHERE order_id = ?");
-    select.Bind(1, orderId);
-    if (!select.Step()) return std::nullopt;
-    OrderRow row;
-    row.orderId = select.Text(0);
-    row.tradeNo = select.Text(1);
-    row.account = select.Int(2);
-    row.gateway = select.Text(3);
-    row.scene = select.Text(4);
-    row.sku = select.Text(5);
-    row.price = select.Int(6);
-    row.diamonds = select.Int(7);
-    row.turn = static_cast<int32_t>(select.Int(8));
-    row.status = static_cast<int32_t>(select.Int(9));
-    return row;
+    std::optional<OrderRow> order;
+    _database->Use([&](SqlSession& session) {
+        SqlRows rows = session.Run(
+            "SELECT order_id, trade_no, account, gateway, scene, sku, price, diamonds, turn, status FROM orders "
+            "WHERE order_id = $1",
+            {orderId});
+        if (rows.Empty()) return;
+        OrderRow row;
+        row.orderId = rows.Text(0, 0);
+        row.tradeNo = rows.Text(0, 1);
+        row.account = rows.Int(0, 2);
+        row.gateway = rows.Text(0, 3);
+        row.scene = rows.Text(0, 4);
+        row.sku = rows.Text(0, 5);
+        row.price = rows.Int(0, 6);
+        row.diamonds = rows.Int(0, 7);
+        row.turn = static_cast<int32_t>(rows.Int(0, 8));
+        row.status = static_cast<int32_t>(rows.Int(0, 9));
+        order = row;
+    });
+    return order;
 }
 
 bool Store::PayOrder(const std::string& orderId, int64_t account) {
-    std::lock_guard lock(_mutex);
-    Transaction transaction(_db);
-    Statement select(_db, "SELECT diamonds FROM orders WHERE order_id = ? AND account = ? AND status = 0");
-    select.Bind(1, orderId).Bind(2, account);
-    if (!select.Step()) return false;
-    int64_t diamonds = select.Int(0);
-    Statement(_db, "UPDATE orders SET status = 1 WHERE order_id = ?").Bind(1, orderId).Run();
-    Statement(_db,
-              "INSERT INTO balances(account, prop, amount) VALUES (?, 1, ?) "
-              "ON CONFLICT(account, prop) DO UPDATE SET amount = amount + excluded.amount")
-        .Bind(1, account)
-        .Bind(2, diamonds)
-        .Run();
-    transaction.Commit();
-    return true;
+    bool paid = false;
+    _database->Transact([&](SqlSession& session) {
+        SqlRows rows =
+            session.Run("SELECT diamonds FROM orders WHERE order_id = $1 AND account = $2 AND status = 0", {orderId, account});
+        paid = !rows.Empty();
+        if (!paid) return;
+        session.Run("UPDATE orders SET status = 1 WHERE order_id = $1", {orderId});
+        session.Run(AddToBalance, {account, int64_t{1}, rows.Int(0, 0)});
+    });
+    return paid;
 }
 
 std::vector<int64_t> Store::StartGame(const GameRow& game, int32_t prop, const std::vector<GameSeatRow>& seats) {
-    std::lock_guard lock(_mutex);
-    Transaction transaction(_db);
-    Statement(_db, "INSERT INTO games(game_id, season, started_at, status) VALUES (?, ?, ?, 'playing')")
-        .Bind(1, game.gameId)
-        .Bind(2, game.seasonId)
-        .Bind(3, game.startedAt)
-        .Run();
     std::vector<int64_t> stakes;
-    for (const GameSeatRow& seat : seats) {
-        Statement select(_db, "SELECT amount FROM balances WHERE account = ? AND prop = ?");
-        select.Bind(1, seat.account).Bind(2, prop);
-        int64_t stake = select.Step() ? select.Int(0) : 0;
-        Statement(_db, "UPDATE balances SET amount = 0 WHERE account = ? AND prop = ?").Bind(1, seat.account).Bind(2, prop).Run();
-        Statement(_db, "INSERT INTO game_seats(game_id, account, seat, prop, stake) VALUES (?, ?, ?, ?, ?)")
-            .Bind(1, game.gameId)
-            .Bind(2, seat.account)
-            .Bind(3, seat.seat)
-            .Bind(4, prop)
-            .Bind(5, stake)
-            .Run();
-        AddLedger(game.gameId, LedgerRow{seat.seat, seat.account, 0, "stake", stake});
-        stakes.push_back(stake);
-    }
-    transaction.Commit();
+    _database->Transact([&](SqlSession& session) {
+        stakes.clear();
+        session.Run("INSERT INTO games(game_id, season, started_at, status) VALUES ($1, $2, $3, 'playing')",
+                    {game.gameId, game.seasonId, game.startedAt});
+        for (const GameSeatRow& seat : seats) {
+            const int64_t stake = BalanceIn(session, seat.account, prop);
+            session.Run("UPDATE balances SET amount = 0 WHERE account = $1 AND prop = $2", {seat.account, int64_t{prop}});
+            session.Run("INSERT INTO game_seats(game_id, account, seat, prop, stake) VALUES ($1, $2, $3, $4, $5)",
+                        {game.gameId, seat.account, int64_t{seat.seat}, int64_t{prop}, stake});
+            AddLedger(session, game.gameId, LedgerRow{seat.seat, seat.account, 0, "stake", stake});
+            stakes.push_back(stake);
+        }
+    });
     return stakes;
 }
 
 int64_t Store::AddStake(const std::string& gameId, int64_t account) {
-    std::lock_guard lock(_mutex);
-    Transaction transaction(_db);
-    Statement seat(_db, "SELECT prop, seat FROM game_seats WHERE game_id = ? AND account = ?");
-    seat.Bind(1, gameId).Bind(2, account);
-    if (!seat.Step()) return 0;
-    int64_t prop = seat.Int(0);
-    int32_t seatNumber = static_cast<int32_t>(seat.Int(1));
-    Statement select(_db, "SELECT amount FROM balances WHERE account = ? AND prop = ?");
-    select.Bind(1, account).Bind(2, prop);
-    int64_t amount = select.Step() ? select.Int(0) : 0;
-    if (amount <= 0) return 0;
-    Statement(_db, "UPDATE balances SET amount = 0 WHERE account = ? AND prop = ?").Bind(1, account).Bind(2, prop).Run();
-    Statement(_db, "UPDATE game_seats SET stake = stake + ? WHERE game_id = ? AND account = ?")
-        .Bind(1, amount)
-        .Bind(2, gameId)
-        .Bind(3, account)
-        .Run();
-    AddLedger(gameId, LedgerRow{seatNumber, account, 0, "topup", amount});
-    transaction.Commit();
+    int64_t amount = 0;
+    _database->Transact([&](SqlSession& session) {
+        amount = 0;
+        SqlRows seat = session.Run("SELECT prop, seat FROM game_seats WHERE game_id = $1 AND account = $2", {gameId, account});
+        if (seat.Empty()) return;
+        const int64_t prop = seat.Int(0, 0);
+        const auto seatNumber = static_cast<int32_t>(seat.Int(0, 1));
+        const int64_t held = BalanceIn(session, account, prop);
+        if (held <= 0) return;
+        session.Run("UPDATE balances SET amount = 0 WHERE account = $1 AND prop = $2", {account, prop});
+        session.Run("UPDATE game_seats SET stake = stake + $1 WHERE game_id = $2 AND account = $3", {held, gameId, account});
+        AddLedger(session, gameId, LedgerRow{seatNumber, account, 0, "topup", held});
+        amount = held;
+    });
     return amount;
 }
 
 void Store::ReturnStake(const std::string& gameId, int64_t account, int64_t amount) {
-    std::lock_guard lock(_mutex);
-    Transaction transaction(_db);
-    Statement seat(_db, "SELECT seat FROM game_seats WHERE game_id = ? AND account = ?");
-    seat.Bind(1, gameId).Bind(2, account);
-    if (!seat.Step()) return;
-    AddLedger(gameId, LedgerRow{static_cast<int32_t>(seat.Int(0)), account, 0, "topup", -amount});
-    Statement(_db, "UPDATE game_seats SET stake = stake - ? WHERE game_id = ? AND account = ?")
-        .Bind(1, amount)
-        .Bind(2, gameId)
-        .Bind(3, account)
-        .Run();
-    Statement(_db,
-              "UPDATE balances SET amount = amount + ? WHERE account = ? AND "
-              "prop = (SELECT prop FROM game_seats WHERE game_id = ? AND account = ?)")
-        .Bind(1, amount)
-        .Bind(2, account)
-        .Bind(3, gameId)
-        .Bind(4, account)
-        .Run();
-    transaction.Commit();
-}
-
-void Store::AddLedger(const std::string& gameId, const LedgerRow& row) {
-    Statement(_db, "INSERT INTO game_ledger(game_id, seat, account, turn, kind, amount) VALUES (?, ?, ?, ?, ?, ?)")
-        .Bind(1, gameId)
-        .Bind(2, row.seat)
-        .Bind(3, row.account)
-        .Bind(4, row.turn)
-        .Bind(5, row.kind)
-        .Bind(6, row.amount)
-        .Run();
+    _database->Transact([&](SqlSession& session) {
+        SqlRows seat = session.Run("SELECT seat, prop FROM game_seats WHERE game_id = $1 AND account = $2", {gameId, account});
+        if (seat.Empty()) return;
+        AddLedger(session, gameId, LedgerRow{static_cast<int32_t>(seat.Int(0, 0)), account, 0, "topup", -amount});
+        session.Run("UPDATE game_seats SET stake = stake - $1 WHERE game_id = $2 AND account = $3", {amount, gameId, account});
+        session.Run("UPDATE balances SET amount = amount + $1 WHERE account = $2 AND prop = $3", {amount, account, seat.Int(0, 1)});
+    });
 }
 
 void Store::RecordPlay(const std::string& gameId, int32_t turn, const std::vector<LedgerRow>& changes) {
-    std::lock_guard lock(_mutex);
-    Transaction transaction(_db);
-    for (LedgerRow row : changes) {
-        row.turn = turn;
-        row.kind = "play";
-        AddLedger(gameId, row);
-    }
-    transaction.Commit();
-}
-
-std::vector<std::pair<int64_t, int64_t>> Store::Settle(const std::string& gameId, const std::string& status,
-                                                       const std::vector<uint8_t>& result) {
-    Statement(_db, "UPDATE games SET status = ?, result = ? WHERE game_id = ?").Bind(1, status).Bind(2, result).Bind(3, gameId).Run();
-    Statement seats(_db,
-                    "SELECT s.seat, s.account, s.prop, COALESCE((SELECT SUM(l.amount) FROM game_ledger l "
-                    "WHERE l.game_id = s.game_id AND l.seat = s.seat), s.stake) FROM game_seats s WHERE s.game_id = ? ORDER BY s.seat");
-    seats.Bind(1, gameId);
-    std::vector<std::pair<int64_t, int64_t>> payouts;
-    struct Payout {
-        int32_t seat;
-        int64_t account, prop, amount;
-    };
-    std::vector<Payout> due;
-    while (seats.Step())
-        due.push_back({static_cast<int32_t>(seats.Int(0)), seats.Int(1), seats.Int(2), std::max<int64_t>(0, seats.Int(3))});
-    for (const Payout& payout : due) {
-        Statement(_db,
-                  "INSERT INTO balances(account, prop, amount) VALUES (?, ?, ?) "
-                  "ON CONFLICT(account, prop) DO UPDATE SET amount = amount + excluded.amount")
-            .Bind(1, payout.account)
-            .Bind(2, payout.prop)
-            .Bind(3, payout.amount)
-            .Run();
-        AddLedger(gameId, LedgerRow{payout.seat, payout.account, 0, "payout", -payout.amount});
-        Statement(_db, "UPDATE game_seats SET stake = 0 WHERE game_id = ? AND seat = ?").Bind(1, gameId).Bind(2, payout.seat).Run();
-        payouts.emplace_back(payout.account, payout.amount);
-    }
-    return payouts;
+    _database->Transact([&](SqlSession& session) {
+        for (LedgerRow row : changes) {
+            row.turn = turn;
+            row.kind = "play";
+            AddLedger(session, gameId, row);
+        }
+    });
 }
 
 std::vector<std::pair<int64_t, int64_t>> Store::EndGame(const std::string& gameId, const std::string& status,
                                                         const std::vector<uint8_t>& result) {
-    std::lock_guard lock(_mutex);
-    Transaction transaction(_db);
-    auto payouts = Settle(gameId, status, result);
-    transaction.Commit();
+    std::vector<std::pair<int64_t, int64_t>> payouts;
+    _database->Transact([&](SqlSession& session) { payouts = Settle(session, gameId, status, result); });
     return payouts;
 }
 
 std::vector<LedgerRow> Store::Ledger(const std::string& gameId) {
-    std::lock_guard lock(_mutex);
-    Statement select(_db, "SELECT seat, account, turn, kind, amount FROM game_ledger WHERE game_id = ? ORDER BY line");
-    select.Bind(1, gameId);
-    std::vector<LedgerRow> rows;
-    while (select.Step())
-        rows.push_back({static_cast<int32_t>(select.Int(0)), select.Int(1), static_cast<int32_t>(select.Int(2)), select.Text(3),
-                        select.Int(4)});
-    return rows;
+    std::vector<LedgerRow> lines;
+    _database->Use([&](SqlSession& session) {
+        SqlRows rows =
+            session.Run("SELECT seat, account, turn, kind, amount FROM game_ledger WHERE game_id = $1 ORDER BY line", {gameId});
+        for (std::size_t i = 0; i < rows.Size(); ++i)
+            lines.push_back({static_cast<int32_t>(rows.Int(i, 0)), rows.Int(i, 1), static_cast<int32_t>(rows.Int(i, 2)),
+                             rows.Text(i, 3), rows.Int(i, 4)});
+    });
+    return lines;
 }
 
 std::optional<GameRow> Store::Game(const std::string& gameId) {
-    std::lock_guard lock(_mutex);
-    Statement select(_db, "SELECT game_id, season, started_at, status, result FROM games WHERE game_id = ?");
-    select.Bind(1, gameId);
-    if (!select.Step()) return std::nullopt;
-    return GameRow{select.Text(0), select.Text(1), select.Int(2), select.Text(3), select.Blob(4)};
+    std::optional<GameRow> game;
+    _database->Use([&](SqlSession& session) {
+        SqlRows rows = session.Run("SELECT game_id, season, started_at, status, result FROM games WHERE game_id = $1", {gameId});
+        if (!rows.Empty()) game = GameRow{rows.Text(0, 0), rows.Text(0, 1), rows.Int(0, 2), rows.Text(0, 3), rows.Blob(0, 4)};
+    });
+    return game;
 }
 
 std::vector<GameSeatRow> Store::GameSeats(const std::string& gameId) {
-    std::lock_guard lock(_mutex);
-    Statement select(_db, "SELECT account, seat FROM game_seats WHERE game_id = ? ORDER BY seat");
-    select.Bind(1, gameId);
     std::vector<GameSeatRow> seats;
-    while (select.Step()) seats.push_back({select.Int(0), static_cast<int32_t>(select.Int(1))});
+    _database->Use([&](SqlSession& session) {
+        SqlRows rows = session.Run("SELECT account, seat FROM game_seats WHERE game_id = $1 ORDER BY seat", {gameId});
+        for (std::size_t i = 0; i < rows.Size(); ++i) seats.push_back({rows.Int(i, 0), static_cast<int32_t>(rows.Int(i, 1))});
+    });
     return seats;
 }
 
 int Store::AbandonPlaying() {
-    std::lock_guard lock(_mutex);
-    Transaction transaction(_db);
-    std::vector<std::string> playing;
-    Statement select(_db, "SELECT game_id FROM games WHERE status = 'playing'");
-    while (select.Step()) playing.push_back(select.Text(0));
-    for (const std::string& gameId : playing) Settle(gameId, "abandoned", {});
-    transaction.Commit();
-    return static_cast<int>(playing.size());
+    int count = 0;
+    _database->Transact([&](SqlSession& session) {
+        SqlRows playing = session.Run("SELECT game_id FROM games WHERE status = 'playing'");
+        for (std::size_t i = 0; i < playing.Size(); ++i) Settle(session, playing.Text(i, 0), "abandoned", {});
+        count = static_cast<int>(playing.Size());
+    });
+    return count;
 }
 
 }  // namespace scmj::server

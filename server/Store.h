@@ -1,17 +1,21 @@
 #pragma once
-// The server's SQLite database: accounts, tokens (hashed), balances per currency, game statistics,
-// login codes, orders and games. One connection in WAL mode, serialised by a mutex; every query is
-// a prepared statement with bound values. Owned by the Server; used from any thread.
+// The server's storage: accounts, tokens (hashed), balances per currency, game statistics, login
+// codes, orders and games with their ledgers. Kept in a SQLite file (the embedded default) or a
+// PostgreSQL database shared by several nodes; both take the same versioned schema and the same
+// prepared statements, and every change of money is one transaction that a concurrent one cannot
+// interleave with. Owned by the Server; used from any thread.
 #include <cstdint>
-#include <filesystem>
-#include <mutex>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-struct sqlite3;
-
 namespace scmj::server {
+
+namespace detail {
+class Database;
+class SqlSession;
+}  // namespace detail
 
 struct AccountRow {
     int64_t id = 0;
@@ -89,8 +93,10 @@ struct GameRow {
 
 class Store {
 public:
-    // Opens (creating when needed) the database file; ":memory:" gives a private in-memory one.
-    explicit Store(const std::filesystem::path& file, StartingBalances starting = {});
+    // Opens a PostgreSQL database (a postgresql:// URL, through at most `connections` connections)
+    // or a SQLite file (created when needed; ":memory:" gives a private in-memory one), and brings
+    // its schema up to this version.
+    explicit Store(const std::string& location, StartingBalances starting = {}, int connections = 8);
     ~Store();
     Store(const Store&) = delete;
     Store& operator=(const Store&) = delete;
@@ -148,17 +154,18 @@ public:
     // ledger and marked abandoned, exactly as a stop saves a running game; the count of such games.
     int AbandonPlaying();
 
-private:
-    AccountRow AccountWhere(const char* column, const std::string& value);
-    std::optional<AccountRow> ReadAccount(const char* sql, const std::string& value);
-    void Exec(const char* sql);
-    void CreateBalances(int64_t account);
-    void AddLedger(const std::string& gameId, const LedgerRow& row);
-    std::vector<std::pair<int64_t, int64_t>> Settle(const std::string& gameId, const std::string& status,
-                                                    const std::vector<uint8_t>& result);
+    // The file or URL (password masked), for logs.
+    std::string Describe() const;
+    bool IsPostgres() const;
+    // The number of schema steps applied.
+    int SchemaVersion();
 
-    std::mutex _mutex;
-    sqlite3* _db = nullptr;
+private:
+    void Migrate();
+    AccountRow AccountWhere(const char* column, const std::string& value);
+    void CreateBalances(detail::SqlSession& session, int64_t account);
+
+    std::unique_ptr<detail::Database> _database;
     StartingBalances _starting;
 };
 

@@ -81,7 +81,7 @@ void AddServerCommand(CLI::App& app) {
     CLI::App* command = app.add_subcommand("server", "Run the reference game server (HTTP API and game socket on one port)");
     command->add_option("--host", options->host, "Address to listen on")->default_str("127.0.0.1");
     command->add_option("--port", options->port, "Port to listen on; 0 picks a free port")->default_str("3324");
-    command->add_option("--db", options->database, "SQLite database file")->default_str("the user's data directory");
+    command->add_option("--db", options->database, "SQLite database file, or a postgresql:// URL")->default_str("the user's data directory");
     command->add_option("--config", options->configFile, "Configuration file (JSON)")->check(CLI::ExistingFile);
     command->add_flag("--allow-mock-login", options->allowMockLogin, "Enable /api/v1/login/mock (development only)");
     command->add_option("--bot-wait", options->botWait,

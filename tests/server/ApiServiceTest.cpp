@@ -71,14 +71,18 @@ TEST_F(ApiServiceTest, CallsWithoutAValidTokenAnswerAnErrorAndNoData) {
 
 TEST_F(ApiServiceTest, TokensAreStoredOnlyAsHashes) {
     std::string token = Token();
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(config.database.c_str(), &db), SQLITE_OK);
-    sqlite3_stmt* select = nullptr;
-    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT hash FROM tokens", -1, &select, nullptr), SQLITE_OK);
     std::vector<std::string> hashes;
-    while (sqlite3_step(select) == SQLITE_ROW) hashes.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(select, 0)));
-    sqlite3_finalize(select);
-    sqlite3_close(db);
+    if (TestPostgres::Selected()) {
+        hashes = TestPostgres::Column(config.database.string(), "SELECT hash FROM tokens");
+    } else {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(config.database.c_str(), &db), SQLITE_OK);
+        sqlite3_stmt* select = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT hash FROM tokens", -1, &select, nullptr), SQLITE_OK);
+        while (sqlite3_step(select) == SQLITE_ROW) hashes.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(select, 0)));
+        sqlite3_finalize(select);
+        sqlite3_close(db);
+    }
     ASSERT_EQ(hashes.size(), 1u);
     EXPECT_EQ(hashes[0], Sha256Hex(token));
 }

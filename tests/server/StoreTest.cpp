@@ -13,7 +13,7 @@ class StoreTest : public ::testing::Test {
 protected:
     void TearDown() override { std::filesystem::remove_all(folder); }
     std::filesystem::path folder = FreshFolder();
-    std::filesystem::path file = folder / "store.db";
+    std::string file = TestDatabase(folder / "store.db");
 };
 
 TEST_F(StoreTest, AGameHoldsItsPlayersStakesAndPaysOutTheEndBalances) {

@@ -1,5 +1,6 @@
 #pragma once
-// A server started in-process on a free loopback port with a database in a fresh folder.
+// A server started in-process on a free loopback port with a database in a fresh folder (or a
+// fresh PostgreSQL database when the run selects PostgreSQL).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,9 +10,15 @@
 #include <random>
 
 #include "support/TestClients.h"
+#include "support/TestPostgres.h"
 #include "support/TestServer.h"
 
 namespace scmj::server::testing {
+
+inline ServerConfig WithTestDatabase(ServerConfig config, const std::filesystem::path& folder) {
+    config.database = TestDatabase(folder / "server.db");
+    return config;
+}
 
 class ServerTest : public ::testing::Test {
 protected:
@@ -30,7 +37,7 @@ protected:
     }
 
     std::filesystem::path folder = FreshFolder();
-    ServerConfig config = TestConfig(folder);
+    ServerConfig config = WithTestDatabase(TestConfig(folder), folder);
     std::unique_ptr<Server> server;
     CapturingCodeSender* codes = nullptr;
     uint16_t port = 0;
