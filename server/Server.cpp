@@ -35,7 +35,8 @@ void Server::Start() {
         _loops.push_back(std::make_unique<boost::asio::io_context>(loops ? 1 : threads));
     boost::asio::io_context& first = *_loops.front();
     _store = std::make_unique<Store>(_config.database,
-                                     StartingBalances{_config.startingDiamonds, _config.startingBeans, _config.startingCoins});
+                                     StartingBalances{_config.startingDiamonds, _config.startingBeans, _config.startingCoins},
+                                     8, _config.node);
     if (int abandoned = _store->AbandonPlaying(); abandoned > 0)
         Logger().warn("{} games left running by an earlier process were saved as abandoned", abandoned);
     _storeWorker = std::make_unique<boost::asio::thread_pool>(1);

@@ -248,6 +248,8 @@ void Apply(const Json& root, ServerConfig& config) {
         config.threadModel = model == "loops" ? ServerConfig::ThreadModel::Loops : ServerConfig::ThreadModel::Pool;
     }
     json.Flag("botsFillSeats", config.botsFillSeats);
+    json.Text("node", config.node, false);
+    if (config.node.size() > 64) json.Refuse("node", "must be at most 64 bytes");
     if (json.Has("seed")) {
         uint64_t seed = 0;
         json.Whole("seed", seed, 0, INT64_MAX);

@@ -54,6 +54,9 @@ struct ServerConfig {
     // Empty: replays are not recorded.
     std::filesystem::path replayDirectory;
     bool allowMockLogin = false;
+    // The name of this node among the nodes sharing one database: a node settles at its start only
+    // the games it left running itself. Give each node its own, and the same one across restarts.
+    std::string node = "main";
     // Accounts that log in by the development login count as real-name checked: local play has
     // no person whose identity could be checked. Only with allowMockLogin.
     bool mockLoginVerified = false;

@@ -80,6 +80,10 @@ const std::vector<Migration>& Migrations() {
              "turn INTEGER NOT NULL, kind TEXT NOT NULL, amount BIGINT NOT NULL)",
              "CREATE INDEX game_ledger_game ON game_ledger(game_id, seat)",
          }},
+        // 2: the node that runs each game, so a node settles only its own games at a restart.
+        {{"ALTER TABLE games ADD COLUMN node TEXT NOT NULL DEFAULT 'main'"},
+         {"ALTER TABLE games ADD COLUMN node TEXT NOT NULL DEFAULT 'main'",
+          "CREATE INDEX games_playing ON games(node) WHERE status = 'playing'"}},
     };
     return migrations;
 }
@@ -136,7 +140,8 @@ std::vector<std::pair<int64_t, int64_t>> Settle(SqlSession& session, const std::
 
 }  // namespace
 
-Store::Store(const std::string& location, StartingBalances starting, int connections) : _starting(starting) {
+Store::Store(const std::string& location, StartingBalances starting, int connections, std::string node)
+    : _starting(starting), _node(std::move(node)) {
     _database = detail::IsPostgresUrl(location) ? detail::OpenPostgres(location, connections) : detail::OpenSqlite(location);
     Migrate();
 }
@@ -387,8 +392,8 @@ std::vector<int64_t> Store::StartGame(const GameRow& game, int32_t prop, const s
     std::vector<int64_t> stakes;
     _database->Transact([&](SqlSession& session) {
         stakes.clear();
-        session.Run("INSERT INTO games(game_id, season, started_at, status) VALUES ($1, $2, $3, 'playing')",
-                    {game.gameId, game.seasonId, game.startedAt});
+        session.Run("INSERT INTO games(game_id, season, started_at, status, node) VALUES ($1, $2, $3, 'playing', $4)",
+                    {game.gameId, game.seasonId, game.startedAt, _node});
         for (const GameSeatRow& seat : seats) {
             const int64_t stake = BalanceIn(session, seat.account, prop);
             session.Run("UPDATE balances SET amount = 0 WHERE account = $1 AND prop = $2", {seat.account, int64_t{prop}});
@@ -479,7 +484,7 @@ std::vector<GameSeatRow> Store::GameSeats(const std::string& gameId) {
 int Store::AbandonPlaying() {
     int count = 0;
     _database->Transact([&](SqlSession& session) {
-        SqlRows playing = session.Run("SELECT game_id FROM games WHERE status = 'playing'");
+        SqlRows playing = session.Run("SELECT game_id FROM games WHERE status = 'playing' AND node = $1", {_node});
         for (std::size_t i = 0; i < playing.Size(); ++i) Settle(session, playing.Text(i, 0), "abandoned", {});
         count = static_cast<int>(playing.Size());
     });

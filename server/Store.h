@@ -96,7 +96,9 @@ public:
     // Opens a PostgreSQL database (a postgresql:// URL, through at most `connections` connections)
     // or a SQLite file (created when needed; ":memory:" gives a private in-memory one), and brings
     // its schema up to this version.
-    explicit Store(const std::string& location, StartingBalances starting = {}, int connections = 8);
+    // Games are started under the name `node`, and AbandonPlaying settles only that node's games.
+    explicit Store(const std::string& location, StartingBalances starting = {}, int connections = 8,
+                   std::string node = "main");
     ~Store();
     Store(const Store&) = delete;
     Store& operator=(const Store&) = delete;
@@ -150,8 +152,9 @@ public:
     std::vector<LedgerRow> Ledger(const std::string& gameId);
     std::optional<GameRow> Game(const std::string& gameId);
     std::vector<GameSeatRow> GameSeats(const std::string& gameId);
-    // Every game still marked playing (left by a process that was killed) is settled from its
-    // ledger and marked abandoned, exactly as a stop saves a running game; the count of such games.
+    // Every game of this node still marked playing (left by a process that was killed) is settled
+    // from its ledger and marked abandoned, exactly as a stop saves a running game; the count of
+    // such games. Games other nodes run on the same database are left alone.
     int AbandonPlaying();
 
     // The file or URL (password masked), for logs.
@@ -167,6 +170,7 @@ private:
 
     std::unique_ptr<detail::Database> _database;
     StartingBalances _starting;
+    std::string _node;
 };
 
 }  // namespace scmj::server

@@ -15,6 +15,7 @@ struct ServerOptions {
     std::string host;
     uint16_t port = 0;
     std::string database;
+    std::string node;
     std::string configFile;
     bool allowMockLogin = false;
     double botWait = 0;
@@ -45,6 +46,7 @@ void RunServer(const ServerOptions& options, const CLI::App& command) {
     if (command.count("--host")) config.host = options.host;
     if (command.count("--port")) config.port = options.port;
     if (command.count("--db")) config.database = options.database;
+    if (command.count("--node")) config.node = options.node;
     if (command.count("--allow-mock-login")) config.allowMockLogin = true;
     if (command.count("--bot-wait")) {
         config.botsFillSeats = options.botWait >= 0;
@@ -82,6 +84,9 @@ void AddServerCommand(CLI::App& app) {
     command->add_option("--host", options->host, "Address to listen on")->default_str("127.0.0.1");
     command->add_option("--port", options->port, "Port to listen on; 0 picks a free port")->default_str("3324");
     command->add_option("--db", options->database, "SQLite database file, or a postgresql:// URL")->default_str("the user's data directory");
+    command->add_option("--node", options->node,
+                        "This node's name among the nodes sharing one database; it settles only its own games")
+        ->default_str("main");
     command->add_option("--config", options->configFile, "Configuration file (JSON)")->check(CLI::ExistingFile);
     command->add_flag("--allow-mock-login", options->allowMockLogin, "Enable /api/v1/login/mock (development only)");
     command->add_option("--bot-wait", options->botWait,

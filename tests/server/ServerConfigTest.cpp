@@ -80,6 +80,7 @@ TEST(ServerConfigTest, EveryBadValueIsRefusedWithAMessageNamingItsKey) {
         {R"({"port": -1})", "port"},
         {R"({"port": 80.5})", "port"},
         {R"({"host": ""})", "host"},
+        {R"({"node": ""})", "node"},
         {R"({"threads": -2})", "threads"},
         {R"({"allowMockLogin": "yes"})", "allowMockLogin"},
         {R"({"timeouts": {"httpRead": 0}})", "timeouts.httpRead"},

@@ -83,8 +83,8 @@ TEST_F(StorePostgresTest, SpendsAndExchangesAtOnceNeverTakeMoreThanTheBalance) {
 }
 
 TEST_F(StorePostgresTest, TheSchemaIsMadeOnceAndANewerOneIsRefused) {
-    OnThreads(4, [&](Store& node, int) { EXPECT_EQ(node.SchemaVersion(), 1); });
-    EXPECT_EQ(TestPostgres::Column(url, "SELECT count(*) FROM schema_version"), std::vector<std::string>{"1"});
+    OnThreads(4, [&](Store& node, int) { EXPECT_EQ(node.SchemaVersion(), 2); });
+    EXPECT_EQ(TestPostgres::Column(url, "SELECT count(*) FROM schema_version"), std::vector<std::string>{"2"});
     TestPostgres::Column(url, "INSERT INTO schema_version(version, applied_at) VALUES (99, 0)");
     try {
         Store newer(url);

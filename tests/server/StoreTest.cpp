@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <map>
 
@@ -8,6 +9,13 @@
 
 namespace scmj::server::testing {
 namespace {
+
+void TestSqlite(const std::string& file, const char* sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+}
 
 class StoreTest : public ::testing::Test {
 protected:
@@ -61,6 +69,41 @@ TEST_F(StoreTest, AGameAKilledProcessLeftRunningIsSettledFromItsLedgerLikeAStopp
     EXPECT_EQ(reopened.Game("g1")->status, "abandoned");
     EXPECT_EQ(reopened.AbandonPlaying(), 0);
     EXPECT_EQ(reopened.Balance(a, 2), 4200);
+}
+
+TEST_F(StoreTest, ARestartedNodeSettlesOnlyTheGamesItLeftRunning) {
+    int64_t a = 0, b = 0;
+    {
+        Store east(file, StartingBalances{0, 5000, 0}, 2, "east");
+        Store west(file, StartingBalances{0, 5000, 0}, 2, "west");
+        a = east.AccountByUserId("a").id;
+        b = west.AccountByUserId("b").id;
+        east.StartGame(GameRow{"ge", "s", 1, "playing", {}}, 2, {{a, 1}});
+        west.StartGame(GameRow{"gw", "s", 1, "playing", {}}, 2, {{b, 1}});
+    }
+    Store east(file, {}, 2, "east");
+    EXPECT_EQ(east.AbandonPlaying(), 1);
+    EXPECT_EQ(east.Game("ge")->status, "abandoned");
+    EXPECT_EQ(east.Balance(a, 2), 5000);
+    // The other node's game runs on with its stake.
+    EXPECT_EQ(east.Game("gw")->status, "playing");
+    EXPECT_EQ(east.Balance(b, 2), 0);
+}
+
+TEST_F(StoreTest, AFileMadeBeforeSchemaVersionsIsTakenOverAndMigrated) {
+    if (TestPostgres::Selected()) GTEST_SKIP() << "a SQLite file of the first release";
+    {
+        // The tables of the first release, without a version table.
+        Store first(file);
+        first.AccountByUserId("old");
+    }
+    TestSqlite(file, "DROP TABLE schema_version");
+    TestSqlite(file, "ALTER TABLE games DROP COLUMN node");
+    Store store(file);
+    EXPECT_EQ(store.SchemaVersion(), 2);
+    EXPECT_EQ(store.AccountByUserId("old").userId, "old");
+    store.StartGame(GameRow{"g", "s", 1, "playing", {}}, 2, {{store.AccountByUserId("old").id, 1}});
+    EXPECT_EQ(store.AbandonPlaying(), 1);
 }
 
 TEST_F(StoreTest, MoneyNeverGoesBelowZero) {
