@@ -207,14 +207,18 @@ SeatPlayer GameHub::PlayerOf(int64_t account, int32_t prop) {
 }
 
 void GameHub::Join(const std::shared_ptr<SocketConnection>& connection, const std::string& seq, const JoinMatchReq& request) {
-    const SeasonConfig* season = _config.FindSeason(*request.season);
-    if (!season) return ReplyError(connection, seq, codes::UnknownSeason, "unknown season");
+    const std::string asked = *request.season;
+    const SeasonConfig* named = _config.FindSeason(asked);
+    if (!named && !_config.LevelFor(asked, 0)) return ReplyError(connection, seq, codes::UnknownSeason, "unknown season");
     const int64_t account = connection->Account();
     if (RoomOf(account)) return ReplyError(connection, seq, codes::AlreadyPlaying, "already in a game");
-    // The balance is read behind any game end still being saved.
-    net::post(_storeExecutor, [this, connection, seq, season, account] {
+    // The balance (and for a level family the games played) is read behind any game end still
+    // being saved.
+    net::post(_storeExecutor, [this, connection, seq, named, asked, account] {
+        const SeasonConfig* season = named;
         int64_t balance = 0;
         try {
+            if (!season) season = _config.LevelFor(asked, _store.Stats(account).total);
             balance = _store.Balance(account, season->propType);
         } catch (const std::exception& e) {
             Logger().error("balance of account {}: {}", account, e.what());
@@ -222,7 +226,7 @@ void GameHub::Join(const std::shared_ptr<SocketConnection>& connection, const st
         }
         if (balance < season->balanceMin || (season->balanceMax > 0 && balance > season->balanceMax))
             return ReplyError(connection, seq, codes::BalanceOutOfRange, RangeRefusal(*season, balance));
-        Enqueue(connection, seq, season->id, account);
+        Enqueue(connection, seq, season->id, asked, account);
     });
 }
 
@@ -240,8 +244,8 @@ std::string GameHub::RangeRefusal(const SeasonConfig& season, int64_t balance) c
 }
 
 void GameHub::Enqueue(const std::shared_ptr<SocketConnection>& connection, const std::string& seq, const std::string& seasonId,
-                      int64_t account) {
-    net::post(_matchStrand, [this, connection, seq, seasonId, account] {
+                      const std::string& joinedAs, int64_t account) {
+    net::post(_matchStrand, [this, connection, seq, seasonId, joinedAs, account] {
         // A socket closed meanwhile has already been taken out of matchmaking.
         if (!connection->IsOpen()) return;
         {
@@ -256,9 +260,9 @@ void GameHub::Enqueue(const std::shared_ptr<SocketConnection>& connection, const
         }
         FormingTable& table = _forming[seasonId];
         MajTablePosition seat = SeatOrder[table.members.size()];
-        table.members.push_back({account, seat});
+        table.members.push_back({account, seat, joinedAs});
         JoinMatchResp response;
-        response.season = seasonId;
+        response.season = joinedAs;
         response.seat = seat;
         Reply(connection, seq, Message::Type::JOIN_MATCH_REQ, wire::Encode(response));
         if (table.members.size() == 4) return FormTable(seasonId, false);
@@ -281,17 +285,16 @@ void GameHub::OnMatchTimer(const std::string& seasonId, uint64_t generation) {
     if (_config.botsFillSeats) return FormTable(seasonId, true);
     std::vector<Waiting> members = std::move(it->second.members);
     _forming.erase(it);
-    NMatchTimeout timeout;
-    timeout.season = seasonId;
-    auto frame = std::make_shared<const std::vector<uint8_t>>(
-        wire::EncodeFrame("match-timeout", Message::Type::N_MATCH_TIMEOUT, timeout));
     for (const Waiting& member : members) {
         {
             std::lock_guard lock(_mutex);
             _accounts[member.account].matchingSeason.clear();
             _online[seasonId]--;
         }
-        SendTo(member.account, frame);
+        NMatchTimeout timeout;
+        timeout.season = member.joinedAs;
+        SendTo(member.account, std::make_shared<const std::vector<uint8_t>>(
+                                   wire::EncodeFrame("match-timeout", Message::Type::N_MATCH_TIMEOUT, timeout)));
     }
 }
 
@@ -322,6 +325,7 @@ void GameHub::FormTable(const std::string& seasonId, bool fillWithBots) {
     for (const Waiting& member : members) {
         int index = static_cast<int>(member.seat) - 1;
         seats[index] = PlayerOf(member.account, season.propType);
+        seats[index].joinedAs = member.joinedAs;
         taken[index] = true;
     }
     for (int i = 0; i < 4; ++i) {
@@ -351,7 +355,6 @@ void GameHub::FormTable(const std::string& seasonId, bool fillWithBots) {
     }
     auto room = std::make_shared<GameRoom>(*loop, _storeExecutor, *this, _store, _config, season, playId, seats, NextSeed());
     NMatchSuccess success;
-    success.season = seasonId;
     success.playId = playId;
     success.players.emplace();
     for (int i = 0; i < 4; ++i) {
@@ -367,7 +370,14 @@ void GameHub::FormTable(const std::string& seasonId, bool fillWithBots) {
     info.name = season.name;
     info.level = season.level;
     success.seasonInfo = info;
-    auto frame = std::make_shared<const std::vector<uint8_t>>(wire::EncodeFrame("match-success", Message::Type::N_MATCH_SUCCESS, success));
+    // Each player hears of the match under the name its join used.
+    std::map<std::string, Frame> frames;
+    for (const Waiting& member : members) {
+        Frame& frame = frames[member.joinedAs];
+        if (frame) continue;
+        success.season = member.joinedAs;
+        frame = std::make_shared<const std::vector<uint8_t>>(wire::EncodeFrame("match-success", Message::Type::N_MATCH_SUCCESS, success));
+    }
     {
         std::lock_guard lock(_mutex);
         _plays[playId] = room;
@@ -380,7 +390,7 @@ void GameHub::FormTable(const std::string& seasonId, bool fillWithBots) {
     }
     Logger().info("table {} formed in season {} with {} players", playId, seasonId, members.size());
     room->Open();
-    for (const Waiting& member : members) SendTo(member.account, frame);
+    for (const Waiting& member : members) SendTo(member.account, frames[member.joinedAs]);
 }
 
 void GameHub::SendTo(int64_t account, Frame frame) {

@@ -76,6 +76,8 @@ private:
     struct Waiting {
         int64_t account = 0;
         MajTablePosition seat = MajTablePosition::Center;
+        // The season id or the level family the join named; the player's answers carry it.
+        std::string joinedAs;
     };
     struct FormingTable {
         std::vector<Waiting> members;
@@ -89,7 +91,7 @@ private:
                     const std::string& msg);
     void Join(const std::shared_ptr<SocketConnection>& connection, const std::string& seq, const JoinMatchReq& request);
     void Enqueue(const std::shared_ptr<SocketConnection>& connection, const std::string& seq, const std::string& seasonId,
-                 int64_t account);
+                 const std::string& joinedAs, int64_t account);
     void Leave(int64_t account);
     // Runs `work` on the match strand after every join, leave and close the account sent before.
     void Ordered(int64_t account, std::function<void()> work);

@@ -372,7 +372,8 @@ void GameRoom::Resume(int64_t account) {
         if (index < 0 || !self->_game || self->_finished) return;
         self->_seats[index].hosted = false;
         NMatchResume resume;
-        resume.season = self->_season.id;
+        const std::string& joinedAs = self->_seats[index].player.joinedAs;
+        resume.season = joinedAs.empty() ? self->_season.id : joinedAs;
         resume.gameId = self->_gameId;
         resume.players = self->PlayersNow();
         resume.seat = SeatAt(index);

@@ -37,6 +37,9 @@ struct SeatPlayer {
     User user;
     // The balance shown at the match (the account's, or the computer player's funds).
     int64_t balance = 0;
+    // What the player's join named: the season's id, or the rule of a level family; the player's
+    // notifications carry it, so the next join asks the same again. Empty: the season's id.
+    std::string joinedAs;
 };
 
 // What a bankrupt seat owes, for the revive calls.

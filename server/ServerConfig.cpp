@@ -322,7 +322,8 @@ ServerConfig ServerConfig::Defaults() {
         season.propType = 2;
         config.seasons.push_back(season);
     }
-    for (int i = 0; i < 3; ++i) {
+    // The level list's nine levels, unlocked by games played; any balance may play them.
+    for (int i = 0; i < 9; ++i) {
         SeasonConfig level;
         level.id = "room1-" + std::to_string(i + 1);
         level.rule = "room1";
@@ -365,6 +366,28 @@ const SeasonConfig* ServerConfig::FindSeason(const std::string& id) const {
     for (const SeasonConfig& season : seasons)
         if (season.id == id) return &season;
     return nullptr;
+}
+
+int32_t ServerConfig::UnlockedLevel(int32_t playedGames) {
+    int32_t level = 0;
+    int64_t left = std::max(playedGames, 1);
+    for (int32_t k = 1; left >= 1; ++k) {
+        level = k;
+        left -= 15 * int64_t{k};
+    }
+    return level;
+}
+
+const SeasonConfig* ServerConfig::LevelFor(const std::string& rule, int32_t playedGames) const {
+    const int32_t unlocked = UnlockedLevel(playedGames);
+    const SeasonConfig* best = nullptr;
+    const SeasonConfig* lowest = nullptr;
+    for (const SeasonConfig& season : seasons) {
+        if (season.rule != rule) continue;
+        if (!lowest || season.level < lowest->level) lowest = &season;
+        if (season.level <= unlocked && (!best || season.level > best->level)) best = &season;
+    }
+    return best ? best : lowest;
 }
 
 std::filesystem::path ServerConfig::DefaultDatabase() {

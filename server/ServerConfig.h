@@ -131,6 +131,14 @@ struct ServerConfig {
     static ServerConfig FromJson(const std::string& text);
 
     const SeasonConfig* FindSeason(const std::string& id) const;
+    // A join may name a rule instead of one of its seasons, as the level list joins "room1": the
+    // player is seated at the level its played games have unlocked, that is the season of `rule`
+    // with the highest level not above it (or the rule's lowest level). Null when no season has
+    // the rule.
+    const SeasonConfig* LevelFor(const std::string& rule, int32_t playedGames) const;
+    // The highest level `playedGames` unlock: level k from 1 + 15 × (1 + 2 + … + (k − 1)) games,
+    // level 1 always.
+    static int32_t UnlockedLevel(int32_t playedGames);
     // The default database file in the user's data directory.
     static std::filesystem::path DefaultDatabase();
 };

@@ -6,6 +6,7 @@
 #include "engine/ui/List.h"
 #include "engine/ui/Text.h"
 #include "scenes/GuanqiaScene.h"
+#include "session/TransKey.h"
 
 namespace scmj::test {
 namespace {
@@ -65,6 +66,15 @@ TEST_F(GuanqiaSceneTest, TheServersStatisticsUnlockTheLevelsAndOnlyUnlockedOnesJ
     levels.GetChildAt(1)->Click();
     EXPECT_EQ(Transfer::instance().curGuanqia, 2);
     EXPECT_TRUE(LoadingShown());
+    // The server seats the player at its unlocked level and the match carries the game scene on.
+    ASSERT_TRUE(Pump([&] { return gameScenesOpened == 1; }));
+    EXPECT_FALSE(LoadingShown());
+    EXPECT_FALSE(ToastShown("匹配失败，请稍后再试"));
+    ASSERT_TRUE(gameHandOff);
+    EXPECT_EQ(std::get<std::string>(gameHandOff->at(TransKey::SEASON)), "room1");
+    const Season& level = std::get<Season>(gameHandOff->at(TransKey::SEASONINFO));
+    EXPECT_EQ(level.id, "room1-2");
+    EXPECT_EQ(level.level, 2);
 }
 
 TEST_F(GuanqiaSceneTest, TheAchievementsAndIntroductionArePagesThatBackLeavesFirst) {

@@ -230,7 +230,7 @@ TEST_F(ApiServiceTest, SeasonsAreListedPerRule) {
     }
     auto levels = Get(port, "/api/v1/seasons?rule=room1&token=" + token).Data<SeasonResponse>();
     ASSERT_TRUE(levels.list);
-    EXPECT_EQ(levels.list->size(), 3u);
+    EXPECT_EQ(levels.list->size(), 9u);
     EXPECT_TRUE(Get(port, "/api/v1/seasons?rule=none&token=" + token).Data<SeasonResponse>().list->empty());
 }
 

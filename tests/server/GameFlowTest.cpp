@@ -73,6 +73,28 @@ TEST_F(GameFlowTest, ComputerPlayersFillTheTableAfterTheWait) {
     EXPECT_EQ(bots, 3);
 }
 
+TEST_F(GameFlowTest, TheLevelListsJoinOfTheLevelFamilyPlaysTheUnlockedLevel) {
+    Start();
+    Seat alice = Connect("alice");
+    const int64_t account = server->GetStore().AccountByUserId("alice").id;
+    // Sixteen games played unlock the second level.
+    for (int i = 0; i < 16; ++i) server->GetStore().AddResult(account, false, 0, 0, 0);
+    // The player hears of its match under the family's name, as its join asked.
+    NMatchSuccess match = Match(*alice.socket, "room1");
+    EXPECT_EQ(match.season, "room1");
+    ASSERT_TRUE(match.seasonInfo);
+    EXPECT_EQ(match.seasonInfo->id, "room1-2");
+    EXPECT_EQ(match.seasonInfo->level, 2);
+    Ready(*alice.socket, match);
+    auto log = PlayToGameOver(*alice.socket);
+    ASSERT_TRUE(log.over);
+    EXPECT_EQ(Get(port, "/api/v1/combat/profile?token=" + alice.token).Data<scmj::CombatProfile>().total, 17);
+    auto round = Get(port, "/api/v1/combat/round?gameId=" + log.gameId + "&token=" + alice.token);
+    EXPECT_EQ(round.Code(), 0);
+    // The next game asks the family again.
+    EXPECT_EQ(Match(*alice.socket, "room1").seasonInfo->id, "room1-2");
+}
+
 TEST_F(GameFlowTest, HumansInOneSeasonShareATableOnDifferentSeats) {
     config.botWait = std::chrono::milliseconds(2000);
     Start();

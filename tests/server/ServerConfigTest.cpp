@@ -43,6 +43,33 @@ TEST(ServerConfigTest, DefaultSeasonsLeaveANewcomerRoomToWinAndAWayInForEveryBal
     }
 }
 
+TEST(ServerConfigTest, ALevelFamilyResolvesToTheLevelThePlayedGamesUnlock) {
+    // The thresholds of the level list: level k from 1 + 15 × (1 + … + (k − 1)) games.
+    ServerConfig defaults = ServerConfig::Defaults();
+    ServerConfig three = ServerConfig::FromJson(R"({"seasons": [
+        {"id": "b", "rule": "room1", "name": "two", "level": 2}, {"id": "a", "rule": "room1", "name": "one", "level": 1},
+        {"id": "c", "rule": "room1", "name": "five", "level": 5}, {"id": "s", "rule": "scmj", "name": "s", "level": 9}]})");
+    struct Case {
+        const ServerConfig* config;
+        int32_t played;
+        const char* season;
+    };
+    for (const Case& c : {Case{&defaults, 0, "room1-1"}, Case{&defaults, 15, "room1-1"}, Case{&defaults, 16, "room1-2"},
+                          Case{&defaults, 46, "room1-3"}, Case{&defaults, 540, "room1-8"}, Case{&defaults, 541, "room1-9"},
+                          Case{&defaults, 1'000'000, "room1-9"}, Case{&three, 0, "a"}, Case{&three, 16, "b"},
+                          Case{&three, 150, "b"}, Case{&three, 151, "c"}, Case{&three, 100'000, "c"}}) {
+        SCOPED_TRACE(c.played);
+        const SeasonConfig* level = c.config->LevelFor("room1", c.played);
+        ASSERT_NE(level, nullptr);
+        EXPECT_EQ(level->id, c.season);
+    }
+    EXPECT_EQ(defaults.LevelFor("none", 16), nullptr);
+    // Without a level 1 the family starts at its lowest level.
+    ServerConfig high = ServerConfig::FromJson(R"({"seasons": [{"id": "x", "rule": "room1", "name": "x", "level": 4},
+        {"id": "y", "rule": "room1", "name": "y", "level": 3}]})");
+    EXPECT_EQ(high.LevelFor("room1", 0)->id, "y");
+}
+
 TEST(ServerConfigTest, AFileOverridesOnlyWhatItNames) {
     ServerConfig config = ServerConfig::FromJson(R"({
         "port": 4321,
