@@ -40,8 +40,14 @@ std::string Amount(int64_t amount) { return amount > 0 ? std::to_string(amount) 
 
 }  // namespace
 
-GameHub::GameHub(net::io_context& io, net::any_io_executor storeExecutor, Store& store, const ServerConfig& config)
-    : _io(io), _storeExecutor(std::move(storeExecutor)), _store(store), _config(config), _matchStrand(net::make_strand(io)) {}
+GameHub::GameHub(net::io_context& io, net::any_io_executor storeExecutor, Store& store, const ServerConfig& config,
+                 ClusterLink* cluster)
+    : _io(io),
+      _storeExecutor(std::move(storeExecutor)),
+      _store(store),
+      _config(config),
+      _cluster(cluster),
+      _matchStrand(net::make_strand(io)) {}
 
 uint64_t GameHub::NextSeed() {
     // Every game's deal comes from the system's generator; only tests configure a seed.
@@ -61,15 +67,38 @@ void GameHub::OnSocketOpen(const std::shared_ptr<SocketConnection>& connection) 
         AccountState& state = _accounts[connection->Account()];
         previous = std::exchange(state.socket, connection);
         room = state.room;
+        // The player is back on this node: its frames no longer travel elsewhere.
+        if (_cluster) _routes.erase(connection->Account());
     }
     Logger().info("socket {} open for account {}", connection->Id(), connection->Account());
     // One socket per account: a new one replaces the old.
     if (previous) previous->Close();
     if (room) room->SeatConnected(connection->Account());
+    if (_cluster && !room)
+        // A game on another node takes the player's frames through this node from now on.
+        net::post(_matchStrand, [this, connection] {
+            const int64_t account = connection->Account();
+            std::optional<SeatRecord> seat;
+            try {
+                seat = _cluster->SeatOf(account);
+            } catch (const std::exception& e) {
+                Logger().error("the seat of account {}: {}", account, e.what());
+            }
+            if (!seat || seat->node == _cluster->Node()) return;
+            {
+                std::lock_guard lock(_mutex);
+                auto it = _accounts.find(account);
+                if (it == _accounts.end() || it->second.socket != connection) return;
+                it->second.remoteNode = seat->node;
+                it->second.remotePlay = seat->play;
+            }
+            Remote(seat->node, ClusterMessage::Kind::Connected, account, seat->play);
+        });
 }
 
 void GameHub::OnSocketClose(const std::shared_ptr<SocketConnection>& connection) {
     std::shared_ptr<GameRoom> room;
+    std::string remoteNode, remotePlay;
     bool current = false;
     {
         std::lock_guard lock(_mutex);
@@ -78,6 +107,8 @@ void GameHub::OnSocketClose(const std::shared_ptr<SocketConnection>& connection)
             current = true;
             it->second.socket.reset();
             room = it->second.room;
+            remoteNode = std::exchange(it->second.remoteNode, std::string());
+            remotePlay = std::exchange(it->second.remotePlay, std::string());
         }
     }
     if (std::string reason = connection->CloseReason(); reason.empty())
@@ -87,6 +118,7 @@ void GameHub::OnSocketClose(const std::shared_ptr<SocketConnection>& connection)
     if (!current) return;
     int64_t account = connection->Account();
     if (room) room->SeatDisconnected(account);
+    if (!remoteNode.empty()) Remote(remoteNode, ClusterMessage::Kind::Disconnected, account, remotePlay);
     // Behind any join of this socket still being checked, so that join is taken back too; a table
     // formed meanwhile hands the seat to the computer.
     Ordered(account, [this, account] {
@@ -164,6 +196,18 @@ void GameHub::OnSocketFrame(const std::shared_ptr<SocketConnection>& connection,
                     auto it = _plays.find(*request->playId);
                     if (it != _plays.end() && it->second->Seats(connection->Account())) room = it->second;
                 }
+                if (!room && _cluster && request && request->playId) {
+                    std::string node;
+                    {
+                        std::lock_guard lock(_mutex);
+                        const AccountState& state = _accounts[connection->Account()];
+                        if (state.remotePlay == *request->playId) node = state.remoteNode;
+                    }
+                    if (!node.empty()) {
+                        Reply(connection, seq, Message::Type::PLAY_READY_RESP, wire::Encode(PlayReadyResp{}));
+                        return Remote(node, ClusterMessage::Kind::Ready, connection->Account(), *request->playId);
+                    }
+                }
                 if (!room) return ReplyError(connection, seq, codes::UnknownPlay, "unknown play id");
                 Reply(connection, seq, Message::Type::PLAY_READY_RESP, wire::Encode(PlayReadyResp{}));
                 room->Ready(connection->Account());
@@ -173,8 +217,20 @@ void GameHub::OnSocketFrame(const std::shared_ptr<SocketConnection>& connection,
                 auto request = wire::DecodePayload<SubmitOptionReq>(message);
                 if (!request || !request->option) return ReplyError(connection, seq, codes::BadRequest, "option missing");
                 auto room = RoomOf(connection->Account());
+                if (!room && _cluster) {
+                    std::string node, play;
+                    {
+                        std::lock_guard lock(_mutex);
+                        const AccountState& state = _accounts[connection->Account()];
+                        node = state.remoteNode;
+                        play = state.remotePlay;
+                    }
+                    // The game's node checks and answers it.
+                    if (!node.empty())
+                        return Remote(node, ClusterMessage::Kind::Submit, connection->Account(), play, seq, std::move(frame));
+                }
                 if (!room) return ReplyError(connection, seq, codes::NotInGame, "not in a game");
-                room->Submit(connection, seq, std::move(frame), std::move(*request));
+                room->Submit(connection->Account(), seq, std::move(frame), std::move(*request));
                 return;
             }
             default:
@@ -212,6 +268,10 @@ void GameHub::Join(const std::shared_ptr<SocketConnection>& connection, const st
     if (!named && !_config.LevelFor(asked, 0)) return ReplyError(connection, seq, codes::UnknownSeason, "unknown season");
     const int64_t account = connection->Account();
     if (RoomOf(account)) return ReplyError(connection, seq, codes::AlreadyPlaying, "already in a game");
+    if (_cluster) {
+        std::lock_guard lock(_mutex);
+        if (!_accounts[account].remoteNode.empty()) return ReplyError(connection, seq, codes::AlreadyPlaying, "already in a game");
+    }
     // The balance (and for a level family the games played) is read behind any game end still
     // being saved.
     net::post(_storeExecutor, [this, connection, seq, named, asked, account] {
@@ -226,6 +286,7 @@ void GameHub::Join(const std::shared_ptr<SocketConnection>& connection, const st
         }
         if (balance < season->balanceMin || (season->balanceMax > 0 && balance > season->balanceMax))
             return ReplyError(connection, seq, codes::BalanceOutOfRange, RangeRefusal(*season, balance));
+        if (_cluster) return EnqueueShared(connection, seq, season->id, asked, account);
         Enqueue(connection, seq, season->id, asked, account);
     });
 }
@@ -260,7 +321,7 @@ void GameHub::Enqueue(const std::shared_ptr<SocketConnection>& connection, const
         }
         FormingTable& table = _forming[seasonId];
         MajTablePosition seat = SeatOrder[table.members.size()];
-        table.members.push_back({account, seat, joinedAs});
+        table.members.push_back({account, seat, joinedAs, {}});
         JoinMatchResp response;
         response.season = joinedAs;
         response.seat = seat;
@@ -277,6 +338,274 @@ void GameHub::Enqueue(const std::shared_ptr<SocketConnection>& connection, const
             });
         }
     });
+}
+
+void GameHub::EnqueueShared(const std::shared_ptr<SocketConnection>& connection, const std::string& seq,
+                            const std::string& seasonId, const std::string& joinedAs, int64_t account) {
+    net::post(_matchStrand, [this, connection, seq, seasonId, joinedAs, account] {
+        if (!connection->IsOpen()) return;
+        {
+            std::lock_guard lock(_mutex);
+            if (_stopping) return;
+            const AccountState& state = _accounts[account];
+            if (state.room || !state.remoteNode.empty())
+                return ReplyError(connection, seq, codes::AlreadyPlaying, "already in a game");
+            if (!state.matchingSeason.empty())
+                return ReplyError(connection, seq, codes::AlreadyMatching, "already waiting for a match");
+        }
+        // The queue is the cluster's: this join may complete a table of players of any nodes,
+        // which then runs here.
+        const std::string playId = RandomHex(12);
+        ClusterLink::JoinResult joined;
+        try {
+            joined = _cluster->Join(seasonId, account, joinedAs, playId);
+        } catch (const std::exception& e) {
+            Logger().error("account {} joining the queue of {}: {}", account, seasonId, e.what());
+            return ReplyError(connection, seq, codes::ServerError, "server error");
+        }
+        if (joined.seat == ClusterLink::AlreadySeated) return ReplyError(connection, seq, codes::AlreadyPlaying, "already in a game");
+        if (joined.seat == ClusterLink::AlreadyWaiting)
+            return ReplyError(connection, seq, codes::AlreadyMatching, "already waiting for a match");
+        {
+            std::lock_guard lock(_mutex);
+            _accounts[account].matchingSeason = seasonId;
+            _online[seasonId]++;
+        }
+        JoinMatchResp response;
+        response.season = joinedAs;
+        response.seat = SeatOrder[joined.seat - 1];
+        Reply(connection, seq, Message::Type::JOIN_MATCH_REQ, wire::Encode(response));
+        if (!joined.table.empty()) {
+            std::vector<Waiting> members;
+            for (const QueueMember& member : joined.table) members.push_back({member.account, SeatOrder[member.seat - 1], member.joinedAs, member.node});
+            return SeatTable(*_config.FindSeason(seasonId), playId, members);
+        }
+        // Every node with a player in the wait keeps its own timer, so the wait ends even when
+        // the node of its first player is gone; the first to fire takes the table.
+        const auto wait = _config.botsFillSeats ? _config.botWait : _config.matchTimeout;
+        auto timer = std::make_shared<net::steady_timer>(_matchStrand, std::max(wait - joined.waited, std::chrono::milliseconds(0)));
+        const uint64_t generation = joined.generation;
+        timer->async_wait([this, timer, seasonId, generation](boost::system::error_code ec) {
+            if (ec) return;
+            OnSharedMatchTimer(seasonId, generation);
+        });
+    });
+}
+
+void GameHub::OnSharedMatchTimer(const std::string& seasonId, uint64_t generation) {
+    {
+        std::lock_guard lock(_mutex);
+        if (_stopping) return;
+    }
+    const std::string playId = RandomHex(12);
+    std::vector<QueueMember> taken;
+    try {
+        taken = _cluster->TakeWaiting(seasonId, generation, playId, _config.botsFillSeats);
+    } catch (const std::exception& e) {
+        Logger().error("ending the wait in {}: {}", seasonId, e.what());
+        return;
+    }
+    if (taken.empty()) return;
+    if (_config.botsFillSeats) {
+        std::vector<Waiting> members;
+        for (const QueueMember& member : taken) members.push_back({member.account, SeatOrder[member.seat - 1], member.joinedAs, member.node});
+        return SeatTable(*_config.FindSeason(seasonId), playId, members);
+    }
+    for (const QueueMember& member : taken) {
+        NMatchTimeout timeout;
+        timeout.season = member.joinedAs;
+        auto bytes = wire::EncodeFrame("match-timeout", Message::Type::N_MATCH_TIMEOUT, timeout);
+        auto frame = std::make_shared<const std::vector<uint8_t>>(bytes);
+        if (member.node != _cluster->Node()) {
+            Remote(member.node, ClusterMessage::Kind::MatchTimeout, member.account, seasonId, {}, bytes);
+            continue;
+        }
+        {
+            std::lock_guard lock(_mutex);
+            AccountState& state = _accounts[member.account];
+            if (state.matchingSeason != seasonId) continue;
+            state.matchingSeason.clear();
+            _online[seasonId]--;
+        }
+        SendTo(member.account, frame);
+    }
+}
+
+void GameHub::Remote(const std::string& node, ClusterMessage::Kind kind, int64_t account, const std::string& play, std::string seq,
+                     std::vector<uint8_t> bytes) {
+    ClusterMessage message;
+    message.kind = kind;
+    message.account = account;
+    message.play = play;
+    message.seq = std::move(seq);
+    message.bytes = std::move(bytes);
+    _cluster->Post(node, std::move(message));
+}
+
+std::shared_ptr<GameRoom> GameHub::RoutedRoom(const std::string& node, int64_t account, const std::string& play) {
+    // Only the node that holds the player's socket speaks for the player, and only about the
+    // game this node runs for it.
+    auto it = _accounts.find(account);
+    if (it == _accounts.end() || !it->second.room || it->second.room->PlayId() != play) return nullptr;
+    auto route = _routes.find(account);
+    if (route == _routes.end() || route->second != node) return nullptr;
+    return it->second.room;
+}
+
+void GameHub::OnClusterMessage(ClusterMessage message) {
+    using Kind = ClusterMessage::Kind;
+    const int64_t account = message.account;
+    std::shared_ptr<SocketConnection> socket;
+    std::shared_ptr<GameRoom> room;
+    {
+        std::lock_guard lock(_mutex);
+        if (_stopping) return;
+        switch (message.kind) {
+            case Kind::Frame:
+            case Kind::Seated:
+            case Kind::Unseated:
+            case Kind::MatchTimeout: {
+                // For a player whose socket is here.
+                auto it = _accounts.find(account);
+                if (it == _accounts.end()) {
+                    if (message.kind == Kind::Seated) Remote(message.from, Kind::Disconnected, account, message.play);
+                    break;
+                }
+                AccountState& state = it->second;
+                if (message.kind == Kind::Seated) {
+                    state.endedNode.clear();
+                    state.remoteNode = message.from;
+                    state.remotePlay = message.play;
+                    if (!state.matchingSeason.empty()) _online[state.matchingSeason]--;
+                    state.matchingSeason.clear();
+                    // The player left meanwhile: the game's node plays the seat for it.
+                    if (!state.socket) {
+                        state.remoteNode.clear();
+                        state.remotePlay.clear();
+                        Remote(message.from, Kind::Disconnected, account, message.play);
+                    }
+                    break;
+                }
+                if (message.kind == Kind::MatchTimeout) {
+                    if (state.matchingSeason != message.play) break;
+                    state.matchingSeason.clear();
+                    _online[message.play]--;
+                    socket = state.socket;
+                    break;
+                }
+                if (message.kind == Kind::Unseated) {
+                    if (state.remoteNode == message.from && state.remotePlay == message.play) {
+                        // Its last frames follow.
+                        state.endedNode = std::exchange(state.remoteNode, std::string());
+                        state.remotePlay.clear();
+                    }
+                    break;
+                }
+                if (state.remoteNode != message.from && state.endedNode != message.from) break;
+                socket = state.socket;
+                break;
+            }
+            case Kind::Connected: {
+                auto it = _accounts.find(account);
+                if (it == _accounts.end() || !it->second.room || it->second.room->PlayId() != message.play) break;
+                // A socket here is the player's own; one elsewhere takes the frames.
+                if (!it->second.socket) _routes[account] = message.from;
+                room = it->second.room;
+                break;
+            }
+            case Kind::Disconnected:
+            case Kind::Ready:
+            case Kind::Submit:
+            case Kind::Resume:
+                room = RoutedRoom(message.from, account, message.play);
+                if (room && message.kind == Kind::Disconnected) _routes.erase(account);
+                break;
+        }
+    }
+    switch (message.kind) {
+        case Kind::Frame:
+        case Kind::MatchTimeout:
+            if (socket) {
+                _counters.framesOut++;
+                socket->Send(std::make_shared<const std::vector<uint8_t>>(std::move(message.bytes)));
+            }
+            return;
+        case Kind::Connected:
+            if (room) room->SeatConnected(account);
+            return;
+        case Kind::Disconnected:
+            if (room) room->SeatDisconnected(account);
+            return;
+        case Kind::Ready:
+            if (room) room->Ready(account);
+            return;
+        case Kind::Resume:
+            if (room) room->Resume(account);
+            return;
+        case Kind::Submit: {
+            _counters.framesIn++;
+            if (!room) {
+                Logger().warn("a submit of account {} from node {} for no game of this node", account, message.from);
+                return;
+            }
+            std::optional<SubmitOptionReq> request;
+            try {
+                request = wire::DecodePayload<SubmitOptionReq>(wire::UnwrapFrame(message.bytes).message);
+            } catch (const std::exception& e) {
+                _counters.badFrames++;
+            }
+            if (!request || !request->option) {
+                Error error;
+                error.code = codes::BadRequest;
+                error.msg = "option missing";
+                Message reply;
+                reply.seq = message.seq;
+                reply.msgType = Message::Type::ERROR;
+                reply.Payload = wire::Encode(error);
+                return SendTo(account, std::make_shared<const std::vector<uint8_t>>(wire::Encode(reply)));
+            }
+            room->Submit(account, std::move(message.seq), std::move(message.bytes), std::move(*request));
+            return;
+        }
+        default: return;
+    }
+}
+
+void GameHub::OnNodeGone(const std::string& node) {
+    std::vector<std::shared_ptr<SocketConnection>> orphans;
+    std::vector<std::pair<int64_t, std::shared_ptr<GameRoom>>> away;
+    {
+        std::lock_guard lock(_mutex);
+        for (auto& [account, state] : _accounts)
+            if (state.remoteNode == node) {
+                state.remoteNode.clear();
+                state.remotePlay.clear();
+                if (state.socket) orphans.push_back(state.socket);
+            }
+        for (auto it = _routes.begin(); it != _routes.end();) {
+            if (it->second != node) {
+                ++it;
+                continue;
+            }
+            if (auto state = _accounts.find(it->first); state != _accounts.end() && state->second.room)
+                away.emplace_back(it->first, state->second.room);
+            it = _routes.erase(it);
+        }
+    }
+    Logger().warn("node {} is gone: {} players here lost their game, {} players of games here lost their socket", node,
+                  orphans.size(), away.size());
+    // As when a single server goes down: the socket closes, and the client comes back to a hall
+    // without that game.
+    for (auto& socket : orphans) socket->Close();
+    for (auto& [account, room] : away) room->SeatDisconnected(account);
+}
+
+std::map<std::string, int32_t> GameHub::PlayingCounts() {
+    std::lock_guard lock(_mutex);
+    std::map<std::string, int32_t> counts;
+    for (const auto* rooms : {&_plays, &_games})
+        for (const auto& [id, room] : *rooms) counts[room->Season().id] += static_cast<int32_t>(room->Accounts().size());
+    return counts;
 }
 
 void GameHub::OnMatchTimer(const std::string& seasonId, uint64_t generation) {
@@ -307,6 +636,14 @@ void GameHub::Leave(int64_t account) {
         seasonId = std::exchange(it->second.matchingSeason, std::string());
         _online[seasonId]--;
     }
+    if (_cluster) {
+        try {
+            _cluster->Leave(seasonId, account);
+        } catch (const std::exception& e) {
+            Logger().error("account {} leaving the queue of {}: {}", account, seasonId, e.what());
+        }
+        return;
+    }
     auto table = _forming.find(seasonId);
     if (table == _forming.end()) return;
     auto& members = table->second.members;
@@ -319,7 +656,12 @@ void GameHub::FormTable(const std::string& seasonId, bool fillWithBots) {
     if (it == _forming.end()) return;
     std::vector<Waiting> members = std::move(it->second.members);
     _forming.erase(it);
-    const SeasonConfig& season = *_config.FindSeason(seasonId);
+    if (!fillWithBots && members.size() < 4) return;
+    SeatTable(*_config.FindSeason(seasonId), RandomHex(12), members);
+}
+
+void GameHub::SeatTable(const SeasonConfig& season, const std::string& playId, const std::vector<Waiting>& members) {
+    const std::string& seasonId = season.id;
     std::array<SeatPlayer, 4> seats;
     std::array<bool, 4> taken{};
     for (const Waiting& member : members) {
@@ -330,7 +672,6 @@ void GameHub::FormTable(const std::string& seasonId, bool fillWithBots) {
     }
     for (int i = 0; i < 4; ++i) {
         if (taken[i]) continue;
-        if (!fillWithBots) return;
         uint64_t number = ++_botCounter;
         SeatPlayer bot;
         bot.user.id = "bot-" + std::to_string(number);
@@ -341,7 +682,6 @@ void GameHub::FormTable(const std::string& seasonId, bool fillWithBots) {
         bot.balance = std::max<int64_t>(season.balanceMin * 4, static_cast<int64_t>(season.cardinal) * 2000);
         seats[i] = bot;
     }
-    std::string playId = RandomHex(12);
     // The game runs on the loop of its first player's socket: with one human, the whole game stays
     // on one thread.
     net::io_context* loop = &_io;
@@ -386,19 +726,32 @@ void GameHub::FormTable(const std::string& seasonId, bool fillWithBots) {
             if (!state.matchingSeason.empty()) _online[seasonId]--;
             state.matchingSeason.clear();
             state.room = room;
+            if (_cluster && !member.node.empty() && member.node != _cluster->Node()) _routes[member.account] = member.node;
         }
     }
     Logger().info("table {} formed in season {} with {} players", playId, seasonId, members.size());
     room->Open();
-    for (const Waiting& member : members) SendTo(member.account, frames[member.joinedAs]);
+    for (const Waiting& member : members) {
+        // Players on other nodes learn where their game runs before its first frame.
+        if (_cluster && !member.node.empty() && member.node != _cluster->Node())
+            Remote(member.node, ClusterMessage::Kind::Seated, member.account, playId);
+        SendTo(member.account, frames[member.joinedAs]);
+    }
 }
 
 void GameHub::SendTo(int64_t account, Frame frame) {
     std::shared_ptr<SocketConnection> socket;
+    std::string node;
     {
         std::lock_guard lock(_mutex);
         auto it = _accounts.find(account);
         if (it != _accounts.end()) socket = it->second.socket;
+        if (!socket && _cluster)
+            if (auto route = _routes.find(account); route != _routes.end()) node = route->second;
+    }
+    if (!node.empty()) {
+        _counters.framesOut++;
+        return Remote(node, ClusterMessage::Kind::Frame, account, {}, {}, std::vector<uint8_t>(frame->begin(), frame->end()));
     }
     if (!socket) return;
     _counters.framesOut++;
@@ -408,18 +761,32 @@ void GameHub::SendTo(int64_t account, Frame frame) {
 bool GameHub::Connected(int64_t account) {
     std::lock_guard lock(_mutex);
     auto it = _accounts.find(account);
-    return it != _accounts.end() && it->second.socket != nullptr;
+    return (it != _accounts.end() && it->second.socket != nullptr) || (_cluster && _routes.contains(account));
 }
 
 void GameHub::RoomStarted(const std::shared_ptr<GameRoom>& room, const std::string& gameId) {
-    std::lock_guard lock(_mutex);
-    _games[gameId] = room;
-    _plays.erase(room->PlayId());
-    _counters.gamesStarted++;
+    {
+        std::lock_guard lock(_mutex);
+        _games[gameId] = room;
+        _plays.erase(room->PlayId());
+        _counters.gamesStarted++;
+    }
+    if (!_cluster) return;
+    // The hall's resume on any node finds the game from now on.
+    auto info = room->Info();
+    net::post(_matchStrand, [this, room, gameId, startedAt = info ? info->startAt : 0] {
+        for (int64_t account : room->Accounts()) {
+            try {
+                _cluster->GameStarted(account, room->PlayId(), gameId, startedAt);
+            } catch (const std::exception& e) {
+                Logger().error("game {}: recording the seat of account {}: {}", gameId, account, e.what());
+            }
+        }
+    });
 }
 
 void GameHub::RoomClosed(const std::shared_ptr<GameRoom>& room) {
-    std::lock_guard lock(_mutex);
+    std::unique_lock lock(_mutex);
     _plays.erase(room->PlayId());
     for (auto it = _games.begin(); it != _games.end();) {
         if (it->second == room) {
@@ -436,9 +803,38 @@ void GameHub::RoomClosed(const std::shared_ptr<GameRoom>& room) {
             if (!it->second.socket && it->second.matchingSeason.empty()) _accounts.erase(it);
         }
     }
+    if (!_cluster) return;
+    // The players are free everywhere before they hear of the game's end, so a join right after
+    // it is taken on any node.
+    for (int64_t account : room->Accounts())
+        if (auto route = _routes.find(account); route != _routes.end())
+            Remote(route->second, ClusterMessage::Kind::Unseated, account, room->PlayId());
+    lock.unlock();
+    try {
+        _cluster->Unseat(room->Accounts(), room->PlayId());
+    } catch (const std::exception& e) {
+        Logger().error("freeing the seats of table {}: {}", room->PlayId(), e.what());
+    }
+    // The room's last frames (the game over) still go to the players elsewhere.
+    net::post(room->Executor(), [this, room] {
+        std::lock_guard lock(_mutex);
+        for (int64_t account : room->Accounts()) {
+            auto route = _routes.find(account);
+            if (route == _routes.end()) continue;
+            if (auto it = _accounts.find(account); it != _accounts.end() && it->second.room && it->second.room != room) continue;
+            _routes.erase(route);
+        }
+    });
 }
 
 int32_t GameHub::Online(const std::string& seasonId) {
+    if (_cluster) {
+        try {
+            return _cluster->Waiting(seasonId) + _cluster->Playing(seasonId);
+        } catch (const std::exception& e) {
+            Logger().error("the online count of {}: {}", seasonId, e.what());
+        }
+    }
     std::lock_guard lock(_mutex);
     int32_t count = 0;
     if (auto it = _online.find(seasonId); it != _online.end()) count += it->second;
@@ -451,14 +847,55 @@ int32_t GameHub::Online(const std::string& seasonId) {
 
 std::vector<GamePlayingInfo> GameHub::Playing(int64_t account) {
     std::vector<GamePlayingInfo> list;
-    if (auto room = RoomOf(account))
+    if (auto room = RoomOf(account)) {
         if (auto info = room->Info()) list.push_back(*info);
+    } else if (auto seat = RemoteSeat(account)) {
+        list.push_back(seat->first);
+    }
     return list;
+}
+
+std::optional<std::pair<GamePlayingInfo, SeatRecord>> GameHub::RemoteSeat(int64_t account) {
+    if (!_cluster) return std::nullopt;
+    std::optional<SeatRecord> seat;
+    try {
+        seat = _cluster->SeatOf(account);
+    } catch (const std::exception& e) {
+        Logger().error("the seat of account {}: {}", account, e.what());
+    }
+    if (!seat || seat->game.empty() || seat->node == _cluster->Node()) return std::nullopt;
+    const SeasonConfig* season = _config.FindSeason(seat->season);
+    if (!season) return std::nullopt;
+    GamePlayingInfo info;
+    info.gameId = seat->game;
+    info.seasonId = season->id;
+    info.seasonRule = season->rule;
+    info.seasonLevel = season->level;
+    info.startAt = seat->startedAt;
+    return std::make_pair(info, *seat);
 }
 
 std::optional<GamePlayingInfo> GameHub::Resume(int64_t account) {
     auto room = RoomOf(account);
-    if (!room) return std::nullopt;
+    if (!room) {
+        // A game on another node: it pushes the resume to wherever the player's socket is.
+        auto remote = RemoteSeat(account);
+        if (!remote) return std::nullopt;
+        const SeatRecord& seat = remote->second;
+        bool here = false;
+        {
+            std::lock_guard lock(_mutex);
+            auto it = _accounts.find(account);
+            if (it != _accounts.end() && it->second.socket) {
+                here = true;
+                it->second.remoteNode = seat.node;
+                it->second.remotePlay = seat.play;
+            }
+        }
+        if (here) Remote(seat.node, ClusterMessage::Kind::Connected, account, seat.play);
+        Remote(seat.node, ClusterMessage::Kind::Resume, account, seat.play);
+        return remote->first;
+    }
     auto info = room->Info();
     if (!info) return std::nullopt;
     room->Resume(account);

@@ -17,6 +17,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "ClusterLink.h"
 #include "GameRoom.h"
 #include "ServerConfig.h"
 #include "SocketConnection.h"
@@ -38,7 +39,10 @@ class GameHub : public SocketHandler {
 public:
     // Database work that must keep its order (balance checks, game starts and ends) runs on
     // `storeExecutor`, one task at a time, so no network thread waits on the disk.
-    GameHub(boost::asio::io_context& io, boost::asio::any_io_executor storeExecutor, Store& store, const ServerConfig& config);
+    // With `cluster`, matchmaking is shared with the other nodes and players whose sockets are on
+    // other nodes play at this node's tables (and this node's players at theirs).
+    GameHub(boost::asio::io_context& io, boost::asio::any_io_executor storeExecutor, Store& store, const ServerConfig& config,
+            ClusterLink* cluster = nullptr);
 
     void OnSocketOpen(const std::shared_ptr<SocketConnection>& connection) override;
     void OnSocketFrame(const std::shared_ptr<SocketConnection>& connection, std::vector<uint8_t> frame) override;
@@ -67,17 +71,30 @@ public:
 
     HubCounters& Counters() { return _counters; }
 
+    // From the cluster link's thread: a message of another node, a node gone (its games settled).
+    void OnClusterMessage(ClusterMessage message);
+    void OnNodeGone(const std::string& node);
+    // This node's seated players per season, for the other nodes' online counts.
+    std::map<std::string, int32_t> PlayingCounts();
+
 private:
     struct AccountState {
         std::shared_ptr<SocketConnection> socket;
         std::shared_ptr<GameRoom> room;
         std::string matchingSeason;
+        // The seat at a game of another node: that node and the play id.
+        std::string remoteNode;
+        std::string remotePlay;
+        // The node of the game that just ended there, whose last frames may still come.
+        std::string endedNode;
     };
     struct Waiting {
         int64_t account = 0;
         MajTablePosition seat = MajTablePosition::Center;
         // The season id or the level family the join named; the player's answers carry it.
         std::string joinedAs;
+        // The node of the player's socket, with several nodes.
+        std::string node;
     };
     struct FormingTable {
         std::vector<Waiting> members;
@@ -97,6 +114,17 @@ private:
     void Ordered(int64_t account, std::function<void()> work);
     std::string RangeRefusal(const SeasonConfig& season, int64_t balance) const;
     void FormTable(const std::string& seasonId, bool fillWithBots);
+    // Seats `members` (computer players in the empty seats) at a new table `playId` on this node.
+    void SeatTable(const SeasonConfig& season, const std::string& playId, const std::vector<Waiting>& members);
+    void EnqueueShared(const std::shared_ptr<SocketConnection>& connection, const std::string& seq, const std::string& seasonId,
+                       const std::string& joinedAs, int64_t account);
+    void OnSharedMatchTimer(const std::string& seasonId, uint64_t generation);
+    void Remote(const std::string& node, ClusterMessage::Kind kind, int64_t account, const std::string& play,
+                std::string seq = {}, std::vector<uint8_t> bytes = {});
+    // Whether `node` carries the socket of the account seated at this node's room `play`.
+    // The seat of a game that runs on another node, once that game has started.
+    std::optional<std::pair<GamePlayingInfo, SeatRecord>> RemoteSeat(int64_t account);
+    std::shared_ptr<GameRoom> RoutedRoom(const std::string& node, int64_t account, const std::string& play);
     void OnMatchTimer(const std::string& seasonId, uint64_t generation);
     std::shared_ptr<GameRoom> RoomOf(int64_t account);
     SeatPlayer PlayerOf(int64_t account, int32_t prop);
@@ -105,6 +133,7 @@ private:
     boost::asio::any_io_executor _storeExecutor;
     Store& _store;
     const ServerConfig& _config;
+    ClusterLink* _cluster;
     boost::asio::strand<boost::asio::io_context::executor_type> _matchStrand;
     // On the match strand.
     std::map<std::string, FormingTable> _forming;
@@ -116,6 +145,8 @@ private:
     std::unordered_map<std::string, std::shared_ptr<GameRoom>> _plays;
     std::unordered_map<std::string, std::shared_ptr<GameRoom>> _games;
     std::map<std::string, int32_t> _online;
+    // The node holding the socket of each player of this node's games whose socket is elsewhere.
+    std::unordered_map<int64_t, std::string> _routes;
     bool _stopping = false;
 
     std::atomic<uint64_t> _seedCounter{0};

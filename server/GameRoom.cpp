@@ -308,11 +308,10 @@ void GameRoom::OnTimer(int index, rules::DecisionKind kind, int32_t turn) {
     Advance();
 }
 
-void GameRoom::Submit(std::shared_ptr<SocketConnection> connection, std::string seq, std::vector<uint8_t> frame,
-                      SubmitOptionReq request) {
-    net::post(_strand, [self = shared_from_this(), connection = std::move(connection), seq = std::move(seq),
-                        frame = std::move(frame), request = std::move(request)] {
-        int index = self->IndexOf(connection->Account());
+void GameRoom::Submit(int64_t account, std::string seq, std::vector<uint8_t> frame, SubmitOptionReq request) {
+    net::post(_strand, [self = shared_from_this(), account, seq = std::move(seq), frame = std::move(frame),
+                        request = std::move(request)] {
+        int index = self->IndexOf(account);
         SubmitOptionResp response;
         if (index >= 0 && self->_seats[index].replay) self->_seats[index].replay->Record(ReplayWriter::SentByPlayer, frame);
         if (!self->_game || self->_finished || index < 0 || request.gameId != self->_gameId) {
@@ -335,8 +334,8 @@ void GameRoom::Submit(std::shared_ptr<SocketConnection> connection, std::string 
         }
         auto bytes = wire::EncodeFrame(seq, Message::Type::SUBMIT_OPTION_RESP, response);
         if (index >= 0 && self->_seats[index].replay) self->_seats[index].replay->Record(ReplayWriter::SentToPlayer, bytes);
-        self->_hub.Counters().framesOut++;
-        connection->Send(std::make_shared<const std::vector<uint8_t>>(std::move(bytes)));
+        // To the player's socket wherever it is now (on another node, the answer travels there).
+        self->_hub.SendTo(account, std::make_shared<const std::vector<uint8_t>>(std::move(bytes)));
         if (response.success) {
             self->_seats[index].hosted = false;
             self->Advance();

@@ -59,8 +59,8 @@ public:
     // Starts the wait for the ready requests.
     void Open();
     void Ready(int64_t account);
-    void Submit(std::shared_ptr<SocketConnection> connection, std::string seq, std::vector<uint8_t> frame,
-                SubmitOptionReq request);
+    // The answer goes to the account's current socket.
+    void Submit(int64_t account, std::string seq, std::vector<uint8_t> frame, SubmitOptionReq request);
     void SeatConnected(int64_t account);
     void SeatDisconnected(int64_t account);
     // Pushes N_MATCH_RESUME and the current snapshot to the account's socket.
@@ -75,6 +75,8 @@ public:
     std::optional<GamePlayingInfo> Info() const;
     bool Seats(int64_t account) const;
 
+    // The room's strand: work posted to it runs after the room's current step.
+    boost::asio::any_io_executor Executor() { return _strand; }
     const std::string& PlayId() const { return _playId; }
     const SeasonConfig& Season() const { return _season; }
     std::vector<int64_t> Accounts() const;

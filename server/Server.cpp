@@ -3,11 +3,13 @@
 #include <boost/asio/executor_work_guard.hpp>
 
 #include "ApiService.h"
+#include "ClusterLink.h"
 #include "GameHub.h"
 #include "Listener.h"
 #include "ServerLog.h"
 #include "Store.h"
 #include "detail/Database.h"
+#include "detail/Redis.h"
 #include "rules/HandEvaluator.h"
 
 namespace scmj::server {
@@ -34,13 +36,22 @@ void Server::Start() {
     for (int i = 0; i < (loops ? threads : 1); ++i)
         _loops.push_back(std::make_unique<boost::asio::io_context>(loops ? 1 : threads));
     boost::asio::io_context& first = *_loops.front();
+    if (!_config.redis.empty() && !detail::IsPostgresUrl(_config.database.string()))
+        throw std::invalid_argument("several nodes share one PostgreSQL database: --redis needs --db postgresql://...");
     _store = std::make_unique<Store>(_config.database,
                                      StartingBalances{_config.startingDiamonds, _config.startingBeans, _config.startingCoins},
-                                     8, _config.node);
+                                     _config.databaseConnections, _config.node);
+    // The node's name is claimed before its games are settled, so a second process under a live
+    // node's name cannot settle that node's running games.
+    if (!_config.redis.empty()) _cluster = std::make_unique<ClusterLink>(_config, *_store);
     if (int abandoned = _store->AbandonPlaying(); abandoned > 0)
         Logger().warn("{} games left running by an earlier process were saved as abandoned", abandoned);
     _storeWorker = std::make_unique<boost::asio::thread_pool>(1);
-    _hub = std::make_unique<GameHub>(first, _storeWorker->get_executor(), *_store, _config);
+    _hub = std::make_unique<GameHub>(first, _storeWorker->get_executor(), *_store, _config, _cluster.get());
+    if (_cluster)
+        _cluster->Start([hub = _hub.get()](ClusterMessage message) { hub->OnClusterMessage(std::move(message)); },
+                        [hub = _hub.get()](const std::string& node) { hub->OnNodeGone(node); },
+                        [hub = _hub.get()] { return hub->PlayingCounts(); });
     _api = std::make_unique<ApiService>(*_store, _config, *_hub, *_codes);
     // New connections go round the loops; a game runs on the loop of its first player's socket.
     auto nextLoop = [this]() -> boost::asio::io_context& { return *_loops[_nextLoop++ % _loops.size()]; };
@@ -60,7 +71,11 @@ void Server::Start() {
             }
         });
     _running = true;
-    Logger().info("server on {}:{} with database {}", _config.host, _port, _store->Describe());
+    if (_cluster)
+        Logger().info("node {} on {}:{} with database {} and Redis {}", _config.node, _config.host, _port, _store->Describe(),
+                      detail::MaskRedisUrl(_config.redis));
+    else
+        Logger().info("server on {}:{} with database {}", _config.host, _port, _store->Describe());
 }
 
 void Server::Stop() {
@@ -68,6 +83,8 @@ void Server::Stop() {
     _running = false;
     _listener->Stop();
     _hub->Shutdown();
+    // After the node's games are saved: the others take over its players.
+    if (_cluster) _cluster->Stop();
     // Gives the close frames a moment to leave before the threads stop.
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     for (auto& loop : _loops) loop->stop();
@@ -78,6 +95,7 @@ void Server::Stop() {
     _listener.reset();
     _api.reset();
     _hub.reset();
+    _cluster.reset();
     _loops.clear();
     _store.reset();
     Logger().info("server stopped");

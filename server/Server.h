@@ -26,6 +26,7 @@
 namespace scmj::server {
 
 class ApiService;
+class ClusterLink;
 class GameHub;
 class Listener;
 class Store;
@@ -67,6 +68,8 @@ private:
     // One thread for the database work whose order matters.
     std::unique_ptr<boost::asio::thread_pool> _storeWorker;
     std::unique_ptr<Store> _store;
+    // With several nodes.
+    std::unique_ptr<ClusterLink> _cluster;
     std::unique_ptr<GameHub> _hub;
     std::unique_ptr<ApiService> _api;
     std::shared_ptr<Listener> _listener;

@@ -197,6 +197,7 @@ void ParseTimeouts(Section& t, ServerConfig& config) {
     t.Seconds("ready", config.readyLimit, true);
     t.Seconds("revive", config.reviveLimit, true);
     t.Seconds("resumeSnapshot", config.resumeSnapshotDelay, false);
+    t.Seconds("node", config.nodeTimeout, true);
     t.Seconds("httpRead", config.httpReadTimeout, true);
     t.Seconds("upgrade", config.upgradeTimeout, true);
     t.Seconds("socketIdle", config.socketIdleTimeout, true);
@@ -238,6 +239,8 @@ void Apply(const Json& root, ServerConfig& config) {
         json.Text("replayDirectory", path);
         config.replayDirectory = path;
     }
+    json.Whole("databaseConnections", config.databaseConnections, 1, 1000);
+    json.Text("redis", config.redis, false);
     json.Flag("allowMockLogin", config.allowMockLogin);
     json.Flag("mockLoginVerified", config.mockLoginVerified);
     json.Whole("threads", config.threads, 0, 256);

@@ -51,6 +51,12 @@ struct ServerConfig {
     uint16_t port = 3324;
     // Empty: the user's data directory.
     std::filesystem::path database;
+    // Connections the store keeps open to a PostgreSQL database at most (SQLite uses one).
+    int databaseConnections = 8;
+    // A redis:// (or unix://) URL: this node is one of several sharing the Redis and the PostgreSQL
+    // database, with one matchmaking queue per season and players' frames routed between nodes.
+    // Empty: a single server.
+    std::string redis;
     // Empty: replays are not recorded.
     std::filesystem::path replayDirectory;
     bool allowMockLogin = false;
@@ -82,6 +88,9 @@ struct ServerConfig {
     // After N_MATCH_RESUME, the wait before the current snapshot is pushed (the client loads
     // its table scene in between).
     std::chrono::milliseconds resumeSnapshotDelay{1000};
+    // With several nodes: a node whose heartbeat is this late counts as dead, and another node
+    // settles its games.
+    std::chrono::milliseconds nodeTimeout{10000};
 
     std::chrono::milliseconds httpReadTimeout{10000};
     std::chrono::milliseconds upgradeTimeout{10000};

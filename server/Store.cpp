@@ -481,10 +481,12 @@ std::vector<GameSeatRow> Store::GameSeats(const std::string& gameId) {
     return seats;
 }
 
-int Store::AbandonPlaying() {
+int Store::AbandonPlaying() { return AbandonPlayingOf(_node); }
+
+int Store::AbandonPlayingOf(const std::string& node) {
     int count = 0;
     _database->Transact([&](SqlSession& session) {
-        SqlRows playing = session.Run("SELECT game_id FROM games WHERE status = 'playing' AND node = $1", {_node});
+        SqlRows playing = session.Run("SELECT game_id FROM games WHERE status = 'playing' AND node = $1", {node});
         for (std::size_t i = 0; i < playing.Size(); ++i) Settle(session, playing.Text(i, 0), "abandoned", {});
         count = static_cast<int>(playing.Size());
     });

@@ -156,6 +156,8 @@ public:
     // from its ledger and marked abandoned, exactly as a stop saves a running game; the count of
     // such games. Games other nodes run on the same database are left alone.
     int AbandonPlaying();
+    // The same for the games of another node, one that stopped or died and will not settle them.
+    int AbandonPlayingOf(const std::string& node);
 
     // The file or URL (password masked), for logs.
     std::string Describe() const;

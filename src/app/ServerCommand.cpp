@@ -16,6 +16,8 @@ struct ServerOptions {
     uint16_t port = 0;
     std::string database;
     std::string node;
+    std::string redis;
+    int databaseConnections = 8;
     std::string configFile;
     bool allowMockLogin = false;
     double botWait = 0;
@@ -47,6 +49,8 @@ void RunServer(const ServerOptions& options, const CLI::App& command) {
     if (command.count("--port")) config.port = options.port;
     if (command.count("--db")) config.database = options.database;
     if (command.count("--node")) config.node = options.node;
+    if (command.count("--redis")) config.redis = options.redis;
+    if (command.count("--db-connections")) config.databaseConnections = options.databaseConnections;
     if (command.count("--allow-mock-login")) config.allowMockLogin = true;
     if (command.count("--bot-wait")) {
         config.botsFillSeats = options.botWait >= 0;
@@ -87,6 +91,11 @@ void AddServerCommand(CLI::App& app) {
     command->add_option("--node", options->node,
                         "This node's name among the nodes sharing one database; it settles only its own games")
         ->default_str("main");
+    command->add_option("--redis", options->redis,
+                        "redis:// or unix:// URL of the Redis shared by several nodes (needs a postgresql:// --db)");
+    command->add_option("--db-connections", options->databaseConnections, "Connections to a PostgreSQL database at most")
+        ->check(CLI::Range(1, 1000))
+        ->default_str("8");
     command->add_option("--config", options->configFile, "Configuration file (JSON)")->check(CLI::ExistingFile);
     command->add_flag("--allow-mock-login", options->allowMockLogin, "Enable /api/v1/login/mock (development only)");
     command->add_option("--bot-wait", options->botWait,

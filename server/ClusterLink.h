@@ -1,0 +1,179 @@
+#pragma once
+// This node's place among several nodes that share one Redis: which nodes are alive, the shared
+// matchmaking of every season, where each seated player's game runs, and the messages between
+// nodes (a frame for a player whose socket is here, a submit for a game that runs there). A node
+// that stops or dies is settled by the others: its games are ended from their ledgers and its
+// players are free to play on elsewhere. Owned by the Server; used from any thread.
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ServerConfig.h"
+
+namespace scmj::server {
+
+namespace detail {
+class RedisConnection;
+}
+
+class Store;
+
+// A message between two nodes. `from` is the sending node; a receiver acts on it only for a game
+// it runs itself or for a player whose game the sender runs.
+struct ClusterMessage {
+    enum class Kind : uint8_t {
+        // To a player's socket node: a frame of the game the sender runs.
+        Frame = 1,
+        // To a player's socket node: the sender's game seats the player (`play`).
+        Seated,
+        // To a player's socket node: the game `play` of the sender is over.
+        Unseated,
+        // To a player's socket node: the season's wait ended without a table; `bytes` the frame.
+        MatchTimeout,
+        // To a game's node: the player's ready request for `play`.
+        Ready,
+        // To a game's node: the player's submit frame (`seq`, `bytes`).
+        Submit,
+        // To a game's node: the player's socket is now on the sender.
+        Connected,
+        // To a game's node: the player's socket on the sender closed.
+        Disconnected,
+        // To a game's node: the hall asked to resume the player's game.
+        Resume,
+    };
+    Kind kind = Kind::Frame;
+    std::string from;
+    int64_t account = 0;
+    std::string play;
+    std::string seq;
+    std::vector<uint8_t> bytes;
+
+    std::string Encode() const;
+    // Absent for bytes that are no message.
+    static std::optional<ClusterMessage> Decode(const std::string& bytes);
+};
+
+// A waiting player in the shared queue of a season.
+struct QueueMember {
+    int32_t seat = 0;
+    int64_t account = 0;
+    std::string node;
+    // The season id or level family the player's join named.
+    std::string joinedAs;
+};
+
+// Where a player's seat is, for the hall's resume and for routing.
+struct SeatRecord {
+    std::string node;
+    std::string play;
+    std::string season;
+    // Empty until the game has started.
+    std::string game;
+    int64_t startedAt = 0;
+};
+
+class ClusterLink {
+public:
+    // Refusal codes of Join.
+    static constexpr int AlreadySeated = -1;
+    static constexpr int AlreadyWaiting = -2;
+
+    struct JoinResult {
+        // A seat 1..4, or a refusal code.
+        int seat = 0;
+        uint64_t generation = 0;
+        // How long the table of this generation has been forming.
+        std::chrono::milliseconds waited{0};
+        // All four members when this join completed the table (seated under the given play id).
+        std::vector<QueueMember> table;
+    };
+
+    // Connects to the Redis of config.redis and claims the node name config.node: throws when
+    // Redis cannot be reached or a live node already has the name.
+    ClusterLink(const ServerConfig& config, Store& store);
+    ~ClusterLink();
+
+    // Starts the heartbeat, the watch over the other nodes and the delivery of messages to
+    // `onMessage` (on the link's receiving thread); `onNodeGone` hears of every node that stopped or
+    // died once its games are settled. `playing` counts this node's seated players per season.
+    void Start(std::function<void(ClusterMessage)> onMessage, std::function<void(const std::string&)> onNodeGone,
+               std::function<std::map<std::string, int32_t>()> playing);
+    // Leaves the cluster: this node's seats and waiting players are cleared and the other nodes
+    // told. Call after the node's own games are saved.
+    void Stop();
+
+    const std::string& Node() const { return _node; }
+
+    // Sends a message to another node; messages keep the order they were posted in.
+    void Post(const std::string& node, ClusterMessage message);
+
+    // The shared queue. Join puts the account in the season's forming table; when it fills the
+    // table, the four are seated at `play` on this node.
+    JoinResult Join(const std::string& season, int64_t account, const std::string& joinedAs, const std::string& play);
+    void Leave(const std::string& season, int64_t account);
+    // The wait of `generation` is over: takes whoever still waits (seated at `play` on this node
+    // when `seat`, else just released). Empty when another node took them first.
+    std::vector<QueueMember> TakeWaiting(const std::string& season, uint64_t generation, const std::string& play, bool seat);
+    // Players waiting in the season's queue, on every node.
+    int32_t Waiting(const std::string& season);
+
+    // The seat of a player, while the node of its game is alive.
+    std::optional<SeatRecord> SeatOf(int64_t account);
+    void GameStarted(int64_t account, const std::string& play, const std::string& game, int64_t startedAt);
+    void Unseat(const std::vector<int64_t>& accounts, const std::string& play);
+    // Seated players of the season at the games of every live node, as of their last heartbeat.
+    int32_t Playing(const std::string& season);
+
+private:
+    detail::RedisConnection& Command();
+    // EVAL of a script that seats players (it takes the seating function).
+    std::vector<std::string> SeatingScript(const char* body) const;
+    void Heartbeat();
+    void Receive();
+    void PublishLoop();
+    // Settles a node that is gone: its games in the store, its seats and waiting players in Redis.
+    void Settle(const std::string& node);
+    // Clears a node's seats, waiting players and counts from Redis.
+    void Forget(const std::string& node);
+    std::string Key(const std::string& part) const { return _prefix + part; }
+
+    const ServerConfig& _config;
+    Store& _store;
+    std::string _node;
+    std::string _prefix;
+    std::string _instance;
+    std::chrono::milliseconds _ttl;
+
+    std::mutex _commandMutex;
+    std::unique_ptr<detail::RedisConnection> _command;
+
+    std::mutex _subscriberMutex;
+    std::unique_ptr<detail::RedisConnection> _subscriber;
+
+    std::mutex _publishMutex;
+    std::condition_variable _publishReady;
+    std::deque<std::pair<std::string, std::string>> _outbox;
+    std::unique_ptr<detail::RedisConnection> _publisher;
+
+    std::mutex _heartbeatMutex;
+    std::condition_variable _heartbeatWake;
+
+    std::function<void(ClusterMessage)> _onMessage;
+    std::function<void(const std::string&)> _onNodeGone;
+    std::function<std::map<std::string, int32_t>()> _playing;
+    std::atomic<bool> _stopping{false};
+    std::thread _heartbeatThread;
+    std::thread _receiveThread;
+    std::thread _publishThread;
+};
+
+}  // namespace scmj::server

@@ -1,0 +1,82 @@
+#pragma once
+// A small Redis client over hiredis: blocking commands on one connection, and the read side of a
+// subscription. Each connection is used by one thread at a time; `Interrupt` is the one call that
+// another thread may make, to end a blocking read.
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct redisContext;
+
+namespace scmj::server::detail {
+
+class RedisError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Where a Redis server is: redis://[[user]:password@]host[:port][/database] or
+// unix:///path/to/socket[?password=...&database=N].
+struct RedisAddress {
+    std::string host;
+    int port = 6379;
+    std::string socketPath;
+    std::string user;
+    std::string password;
+    int database = 0;
+};
+
+// Throws std::invalid_argument naming what is wrong with the URL.
+RedisAddress ParseRedisUrl(std::string_view url);
+// The URL with its password replaced by "***", for logs.
+std::string MaskRedisUrl(std::string_view url);
+bool IsRedisUrl(std::string_view url);
+
+struct RedisReply {
+    enum class Type { Nil, Integer, String, Status, Array, Error };
+    Type type = Type::Nil;
+    int64_t integer = 0;
+    // The bytes of a string, status or error.
+    std::string text;
+    std::vector<RedisReply> elements;
+
+    bool IsNil() const { return type == Type::Nil; }
+    // An integer reply, or a string of digits (Lua scripts answer numbers as integers).
+    int64_t Int() const;
+};
+
+class RedisConnection {
+public:
+    // Connects and authenticates; throws RedisError when it cannot.
+    explicit RedisConnection(RedisAddress address);
+    ~RedisConnection();
+    RedisConnection(const RedisConnection&) = delete;
+    RedisConnection& operator=(const RedisConnection&) = delete;
+
+    // One command; a broken connection is made again once before the command fails. An error
+    // reply throws RedisError with Redis's text.
+    RedisReply Run(const std::vector<std::string>& arguments);
+    // Several commands in one round trip, answered in order; error replies are returned, not thrown.
+    std::vector<RedisReply> RunAll(const std::vector<std::vector<std::string>>& commands);
+
+    // For a subscription: writes a command without waiting for its answer, then reads pushed
+    // replies one by one (blocking). Receive throws RedisError when the connection ends.
+    void Send(const std::vector<std::string>& arguments);
+    RedisReply Receive();
+    // Lets Receive wait without a time limit (commands time out after 5 s).
+    void WaitForever();
+    // Ends a Receive blocked in another thread (the connection is unusable afterwards).
+    void Interrupt();
+
+private:
+    void Connect();
+    void Append(const std::vector<std::string>& arguments);
+
+    RedisAddress _address;
+    redisContext* _context = nullptr;
+};
+
+}  // namespace scmj::server::detail

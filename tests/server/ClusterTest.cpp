@@ -1,0 +1,199 @@
+// Two `scmj server` nodes sharing one PostgreSQL database and one Redis, each a process of its own:
+// players spread over both share tables, play through whichever node holds their socket, survive a
+// node's death by playing on at the other, and resume a game from the node that does not run it.
+#include <gtest/gtest.h>
+
+#include <future>
+#include <iostream>
+#include <set>
+
+#include "support/TablePlayer.h"
+#include "support/TestCluster.h"
+#include "support/TestPostgres.h"
+
+namespace scmj::server::testing {
+namespace {
+
+class ClusterTest : public ::testing::Test {
+protected:
+    struct Player {
+        std::string id;
+        TestNode* node = nullptr;
+        std::string token;
+        std::unique_ptr<GameSocket> socket = std::make_unique<GameSocket>();
+    };
+
+    void SetUp() override {
+        // Computer players never fill a seat here: every table is of the four humans.
+        std::ofstream(folder / "config.json") << R"({"allowMockLogin": true, "seed": 20240601,
+            "timeouts": {"botWait": 600, "botThink": 0, "ready": 5, "resumeSnapshot": 0, "node": 3}})";
+        database = TestPostgres::Instance().NewDatabase();
+        redis = std::make_unique<TestRedis>(folder);
+        a = StartNode("a");
+        b = StartNode("b");
+    }
+    void TearDown() override {
+        if (HasFailure())
+            for (auto* node : {a.get(), b.get()})
+                if (node) std::cerr << "---- node log\n" << node->Log();
+        a.reset();
+        b.reset();
+        redis.reset();
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+
+    std::unique_ptr<TestNode> StartNode(const std::string& name) {
+        return std::make_unique<TestNode>(name, folder / "config.json", database, redis->Url(), folder);
+    }
+
+    void Connect(Player& player, TestNode& node) {
+        player.node = &node;
+        if (player.token.empty()) player.token = MockToken(node.port, player.id);
+        player.socket = std::make_unique<GameSocket>();
+        ASSERT_FALSE(player.socket->Connect(node.port, player.token));
+    }
+
+    // p1 and p3 on node a, p2 and p4 on node b, joining in turn: the last join completes the
+    // table on node b, so the players of node a play a game of node b.
+    std::vector<Player> SpreadPlayers(const std::string& prefix) {
+        std::vector<Player> players(4);
+        for (int i = 0; i < 4; ++i) {
+            players[i].id = prefix + std::to_string(i + 1);
+            Connect(players[i], i % 2 == 0 ? *a : *b);
+        }
+        return players;
+    }
+
+    // Every player joins the season, gets the match and says it is ready; the play id.
+    std::string MatchAndReady(std::vector<Player>& players) {
+        std::set<MajTablePosition> seats;
+        for (Player& player : players) {
+            JoinMatchReq join;
+            join.season = "scmj-1";
+            auto joined = PayloadOf<JoinMatchResp>(player.socket->Await(player.socket->Send(Message::Type::JOIN_MATCH_REQ, join)));
+            seats.insert(joined.seat);
+        }
+        EXPECT_EQ(seats.size(), 4u) << "each player seated once";
+        std::set<std::string> plays;
+        for (Player& player : players) {
+            auto match = PayloadOf<NMatchSuccess>(player.socket->AwaitType(Message::Type::N_MATCH_SUCCESS, 20s));
+            plays.insert(*match.playId);
+            for (const auto& seated : *match.players) EXPECT_NE(seated.user->id->rfind("bot-", 0), 0u);
+        }
+        EXPECT_EQ(plays.size(), 1u) << "one table for the four";
+        for (Player& player : players) {
+            PlayReadyReq ready;
+            ready.playId = *plays.begin();
+            auto answer = player.socket->Await(player.socket->Send(Message::Type::KEEP_MATCH_REQ, ready), 20s);
+            EXPECT_EQ(answer.msgType, Message::Type::PLAY_READY_RESP);
+        }
+        return *plays.begin();
+    }
+
+    // Plays every seat to the game over at once; the logs in player order.
+    static std::vector<PlayLog> PlayAll(std::vector<Player>& players) {
+        std::vector<std::future<PlayLog>> games;
+        for (Player& player : players)
+            games.push_back(std::async(std::launch::async, [&player] {
+                int frames = 0;
+                try {
+                    return PlayToGameOver(*player.socket, [&frames](const Message&, PlayLog&) { return ++frames > 0; }, false, 30s);
+                } catch (const std::exception& e) {
+                    throw std::runtime_error(player.id + " after " + std::to_string(frames) + " frames: " + e.what());
+                }
+            }));
+        std::vector<PlayLog> logs;
+        for (auto& game : games) logs.push_back(game.get());
+        return logs;
+    }
+
+    std::vector<std::string> Query(const std::string& sql) { return TestPostgres::Column(database, sql); }
+
+    std::filesystem::path folder = FreshFolder();
+    std::string database;
+    std::unique_ptr<TestRedis> redis;
+    std::unique_ptr<TestNode> a, b;
+};
+
+TEST_F(ClusterTest, PlayersOnTwoNodesPlayAWholeGameAtOneTable) {
+    auto players = SpreadPlayers("whole");
+    MatchAndReady(players);
+    auto logs = PlayAll(players);
+    std::set<std::string> games;
+    for (const PlayLog& log : logs) {
+        ASSERT_TRUE(log.over);
+        EXPECT_GT(log.snapshots, 1);
+        games.insert(log.gameId);
+    }
+    ASSERT_EQ(games.size(), 1u);
+    EXPECT_EQ(Query("SELECT node || ' ' || status FROM games"), std::vector<std::string>{"b finished"});
+    // Every seat's money is settled: its ledger lines sum to zero.
+    EXPECT_EQ(Query("SELECT COUNT(*) FROM (SELECT seat FROM game_ledger GROUP BY seat HAVING SUM(amount) <> 0) s"),
+              std::vector<std::string>{"0"});
+}
+
+TEST_F(ClusterTest, AKilledNodeEndsItsGameAndItsPlayersPlayOnAtTheOtherNode) {
+    auto players = SpreadPlayers("killed");
+    MatchAndReady(players);
+    for (Player& player : players) player.socket->AwaitType(Message::Type::START_GAME_RESP, 20s);
+    const auto stakes = Query("SELECT account || ':' || stake FROM game_seats ORDER BY account");
+
+    b->Kill();
+    // Node a takes b for dead once its heartbeat lapses, settles b's game and lets its own
+    // players of that game go, as a single server's crash would.
+    for (int i : {0, 2}) EXPECT_TRUE(players[i].socket->AwaitClose(60s)) << players[i].id << " kept a socket to a dead game";
+    EXPECT_EQ(Query("SELECT status FROM games"), std::vector<std::string>{"abandoned"});
+    EXPECT_EQ(Query("SELECT COUNT(*) FROM (SELECT seat FROM game_ledger GROUP BY seat HAVING SUM(amount) <> 0) s"),
+              std::vector<std::string>{"0"});
+    EXPECT_EQ(stakes.size(), 4u);
+
+    for (Player& player : players) {
+        Connect(player, *a);
+        EXPECT_NE(Post(a->port, "/api/v1/game/resume?token=" + player.token).Code(), 0) << "no game left to resume";
+    }
+    MatchAndReady(players);
+    auto logs = PlayAll(players);
+    for (const PlayLog& log : logs) ASSERT_TRUE(log.over);
+    EXPECT_EQ(Query("SELECT node || ' ' || status FROM games ORDER BY started_at"),
+              (std::vector<std::string>{"b abandoned", "a finished"}));
+}
+
+TEST_F(ClusterTest, APlayerOfOneNodesGameResumesItOnTheOtherNode) {
+    auto players = SpreadPlayers("resume");
+    MatchAndReady(players);
+    // p4's socket is on node b, where the game runs; it leaves and comes back through node a.
+    Player& mover = players[3];
+    auto first = PayloadOf<GameStateUpdate>(mover.socket->AwaitType(Message::Type::START_GAME_RESP, 20s));
+    // The others answer nothing until the resume, so the game waits for them meanwhile.
+    mover.socket->Drop();
+    Connect(mover, *a);
+    auto playing = Get(a->port, "/api/v1/game/playing?token=" + mover.token).Data<GamePlayingData>();
+    ASSERT_EQ(playing.list->size(), 1u);
+    EXPECT_EQ(playing.list->front().gameId, first.gameId);
+    auto resumed = Post(a->port, "/api/v1/game/resume?token=" + mover.token);
+    ASSERT_EQ(resumed.Code(), 0);
+    EXPECT_EQ(resumed.Data<GamePlayingInfo>().gameId, first.gameId);
+    auto resume = PayloadOf<NMatchResume>(mover.socket->AwaitType(Message::Type::N_MATCH_RESUME, 20s));
+    EXPECT_EQ(resume.gameId, first.gameId);
+    EXPECT_EQ(resume.realSeat, first.state->playerPosition);
+    std::vector<std::future<PlayLog>> others;
+    for (int i = 0; i < 3; ++i)
+        others.push_back(std::async(std::launch::async, [&player = players[i]] { return PlayToGameOver(*player.socket, {}, false, 30s); }));
+
+    auto log = PlayToGameOver(*mover.socket, [&](const Message&, PlayLog& l) {
+        if (l.gameId.empty()) {
+            l.gameId = *first.gameId;
+            l.seat = first.state->playerPosition;
+        }
+        return true;
+    }, true, 30s);
+    ASSERT_TRUE(log.over);
+    EXPECT_GT(log.snapshots, 0) << "the game went on through node a";
+    EXPECT_EQ(log.over->gameId, first.gameId);
+    for (auto& other : others) EXPECT_TRUE(other.get().over);
+    EXPECT_EQ(Query("SELECT node || ' ' || status FROM games"), std::vector<std::string>{"b finished"});
+}
+
+}  // namespace
+}  // namespace scmj::server::testing

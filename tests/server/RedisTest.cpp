@@ -1,0 +1,73 @@
+#include <gtest/gtest.h>
+
+#include "server/ClusterLink.h"
+#include "server/detail/Redis.h"
+
+namespace scmj::server::detail {
+namespace {
+
+TEST(RedisTest, UrlsNameAHostOrASocketAndRefuseWhatTheyCannotMean) {
+    struct Case {
+        const char* url;
+        const char* host;
+        int port;
+        const char* socket;
+        const char* user;
+        const char* password;
+        int database;
+    };
+    const Case cases[] = {
+        {"redis://127.0.0.1", "127.0.0.1", 6379, "", "", "", 0},
+        {"redis://:s%40cret@localhost:6380/2", "localhost", 6380, "", "", "s@cret", 2},
+        {"redis://node:pw@[::1]:7000", "::1", 7000, "", "node", "pw", 0},
+        {"unix:///run/redis/redis.sock?password=pw&database=3", "", 6379, "/run/redis/redis.sock", "", "pw", 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url);
+        RedisAddress address = ParseRedisUrl(c.url);
+        EXPECT_EQ(address.host, c.host);
+        EXPECT_EQ(address.port, c.port);
+        EXPECT_EQ(address.socketPath, c.socket);
+        EXPECT_EQ(address.user, c.user);
+        EXPECT_EQ(address.password, c.password);
+        EXPECT_EQ(address.database, c.database);
+    }
+    for (const char* bad : {"http://127.0.0.1", "redis://", "redis://host:0", "redis://host:99999", "redis://host/x",
+                            "unix://relative.sock", "unix:///a.sock?colour=red", "redis://:%zz@host"})
+        EXPECT_THROW(ParseRedisUrl(bad), std::invalid_argument) << bad;
+}
+
+TEST(RedisTest, ALoggedUrlShowsNoPassword) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"redis://:hunter2@10.0.0.5:6379/1", "redis://:***@10.0.0.5:6379/1"},
+        {"redis://app:hunter2@host", "redis://app:***@host"},
+        {"unix:///run/r.sock?database=1&password=hunter2", "unix:///run/r.sock?database=1&password=***"},
+        {"redis://host:6379", "redis://host:6379"},
+    };
+    for (const auto& [url, masked] : cases) EXPECT_EQ(MaskRedisUrl(url), masked);
+}
+
+TEST(RedisTest, MessagesBetweenNodesKeepEveryFieldAndRefuseTruncatedBytes) {
+    ClusterMessage message;
+    message.kind = ClusterMessage::Kind::Submit;
+    message.from = "node-a";
+    message.account = -5'000'000'000;
+    message.play = "0123abcd";
+    message.seq = "17";
+    message.bytes = {0, 1, 2, 255};
+    const std::string bytes = message.Encode();
+    auto decoded = ClusterMessage::Decode(bytes);
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->kind, message.kind);
+    EXPECT_EQ(decoded->from, message.from);
+    EXPECT_EQ(decoded->account, message.account);
+    EXPECT_EQ(decoded->play, message.play);
+    EXPECT_EQ(decoded->seq, message.seq);
+    EXPECT_EQ(decoded->bytes, message.bytes);
+    for (std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{5}, std::size_t{12}})
+        EXPECT_FALSE(ClusterMessage::Decode(bytes.substr(0, size))) << size;
+    EXPECT_FALSE(ClusterMessage::Decode(std::string(1, '\x7f') + bytes.substr(1)));
+}
+
+}  // namespace
+}  // namespace scmj::server::detail
