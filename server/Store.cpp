@@ -119,9 +119,17 @@ void AddLedger(SqlSession& session, const std::string& gameId, const LedgerRow& 
                 {gameId, int64_t{row.seat}, row.account, int64_t{row.turn}, row.kind, row.amount});
 }
 
+bool StillPlaying(SqlSession& session, const std::string& gameId) {
+    return !session.Run("SELECT 1 FROM games WHERE game_id = $1 AND status = 'playing'", {gameId}).Empty();
+}
+
+// A game is settled once: a late end (its node was taken for dead and another node settled it
+// meanwhile) changes nothing, so no seat is paid twice.
 std::vector<std::pair<int64_t, int64_t>> Settle(SqlSession& session, const std::string& gameId, const std::string& status,
                                                 const std::vector<uint8_t>& result) {
-    session.Run("UPDATE games SET status = $1, result = $2 WHERE game_id = $3", {status, result, gameId});
+    SqlRows ended = session.Run("UPDATE games SET status = $1, result = $2 WHERE game_id = $3 AND status = 'playing'",
+                                {status, result, gameId});
+    if (ended.changed == 0) return {};
     SqlRows seats = session.Run(
         "SELECT s.seat, s.account, s.prop, COALESCE((SELECT SUM(l.amount) FROM game_ledger l "
         "WHERE l.game_id = s.game_id AND l.seat = s.seat), s.stake) FROM game_seats s WHERE s.game_id = $1 ORDER BY s.seat",
@@ -410,6 +418,7 @@ int64_t Store::AddStake(const std::string& gameId, int64_t account) {
     int64_t amount = 0;
     _database->Transact([&](SqlSession& session) {
         amount = 0;
+        if (!StillPlaying(session, gameId)) return;
         SqlRows seat = session.Run("SELECT prop, seat FROM game_seats WHERE game_id = $1 AND account = $2", {gameId, account});
         if (seat.Empty()) return;
         const int64_t prop = seat.Int(0, 0);
@@ -436,6 +445,7 @@ void Store::ReturnStake(const std::string& gameId, int64_t account, int64_t amou
 
 void Store::RecordPlay(const std::string& gameId, int32_t turn, const std::vector<LedgerRow>& changes) {
     _database->Transact([&](SqlSession& session) {
+        if (!StillPlaying(session, gameId)) return;
         for (LedgerRow row : changes) {
             row.turn = turn;
             row.kind = "play";

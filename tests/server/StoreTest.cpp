@@ -69,6 +69,18 @@ TEST_F(StoreTest, AGameAKilledProcessLeftRunningIsSettledFromItsLedgerLikeAStopp
     EXPECT_EQ(reopened.Game("g1")->status, "abandoned");
     EXPECT_EQ(reopened.AbandonPlaying(), 0);
     EXPECT_EQ(reopened.Balance(a, 2), 4200);
+    // The node that ran it, late: its plays, top-ups and end change nothing of a settled game.
+    reopened.RecordPlay("g1", 9, {{1, a, 0, "play", -4000}, {3, b, 0, "play", 4000}});
+    reopened.AddBalance(a, 2, 100);
+    EXPECT_EQ(reopened.AddStake("g1", a), 0);
+    EXPECT_TRUE(reopened.EndGame("g1", "finished", {1}).empty());
+    EXPECT_EQ(reopened.Balance(a, 2), 4300);
+    EXPECT_EQ(reopened.Balance(b, 2), 5300);
+    EXPECT_EQ(reopened.Game("g1")->status, "abandoned");
+    std::map<int32_t, int64_t> sums;
+    for (const LedgerRow& row : reopened.Ledger("g1"))
+        if (row.account != 0) sums[row.seat] += row.amount;
+    EXPECT_EQ(sums, (std::map<int32_t, int64_t>{{1, 0}, {3, 0}}));
 }
 
 TEST_F(StoreTest, ARestartedNodeSettlesOnlyTheGamesItLeftRunning) {
