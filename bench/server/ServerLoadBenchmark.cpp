@@ -10,6 +10,16 @@
 // trips the hand needs (its turns) times the round trip of a plain WebSocket echo server measured
 // in the same run; also submit -> answer p50.
 //
+// With `--nodes N --db postgresql://... --redis URL` (before the benchmark's own flags) two more run
+// in the same process, beside the single-node SQLite figures of the same run:
+//
+// ServerLoadNodes: the same 1,000 players spread over N nodes sharing the PostgreSQL database and the
+// Redis, so most tables mix players of several nodes and their frames travel between nodes.
+//
+// HandOfFourNodes: one table of four clients spread over the nodes plays one hand; the submit ->
+// answer p50 of the clients on the game's node (same-node frames) beside that of the clients on
+// another node (each submit and its answer cross Redis twice): the cost of a cross-node frame.
+//
 // Models: loops = one event loop per thread, each connection and each game on one of them (a game
 // on the loop of its first player's socket); pool = one event loop run by every thread;
 // single = one loop, one thread.
@@ -17,8 +27,11 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <iostream>
 #include <thread>
 
+#include "server/GameHub.h"
+#include "server/Secrets.h"
 #include "server/Server.h"
 #include "server/ServerLog.h"
 #include "support/LoadDriver.h"
@@ -187,6 +200,108 @@ void HandOfFour(benchmark::State& state) {
     state.counters["answer_p50_us"] = Median(answers);
 }
 
+struct NodeOptions {
+    int nodes = 0;
+    std::string database;
+    std::string redis;
+};
+NodeOptions& Nodes() {
+    static NodeOptions options;
+    return options;
+}
+
+// N nodes of one cluster in this process, each on its own port.
+struct NodeSet {
+    explicit NodeSet(int count) {
+        for (int i = 0; i < count; ++i) {
+            auto folder = FreshFolder();
+            folders.push_back(folder);
+            ServerConfig config = LoadConfig(folder, Models[0]);
+            config.database = Nodes().database;
+            config.redis = Nodes().redis;
+            config.node = "bench-" + std::to_string(i);
+            // Each node keeps its share of the machine's threads.
+            config.threads = std::max(2, static_cast<int>(std::thread::hardware_concurrency()) / count);
+            servers.push_back(std::make_unique<Server>(config, std::make_unique<CapturingCodeSender>()));
+            servers.back()->Start();
+        }
+    }
+    ~NodeSet() {
+        for (auto& server : servers) server->Stop();
+        for (auto& folder : folders) std::filesystem::remove_all(folder);
+    }
+    LoadOptions Spread() const {
+        LoadOptions options;
+        options.port = servers.front()->Port();
+        for (std::size_t i = 1; i < servers.size(); ++i) options.morePorts.push_back(servers[i]->Port());
+        return options;
+    }
+    std::vector<std::filesystem::path> folders;
+    std::vector<std::unique_ptr<Server>> servers;
+};
+
+void ServerLoadNodes(benchmark::State& state) {
+    SetLogLevel("warning");
+    const int clients = static_cast<int>(state.range(0));
+    state.SetLabel(std::to_string(Nodes().nodes) + " nodes, PostgreSQL, Redis");
+    for (auto _ : state) {
+        NodeSet nodes(Nodes().nodes);
+        double ping = PingBaselineMs(nodes.servers.front()->Port());
+        LoadOptions options = nodes.Spread();
+        options.clients = clients;
+        options.threads = 6;
+        options.limit = std::chrono::seconds(240);
+        options.accountPrefix = "nodes" + RandomHex(4) + "-";
+        LoadReport report = RunLoad(options);
+        state.SetIterationTime(report.seconds);
+        state.counters["games"] = report.gamesFinished;
+        state.counters["games_per_s"] = report.gamesPerSecond;
+        state.counters["push_p50_ms"] = report.pushLatencyP50Ms;
+        state.counters["push_p99_ms"] = report.pushLatencyP99Ms;
+        state.counters["ping_p50_ms"] = ping;
+        state.counters["p99_over_ping"] = ping > 0 ? report.pushLatencyP99Ms / ping : 0;
+        state.counters["protocol_errors"] = static_cast<double>(report.protocolErrors);
+        state.counters["order_errors"] = static_cast<double>(report.orderErrors);
+        state.counters["unfinished"] = report.clients - report.clientsFinished;
+        if (report.protocolErrors || report.orderErrors || report.clientsFinished != report.clients)
+            state.SkipWithError("the load run lost frames, failed or did not finish");
+    }
+}
+
+void HandOfFourNodes(benchmark::State& state) {
+    SetLogLevel("warning");
+    state.SetLabel(std::to_string(Nodes().nodes) + " nodes");
+    NodeSet nodes(Nodes().nodes);
+    std::vector<double> same, cross;
+    const std::string prefix = "handnodes" + RandomHex(4) + "-";
+    int round = 0;
+    for (auto _ : state) {
+        std::vector<uint64_t> before;
+        for (auto& server : nodes.servers) before.push_back(server->Hub().Counters().gamesStarted.load());
+        LoadOptions options = nodes.Spread();
+        options.clients = 4;
+        options.threads = 1;
+        options.accountPrefix = prefix + std::to_string(round++) + "-";
+        LoadReport report = RunLoad(options);
+        if (report.protocolErrors || report.orderErrors || report.clientsFinished != 4) {
+            state.SkipWithError("the hand lost frames, failed or did not finish");
+            break;
+        }
+        state.SetIterationTime(report.handSeconds);
+        // The node whose game count moved runs this hand; client i is on node i mod N.
+        std::size_t gameNode = 0;
+        for (std::size_t n = 0; n < nodes.servers.size(); ++n)
+            if (nodes.servers[n]->Hub().Counters().gamesStarted.load() > before[n]) gameNode = n;
+        for (int i = 0; i < 4; ++i)
+            (static_cast<std::size_t>(i) % nodes.servers.size() == gameNode ? same : cross).push_back(report.clientAnswerP50Us[i]);
+    }
+    if (same.empty() || cross.empty()) return;
+    state.counters["same_node_answer_p50_us"] = Median(same);
+    state.counters["cross_node_answer_p50_us"] = Median(cross);
+    state.counters["cross_node_cost_us"] = Median(cross) - Median(same);
+    state.counters["cross_over_same"] = Median(cross) / Median(same);
+}
+
 BENCHMARK(HandOfFour)->ArgName("model")->DenseRange(0, 2)->Iterations(30)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(ServerLoad)
     ->ArgNames({"players", "model"})
@@ -198,6 +313,44 @@ BENCHMARK(ServerLoad)
     ->Unit(benchmark::kSecond);
 
 }  // namespace
+
+// The cluster benchmarks, when the command line names the nodes' database and Redis.
+void RegisterNodeBenchmarks(int& argc, char** argv) {
+    NodeOptions& options = Nodes();
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        const std::string flag = argv[i];
+        if ((flag == "--nodes" || flag == "--db" || flag == "--redis") && i + 1 < argc) {
+            const std::string value = argv[++i];
+            if (flag == "--nodes") options.nodes = std::stoi(value);
+            else if (flag == "--db") options.database = value;
+            else options.redis = value;
+            continue;
+        }
+        argv[kept++] = argv[i];
+    }
+    argc = kept;
+    if (options.nodes < 1) return;
+    if (options.database.empty() || options.redis.empty()) {
+        std::cerr << "--nodes needs --db postgresql://... and --redis URL" << std::endl;
+        std::exit(2);
+    }
+    benchmark::RegisterBenchmark("HandOfFourNodes", HandOfFourNodes)->Iterations(30)->UseManualTime()->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("ServerLoadNodes", ServerLoadNodes)
+        ->ArgName("players")
+        ->Arg(1000)
+        ->Iterations(1)
+        ->UseManualTime()
+        ->Unit(benchmark::kSecond);
+}
+
 }  // namespace scmj::server::testing
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    scmj::server::testing::RegisterNodeBenchmarks(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <deque>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -30,9 +31,16 @@ struct Shared {
     std::mutex latencyMutex;
     std::vector<double> latencies;
     std::vector<double> answerLatencies;
+    std::map<int, std::vector<double>> answerLatenciesByClient;
     std::optional<std::chrono::steady_clock::time_point> firstStart, lastOver, lastSnapshot;
     int32_t lastTurn = 0;
 };
+
+uint16_t PortOf(const LoadOptions& options, int index) {
+    const std::size_t nodes = 1 + options.morePorts.size();
+    const std::size_t which = static_cast<std::size_t>(index) % nodes;
+    return which == 0 ? options.port : options.morePorts[which - 1];
+}
 
 class LoadClient : public std::enable_shared_from_this<LoadClient> {
 public:
@@ -42,7 +50,7 @@ public:
     void Start() {
         auto self = shared_from_this();
         beast::get_lowest_layer(_socket).async_connect(
-            tcp::endpoint(net::ip::make_address("127.0.0.1"), _options.port), [self](beast::error_code ec) {
+            tcp::endpoint(net::ip::make_address("127.0.0.1"), PortOf(_options, _index)), [self](beast::error_code ec) {
                 if (ec) return self->Fail();
                 beast::get_lowest_layer(self->_socket).socket().set_option(tcp::no_delay(true));
                 self->_socket.binary(true);
@@ -164,6 +172,7 @@ private:
             std::lock_guard lock(_shared.latencyMutex);
             _shared.latencies.insert(_shared.latencies.end(), _latencies.begin(), _latencies.end());
             _shared.answerLatencies.insert(_shared.answerLatencies.end(), _answerLatencies.begin(), _answerLatencies.end());
+            _shared.answerLatenciesByClient[_index] = _answerLatencies;
             _shared.lastOver = std::chrono::steady_clock::now();
             if (!_shared.lastSnapshot || *_shared.lastSnapshot < _lastSnapshotAt) _shared.lastSnapshot = _lastSnapshotAt;
             _shared.lastTurn = std::max(_shared.lastTurn, _lastTurn);
@@ -206,7 +215,7 @@ double Percentile(std::vector<double>& values, double fraction) {
 
 LoadReport RunLoad(const LoadOptions& options) {
     std::vector<std::string> tokens;
-    for (int i = 0; i < options.clients; ++i) tokens.push_back(MockToken(options.port, options.accountPrefix + std::to_string(i)));
+    for (int i = 0; i < options.clients; ++i) tokens.push_back(MockToken(PortOf(options, i), options.accountPrefix + std::to_string(i)));
 
     Shared shared;
     net::io_context io;
@@ -243,6 +252,9 @@ LoadReport RunLoad(const LoadOptions& options) {
     report.pushLatencyP50Ms = Percentile(shared.latencies, 0.50);
     report.pushLatencyP99Ms = Percentile(shared.latencies, 0.99);
     report.answerLatencyP50Us = Percentile(shared.answerLatencies, 0.50);
+    report.clientAnswerP50Us.assign(static_cast<std::size_t>(options.clients), 0);
+    for (auto& [index, latencies] : shared.answerLatenciesByClient)
+        report.clientAnswerP50Us[static_cast<std::size_t>(index)] = Percentile(latencies, 0.50);
     if (shared.firstStart && shared.lastOver)
         report.handSeconds = std::chrono::duration<double>(*shared.lastOver - *shared.firstStart).count();
     report.lastTurn = shared.lastTurn;

@@ -11,6 +11,8 @@ namespace scmj::server::testing {
 
 struct LoadOptions {
     uint16_t port = 0;
+    // Further nodes: client i connects to the (i mod nodes)-th of port, morePorts...
+    std::vector<uint16_t> morePorts;
     int clients = 16;
     std::string season = "scmj-1";
     int threads = 2;
@@ -34,6 +36,8 @@ struct LoadReport {
     double pushLatencyP99Ms = 0;
     // From a submit to its SUBMIT_OPTION_RESP.
     double answerLatencyP50Us = 0;
+    // The same for each client, by index.
+    std::vector<double> clientAnswerP50Us;
     // From the first START_GAME_RESP any client received to the last N_GAME_OVER, and the highest
     // turn seen: each turn is one round trip the hand needs.
     double handSeconds = 0;
