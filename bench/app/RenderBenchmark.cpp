@@ -1,23 +1,24 @@
 // bench_render: frames of the full table drawn offscreen (SDL's offscreen driver), against an empty
-// frame (clear and swap) measured in the same run. Counters per frame: draw calls, CPU time in the
-// renderer and in the UI drawing, and the ratio of a full-table frame to an empty one.
+// frame (clear and swap) measured in the same run. The table is the game scene's, a recorded bot
+// game played to the middle (melds, pools and won tiles on the desk) with its interface over it.
+// Counters per frame: draw calls, CPU time in the renderer and in the UI drawing, and the ratio of
+// a full-table frame to an empty one.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
 #include <chrono>
 #include <ctime>
-#include <random>
 
 #include "app/SceneRenderer.h"
-#include "app/SnapshotTable.h"
 #include "app/TileFaceAtlas.h"
 #include "app/UiDrawer.h"
 #include "app/Window.h"
 #include "engine/Meshes.h"
 #include "engine/Node.h"
-#include "engine/ui/Package.h"
 #include "engine/ui/Root.h"
-#include "model/SichuanMajRule.h"
+#include "support/RecordedGame.h"
+#include "support/TempFolder.h"
+#include "table/TablePlayback.h"
 
 namespace {
 
@@ -33,32 +34,11 @@ struct Fixture {
     app::Window window{app::WindowOptions{"bench", 1280, 720, true, false}};
     app::SceneRenderer renderer;
     app::UiDrawer ui{window, app::InterfaceTexts()};
-    std::shared_ptr<engine::Node> table = engine::Node::CreateRoot("Table");
     std::shared_ptr<engine::Node> empty = engine::Node::CreateRoot("Empty");
+    scmj::testing::TempFolder folder;
+    std::filesystem::path game = test::RecordBotGame(folder.Path(), 111).file;
 
-    Fixture() {
-        renderer.SetTexture(engine::tilefaces::Texture, app::TileFaceAtlas::Draw());
-        // A game in its middle: every seat has discarded, the local player's hand is open.
-        std::mt19937_64 generator(11);
-        SichuanMajRule rule;
-        MajGame game;
-        game.tableData = rule.CreateInitalMajTable(MajTablePosition::East, generator);
-        SichuanMajRule::Deal(*game.tableData);
-        int discarded = 0;
-        for (auto& block : *game.tableData->majBlocks) {
-            if (block.owner != MajTablePosition::Center) block.state = MajState::Hand;
-            else if (discarded < 40) {
-                block.owner = static_cast<MajTablePosition>(1 + discarded % 4);
-                block.state = MajState::Discard;
-                block.turn = ++discarded;
-            }
-        }
-        game.playerPosition = MajTablePosition::East;
-        game.onTurn = MajTablePosition::South;
-        app::BuildSnapshotTable(*table, game);
-        auto hud = engine::ui::Package::CreateObject("Hall", "Setting");
-        if (hud) engine::ui::Root::Instance().AddChild(hud);
-    }
+    Fixture() { renderer.SetTexture(engine::tilefaces::Texture, app::TileFaceAtlas::Draw()); }
 
     // One frame; returns the CPU seconds spent in the renderer and in the UI drawing.
     std::pair<double, double> Frame(engine::Node& root, bool withUi, app::RenderStats& stats) {
@@ -101,21 +81,35 @@ void BM_FullTableFrame(benchmark::State& state) {
     double rendererCpu = 0;
     double uiCpu = 0;
     std::int64_t frames = 0;
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) {
-        const auto [renderer, ui] = f.Frame(*f.table, true, stats);
-        rendererCpu += renderer;
-        uiCpu += ui;
-        ++frames;
+    double fullSeconds = 0;
+    // The game is played to the table's rest after its 90th turn, and the frames are drawn there.
+    TablePlayback::Options options;
+    options.check = false;
+    options.atRest = [&](const MajGame& game, engine::Node& scene) {
+        if (game.turn < 90) return false;
+        const auto start = std::chrono::steady_clock::now();
+        for (auto _ : state) {
+            const auto [renderer, ui] = f.Frame(scene, true, stats);
+            rendererCpu += renderer;
+            uiCpu += ui;
+            ++frames;
+        }
+        fullSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / frames;
+        return true;
+    };
+    const TablePlayback::Result played = TablePlayback::Run(f.game, options);
+    if (frames == 0) {
+        state.SkipWithError(("the game did not reach its 90th turn: " + played.failure).c_str());
+        return;
     }
-    const double fullSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / frames;
     state.counters["draw_calls"] = stats.drawCalls;
     state.counters["instances"] = stats.instances;
     state.counters["renderer_cpu_ms"] = rendererCpu / frames * 1e3;
     state.counters["ui_cpu_ms"] = uiCpu / frames * 1e3;
     state.counters["vs_empty_frame"] = fullSeconds / emptySeconds;
 }
-BENCHMARK(BM_FullTableFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Iterations fixed: the game is played once per run.
+BENCHMARK(BM_FullTableFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(200);
 
 }  // namespace
 

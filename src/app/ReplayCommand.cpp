@@ -1,4 +1,4 @@
-// `scmj replay FILE` plays a replay file back on the table in a window (or offscreen);
+// `scmj replay FILE` plays a replay file back through the game table in a window (or offscreen);
 // `scmj replay --check FILE` plays it through the game table headless and checks the table after
 // every step; `scmj replay --headless FILE` and `scmj replay dump FILE` list it one record per line (time, pos,
 // envelope and payload), for looking into a recorded game. A damaged file ends the listing with
@@ -14,12 +14,14 @@
 
 #include "app/CommandFailed.h"
 #include "app/FontFile.h"
-#include "app/ReplayViewer.h"
 #include "app/WindowOptionsCli.h"
 #include "engine/FrameLoop.h"
 #include "engine/Log.h"
 #include "engine/Node.h"
 #include "session/ReplayDump.h"
+#include "wire/Codec.h"
+#include "wire/MPLoader.h"
+#include "wire/MatchRecords.h"
 #include "engine/Scene.h"
 #include "net/Connection.h"
 #include "session/PlaybackReader.h"
@@ -49,26 +51,41 @@ void Dump(const std::string& file) {
     if (const auto failure = scmj::ReplayDump::Run(file, std::cout)) throw scmj::app::CommandFailed(*failure);
 }
 
-void Watch(const std::string& file, const scmj::app::WindowCommandOptions& options) {
-    std::string failure;
-    auto snapshots = scmj::app::ReadReplaySnapshots(file, failure);
-    if (snapshots.empty())
-        throw scmj::app::CommandFailed(failure.empty() ? "no game snapshot in " + file : failure);
-    if (!failure.empty()) engine::Log::Warning("replay {}: {}; showing what came before", file, failure);
-    try {
-        engine::FrameLoop loop;
-        scmj::app::WindowApp app(options.Window("scmj replay"));
-        loop.ProcessRoot().CreateChild("Replay").AddComponent<scmj::app::SnapshotPlayer>(std::move(snapshots));
-        app.Run(loop, options.Limits());
-    } catch (const scmj::app::WindowUnavailable& error) {
-        throw scmj::app::CommandFailed(std::string(error.what()) + "; try --offscreen or --headless");
-    } catch (const scmj::app::FontUnavailable& error) {
-        throw scmj::app::CommandFailed(error.what());
+// Whether the file holds a game snapshot the table can show (a game start or a state update);
+// `failure` gets the reader's failure line when the file is damaged.
+bool HoldsASnapshot(const std::string& file, std::string& failure) {
+    scmj::MPLoader::Initialize();
+    scmj::PlaybackReader reader;
+    if (!reader.Open(file)) {
+        failure = reader.Failure().empty() ? "cannot open " + file : reader.Failure();
+        return false;
     }
+    std::span<const uint8_t> payload;
+    uint32_t length = 0;
+    uint64_t time = 0;
+    uint32_t pos = 0;
+    while (reader.Next(payload, length, time, pos)) {
+        try {
+            const auto message = scmj::wire::DecodeOptional<scmj::Message>(payload);
+            if (!message || (message->msgType != scmj::Message::Type::START_GAME_RESP &&
+                             message->msgType != scmj::Message::Type::N_STATE_UPDATE))
+                continue;
+            const auto update = scmj::wire::DecodePayload<scmj::GameStateUpdate>(*message);
+            if (update && update->state) return true;
+        } catch (const scmj::wire::DecodeError&) {
+        }
+    }
+    if (!reader.EndedCleanly()) failure = reader.Failure();
+    return false;
 }
 
 // Watches the file played through the game table, in a window or offscreen.
-void WatchOnTable(const std::string& file, const scmj::app::WindowCommandOptions& options) {
+void Watch(const std::string& file, const scmj::app::WindowCommandOptions& options) {
+    if (auto reason = NotAReplay(file)) throw scmj::app::CommandFailed(*reason);
+    std::string failure;
+    if (!HoldsASnapshot(file, failure))
+        throw scmj::app::CommandFailed(failure.empty() ? "no game snapshot in " + file : failure);
+    if (!failure.empty()) engine::Log::Warning("replay {}: {}; showing what came before", file, failure);
     auto reader = std::make_shared<scmj::PlaybackReader>();
     if (!reader->Open(file)) throw scmj::app::CommandFailed(reader->Failure().empty() ? "cannot open " + file : reader->Failure());
     try {
@@ -82,7 +99,7 @@ void WatchOnTable(const std::string& file, const scmj::app::WindowCommandOptions
         loop.LoadScene(static_cast<int>(scmj::SceneType::Game));
         app.Run(loop, options.Limits());
     } catch (const scmj::app::WindowUnavailable& error) {
-        throw scmj::app::CommandFailed(std::string(error.what()) + "; try --offscreen or --check");
+        throw scmj::app::CommandFailed(std::string(error.what()) + "; try --offscreen, --check or --headless");
     } catch (const scmj::app::FontUnavailable& error) {
         throw scmj::app::CommandFailed(error.what());
     }
@@ -106,8 +123,6 @@ void AddReplayCommand(CLI::App& app) {
     auto window = std::make_shared<scmj::app::WindowCommandOptions>();
     replay->add_option("FILE", *file, "The replay file");
     replay->add_flag("--headless", *headless, "List the records instead of opening a window");
-    auto table = std::make_shared<bool>(false);
-    replay->add_flag("--table", *table, "Watch the replay played through the animated game table");
     auto check = std::make_shared<bool>(false);
     replay->add_flag("--check", *check,
                      "Play the replay through the table headless and check the table after every step (exit status 1 on a difference)");
@@ -119,11 +134,10 @@ void AddReplayCommand(CLI::App& app) {
     dump->add_option("FILE", *dumpFile, "The replay file")->required();
     dump->callback([dumpFile] { Dump(*dumpFile); });
 
-    replay->callback([replay, file, headless, check, table, window] {
+    replay->callback([replay, file, headless, check, window] {
         if (replay->got_subcommand("dump")) return;
         if (file->empty()) throw CLI::RequiredError("FILE");
         if (*check) Check(*file);
-        else if (*table) WatchOnTable(*file, *window);
         else if (*headless) Dump(*file);
         else Watch(*file, *window);
     });

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -449,12 +450,38 @@ bool UiDrawer::ProcessEvent(const SDL_Event& event) {
 
 bool UiDrawer::WantsKeyboard() const { return ImGui::GetIO().WantTextInput; }
 
-float UiDrawer::UnitsPerPoint() const {
-    const glm::ivec2 size = _state->window.Size();
-    return size.y > 0 ? DesignHeight / static_cast<float>(size.y) : 1.0f;
+namespace {
+
+// Where the UI lies in a window of `points`: its top left in points, its points per unit and the
+// root's width in units.
+struct Placement {
+    ImVec2 origin{0, 0};
+    float scale = 1;
+    float width = UiDrawer::DesignWidth;
+};
+Placement PlacementIn(glm::ivec2 points) {
+    Placement placed;
+    if (points.x <= 0 || points.y <= 0) return placed;
+    const float x = static_cast<float>(points.x);
+    const float y = static_cast<float>(points.y);
+    if (x * UiDrawer::DesignHeight >= y * UiDrawer::DesignWidth) {
+        placed.scale = y / UiDrawer::DesignHeight;
+        placed.width = x / placed.scale;
+    } else {
+        placed.scale = x / UiDrawer::DesignWidth;
+        placed.origin.y = std::floor((y - UiDrawer::DesignHeight * placed.scale) * 0.5f);
+    }
+    return placed;
 }
 
-glm::vec2 UiDrawer::WindowToUi(glm::vec2 windowPoint) const { return windowPoint * UnitsPerPoint(); }
+}  // namespace
+
+float UiDrawer::UnitsPerPoint() const { return 1.0f / PlacementIn(_state->window.Size()).scale; }
+
+glm::vec2 UiDrawer::WindowToUi(glm::vec2 windowPoint) const {
+    const Placement placed = PlacementIn(_state->window.Size());
+    return (windowPoint - glm::vec2(placed.origin.x, placed.origin.y)) / placed.scale;
+}
 
 std::u32string UiDrawer::MissingGlyphs(const std::vector<std::string>& texts) const {
     std::u32string missing;
@@ -472,17 +499,15 @@ void UiDrawer::Draw(engine::ui::Root& root) {
     const glm::ivec2 points = s.window.Size();
     const glm::ivec2 pixels = s.window.DrawableSize();
     s.pixelsPerPoint = points.x > 0 ? static_cast<float>(pixels.x) / static_cast<float>(points.x) : 1.0f;
-    // The UI keeps its height of 1080 units and takes the window's shape.
-    const float aspect = points.y > 0 ? static_cast<float>(points.x) / static_cast<float>(points.y) : 16.0f / 9.0f;
-    const float width = DesignHeight * aspect;
-    if (std::abs(root.Width() - width) > 0.5f || std::abs(root.Height() - DesignHeight) > 0.5f)
-        root.SetSize(width, DesignHeight);
+    const Placement placed = PlacementIn(points);
+    if (std::abs(root.Width() - placed.width) > 0.5f || std::abs(root.Height() - DesignHeight) > 0.5f)
+        root.SetSize(placed.width, DesignHeight);
 
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     ImGui::NewFrame();
-    s.scale = static_cast<float>(points.y) / DesignHeight;
-    s.origin = ImVec2(0, 0);
+    s.scale = placed.scale;
+    s.origin = placed.origin;
     ImGui::SetNextWindowPos(ImVec2(0, 0));
     ImGui::SetNextWindowSize(ImVec2(static_cast<float>(points.x), static_cast<float>(points.y)));
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));

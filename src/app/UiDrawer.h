@@ -22,6 +22,7 @@ class Window;
 
 class UiDrawer {
 public:
+    static constexpr float DesignWidth = 1920;
     static constexpr float DesignHeight = 1080;
 
     // `texts` are the strings the interface can show (the font holds their characters); the
@@ -36,7 +37,10 @@ public:
     // Whether the keyboard belongs to a text input now.
     bool WantsKeyboard() const;
 
-    // Sizes the root to the window's shape and draws it into the current framebuffer.
+    // Sizes the root to the window's shape and draws it into the current framebuffer. A window as
+    // wide as 16:9 or wider keeps the design's 1080 units of height and widens the root; a
+    // narrower one keeps the design's 1920 units of width and shows the whole 1920 × 1080 between
+    // bands above and below, so nothing placed for 16:9 falls off the sides.
     void Draw(engine::ui::Root& root);
 
     // UI units per window point: window points × this = UI units.

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 
+#include "app/DriverLibraries.h"
 #include "engine/Log.h"
 
 namespace scmj::app {
@@ -38,6 +39,7 @@ Window::Window(const WindowOptions& options) : _offscreen(options.offscreen) {
     // Multisampling happens in the renderer's own framebuffer, so the window needs none.
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
 
+    const std::set<std::string> librariesBefore = LoadedLibraries();
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (_offscreen) flags |= SDL_WINDOW_HIDDEN;
     _window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
@@ -55,6 +57,7 @@ Window::Window(const WindowOptions& options) : _offscreen(options.offscreen) {
         throw WindowUnavailable("cannot create an OpenGL 3.3 core context: " + error);
     }
     SDL_GL_MakeCurrent(_window, _context);
+    KeepLoadedSince(librariesBefore);
     // epoxy resolves functions on first use, for GLX and EGL alike (the offscreen driver is EGL).
     if (epoxy_gl_version() < 33) {
         SDL_GL_DeleteContext(_context);

@@ -83,12 +83,19 @@ glm::mat4 Camera::ViewMatrix() const {
     return glm::inverse(placement);
 }
 
+float Camera::VerticalFieldOfView() const {
+    const float aspect = Aspect();
+    if (narrowestAspect <= 0 || aspect >= narrowestAspect) return fieldOfView;
+    const float halfHeight = std::tan(glm::radians(fieldOfView) * 0.5f) * narrowestAspect / aspect;
+    return glm::degrees(2.0f * std::atan(halfHeight));
+}
+
 glm::mat4 Camera::ProjectionMatrix() const {
     if (projection == Projection::Orthographic) {
         const float halfWidth = orthographicSize * Aspect();
         return glm::ortho(-halfWidth, halfWidth, -orthographicSize, orthographicSize, nearClip, farClip);
     }
-    return glm::perspective(glm::radians(fieldOfView), Aspect(), nearClip, farClip);
+    return glm::perspective(glm::radians(VerticalFieldOfView()), Aspect(), nearClip, farClip);
 }
 
 glm::vec3 Camera::WorldToScreenPoint(glm::vec3 world) const {
@@ -99,7 +106,7 @@ glm::vec3 Camera::WorldToScreenPoint(glm::vec3 world) const {
     if (projection == Projection::Orthographic) {
         ndc = glm::vec2(local.x / (orthographicSize * Aspect()), local.y / orthographicSize);
     } else {
-        const float halfHeight = std::tan(glm::radians(fieldOfView) * 0.5f) * depth;
+        const float halfHeight = std::tan(glm::radians(VerticalFieldOfView()) * 0.5f) * depth;
         ndc = glm::vec2(local.x / (halfHeight * Aspect()), local.y / halfHeight);
     }
     const glm::vec2 screen = (ndc + 1.0f) * 0.5f * screenSize;
@@ -114,7 +121,7 @@ glm::vec3 Camera::ScreenToWorldPoint(glm::vec3 screen) const {
     if (projection == Projection::Orthographic) {
         local = glm::vec3(ndc.x * orthographicSize * Aspect(), ndc.y * orthographicSize, -depth);
     } else {
-        const float halfHeight = std::tan(glm::radians(fieldOfView) * 0.5f) * depth;
+        const float halfHeight = std::tan(glm::radians(VerticalFieldOfView()) * 0.5f) * depth;
         local = glm::vec3(ndc.x * halfHeight * Aspect(), ndc.y * halfHeight, -depth);
     }
     return node.Position() + node.Rotation() * local;

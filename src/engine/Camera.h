@@ -29,10 +29,16 @@ public:
     float nearClip = 0.3f;
     float farClip = 1000.0f;
     glm::vec2 screenSize{1280.0f, 720.0f};
+    // On a screen narrower than this (width over height), a perspective camera keeps the width of
+    // view it has at this shape and sees more above and below; 0 keeps the vertical field of view
+    // at every shape.
+    float narrowestAspect = 0.0f;
     // The camera Camera::Main() finds.
     bool main = false;
 
     float Aspect() const { return screenSize.y > 0 ? screenSize.x / screenSize.y : 1.0f; }
+    // The vertical field of view at the screen's shape, in degrees.
+    float VerticalFieldOfView() const;
     glm::mat4 ViewMatrix() const;
     glm::mat4 ProjectionMatrix() const;
 

@@ -71,10 +71,13 @@ TablePlayback::Result TablePlayback::Run(const std::filesystem::path& file, cons
             break;
         }
         const auto& current = game.service->curGame();
-        if (!options.check || !current) continue;
-        ++result.checks;
-        if (auto found = TableInvariant::Check(*current, *game.table.root))
-            result.difference = fmt::format("record {} (turn {}): {}", result.records, current->turn, *found);
+        if (!current) continue;
+        if (options.check) {
+            ++result.checks;
+            if (auto found = TableInvariant::Check(*current, *game.table.root))
+                result.difference = fmt::format("record {} (turn {}): {}", result.records, current->turn, *found);
+        }
+        if (!result.difference && options.atRest && options.atRest(*current, loop.ActiveScene()->Root())) break;
     }
     result.fullRedraws = game.render->fullRedraws;
     loop.LoadScene(static_cast<int>(SceneType::Hall));

@@ -12,9 +12,14 @@
 #include <optional>
 #include <string>
 
+namespace engine {
+class Node;
+}
+
 namespace scmj {
 
 class MajRender;
+struct MajGame;
 class PlaybackReader;
 
 struct TablePlayback {
@@ -36,6 +41,9 @@ struct TablePlayback {
         std::function<bool(int record)> skip;
         // Called after every frame, with the frame's number (benchmarks measure there).
         std::function<void(uint64_t frame)> onFrame;
+        // Called whenever the table has come to rest after a record, with the game as the client
+        // holds it and the scene's root (pictures are taken there); true ends the playback.
+        std::function<bool(const MajGame& game, engine::Node& scene)> atRest;
     };
 
     static Result Run(const std::filesystem::path& file, const Options& options);

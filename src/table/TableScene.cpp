@@ -119,6 +119,7 @@ TableScene TableScene::Build(engine::Node& parent, const std::filesystem::path& 
         lens.fieldOfView = view.value("fieldOfView", 45.0f);
         lens.nearClip = view.value("near", 0.05f);
         lens.farClip = view.value("far", 20.0f);
+        lens.narrowestAspect = view.value("narrowestAspect", 0.0f);
         lens.main = true;
         camera.AddComponent<engine::PressDispatcher>();
         camera.AddComponent<CameraRayTouch>().camera = &lens;

@@ -1,9 +1,9 @@
 // The window's mouse on a whole client against the reference server in this process: the hall and
-// the level list are gone through by name, the suit to give up is chosen by its key, and then a
-// click on a hand tile (an SDL mouse event, through the table camera's ray) raises it and a second
-// click on it discards it, which the server's next snapshot confirms. It waits for the table scene
-// to build the player's hand (its render parts for the hand anchors); until then it is disabled,
-// and it gets as far as the table: the first game's snapshots reach the game scene.
+// the level list are gone through by name; at the table the three tiles of the exchange are
+// clicked and handed over by their key, the suit to give up is chosen by its key, and then a click
+// on a tile of the player's own hand (an SDL mouse event, through the table camera's ray) raises
+// it and a second click on it discards it, which the server's next snapshot confirms by showing
+// the tile in the player's pool. Everything waits on frames, never on the clock.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -27,6 +27,8 @@
 #include "support/InProcessServer.h"
 #include "support/TempFolder.h"
 #include "table/MajBlockScript.h"
+#include "table/MajRender.h"
+#include "table/MajTileScript.h"
 
 namespace scmj::app {
 namespace {
@@ -37,14 +39,15 @@ protected:
         server::ServerConfig config = testing::InProcessServerConfig(folder.Path());
         config.mockLoginVerified = true;
         // The server must not play for the player while the test takes its time.
-        config.turnTimeout = std::chrono::seconds(120);
+        config.turnTimeout = std::chrono::seconds(600);
         config.botThink = std::chrono::milliseconds(0);
-        for (auto& season : config.seasons) season.settings.exchangeThree = false;
+        // A deal whose dice call for the exchange of three.
+        config.seed = 1;
         gameServer = testing::StartInProcessServer(config, folder.Path());
         RunClientStartup();
         RegisterClientScenes(loop);
         try {
-            window = std::make_unique<WindowApp>(WindowOptions{"test", 1280, 720, true, false});
+            window = std::make_unique<WindowApp>(WindowOptions{"test", 640, 360, true, false});
         } catch (const WindowUnavailable& error) {
             GTEST_SKIP() << "no OpenGL here, even offscreen: " << error.what();
         }
@@ -54,14 +57,13 @@ protected:
         if (gameServer) gameServer->Stop();
     }
 
-    // Draws frames in real time (the server answers in real time) until `done` holds; false
-    // after the watchdog's minute.
-    bool Until(const std::function<bool()>& done) {
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > limit) return false;
+    // Draws frames until `done` holds; false after `frames` frames. The server answers from its
+    // own threads, so each frame leaves them a moment.
+    bool Until(const std::function<bool()>& done, int frames = 20000) {
+        for (int i = 0; !done(); ++i) {
+            if (i >= frames) return false;
             window->StepOffscreen(loop);
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         return true;
     }
@@ -81,12 +83,27 @@ protected:
         return scene ? scene->Root().GetComponentInChildren<MajService>() : nullptr;
     }
 
-    bool Offered(MajOperation op) {
+    // The options of that operation the current snapshot offers the player.
+    std::vector<MajOption> Offered(MajOperation op) {
+        std::vector<MajOption> offered;
         MajService* service = Service();
-        if (service == nullptr || !service->curGame() || !service->curGame()->options) return false;
+        if (service == nullptr || !service->curGame() || !service->curGame()->options) return offered;
         for (const auto& option : *service->curGame()->options)
-            if (option.op == op) return true;
-        return false;
+            if (option.op == op) offered.push_back(option);
+        return offered;
+    }
+
+    // The tile of the player's own hand with that index, once it takes touches.
+    MajBlockScript* HandTile(int32_t index) {
+        engine::Node* hand = loop.ActiveScene()->Root().FindDescendant("MajHandPoint0");
+        if (hand == nullptr) return nullptr;
+        for (auto* tile : hand->GetComponentsInChildren<MajBlockScript>())
+            if (tile->index() == index && tile->IsActive()) return tile;
+        return nullptr;
+    }
+    bool TableIdle() {
+        auto* render = loop.ActiveScene()->Root().GetComponentInChildren<MajRender>();
+        return render != nullptr && render->Idle();
     }
 
     // A press and a release of the left button at a window point, as SDL reports them.
@@ -124,7 +141,7 @@ protected:
     std::unique_ptr<WindowApp> window;
 };
 
-TEST_F(PlayInputTest, DISABLED_AClickOnAHandTileRaisesItAndASecondClickDiscardsIt) {
+TEST_F(PlayInputTest, AClickOnAHandTileRaisesItAndASecondClickDiscardsIt) {
     bool stored = false;
     {
         engine::Scope::Use use(loop.ProcessScope());
@@ -152,35 +169,60 @@ TEST_F(PlayInputTest, DISABLED_AClickOnAHandTileRaisesItAndASecondClickDiscardsI
             levels->GetChildAt(levels->ItemIndexToChildIndex(0))->Click();
         return Service() != nullptr;
     })) << "the first season did not start a match";
-    // The suit given up, by its key, then wait for the player's own turn to discard.
-    ASSERT_TRUE(Until([&] { return Offered(MajOperation::Lacking) || Offered(MajOperation::Discard); }))
+    // The exchange: the three tiles of the first choice offered, clicked, then handed over by key.
+    ASSERT_TRUE(Until([&] { return !Offered(MajOperation::Exchange).empty() || !Offered(MajOperation::Lacking).empty(); }))
         << "no game reached the player";
-    if (Offered(MajOperation::Lacking)) {
+    const auto exchange = Offered(MajOperation::Exchange);
+    ASSERT_FALSE(exchange.empty()) << "the season's games start with the exchange of three";
+    ASSERT_TRUE(exchange.front().blocks && exchange.front().blocks->size() == 3);
+    for (const MajBlock& block : *exchange.front().blocks) {
+        MajBlockScript* tile = nullptr;
+        ASSERT_TRUE(Until([&] { return TableIdle() && (tile = HandTile(block.index)) != nullptr; }))
+            << "tile " << block.index << " of the exchange is not in the hand";
+        Click(OnScreen(*tile));
+        EXPECT_TRUE(tile->isSelected) << "tile " << block.index << " chosen for the exchange";
+    }
+    Key(SDLK_e);
+    // The suit given up, by its key (the one of the offered suit), then the player's turn to discard.
+    ASSERT_TRUE(Until([&] { return !Offered(MajOperation::Lacking).empty() || !Offered(MajOperation::Discard).empty(); }))
+        << "the exchange was not taken";
+    if (!Offered(MajOperation::Lacking).empty()) {
         for (const SDL_Keycode key : {SDLK_w, SDLK_t, SDLK_d}) Key(key);
     }
     MajBlockScript* tile = nullptr;
     ASSERT_TRUE(Until([&] {
-        if (!Offered(MajOperation::Discard)) return false;
-        for (auto* candidate : loop.ActiveScene()->Root().GetComponentsInChildren<MajBlockScript>())
-            if (candidate->IsActive()) tile = candidate;
-        return tile != nullptr;
+        const auto discards = Offered(MajOperation::Discard);
+        if (discards.empty() || !TableIdle()) return false;
+        for (const MajOption& option : discards)
+            if (option.blocks && !option.blocks->empty() && (tile = HandTile(option.blocks->front().index)) != nullptr)
+                return true;
+        return false;
     })) << "the player's turn to discard did not come";
     const int32_t index = tile->index();
-    const glm::vec2 at = OnScreen(*tile);
 
-    Click(at);
+    Click(OnScreen(*tile));
     EXPECT_TRUE(tile->isSelected) << "the first click raises the tile";
     ASSERT_NE(Service()->selectedItem(), nullptr);
     EXPECT_EQ(Service()->selectedItem()->index(), index);
 
-    Click(at);
+    // The raised tile is clicked where it now stands.
+    Click(OnScreen(*tile));
+    const MajTablePosition player = Service()->curGame()->playerPosition;
     ASSERT_TRUE(Until([&] {
         MajService* service = Service();
         if (service == nullptr || !service->curGame()) return false;
         for (const auto& block : *service->curGame()->tableData->majBlocks)
-            if (block.index == index) return block.state == MajState::Discard;
+            if (block.index == index) return block.state == MajState::Discard && block.owner == player;
         return false;
     })) << "the second click did not discard tile " << index;
+    // The pool draws it once the discard has been animated.
+    ASSERT_TRUE(Until([&] {
+        engine::Node* pool = loop.ActiveScene()->Root().FindDescendant("MajDiscardPoint1");
+        if (pool == nullptr) return false;
+        for (auto* model : pool->GetComponentsInChildren<MajTileScript>())
+            if (model->Data.index == index) return true;
+        return false;
+    })) << "tile " << index << " did not reach the player's pool";
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 
 namespace {
 
+// A replay file as the server records one: the game's start, then a state update per snapshot.
 std::vector<uint8_t> ReplayFile(const std::vector<std::pair<uint64_t, scmj::MajGame>>& snapshots) {
     std::vector<uint8_t> bytes(512, 0);
     const auto put = [&bytes](uint64_t value, int size) {
@@ -22,7 +23,8 @@ std::vector<uint8_t> ReplayFile(const std::vector<std::pair<uint64_t, scmj::MajG
         scmj::GameStateUpdate update;
         update.gameId = "g1";
         update.state = game;
-        const auto frame = scmj::wire::EncodeFrame("", scmj::Message::Type::N_STATE_UPDATE, update);
+        const auto type = bytes.size() == 512 ? scmj::Message::Type::START_GAME_RESP : scmj::Message::Type::N_STATE_UPDATE;
+        const auto frame = scmj::wire::EncodeFrame("", type, update);
         put(12 + frame.size(), 4);
         put(time, 8);
         put(1, 4);
@@ -37,8 +39,11 @@ scmj::MajGame Dealt() {
     scmj::MajGame game;
     game.tableData = rule.CreateInitalMajTable(scmj::MajTablePosition::East, generator);
     scmj::SichuanMajRule::Deal(*game.tableData);
-    for (auto& block : *game.tableData->majBlocks)
+    // As the server sends it to South: the wall and the other hands face down.
+    for (auto& block : *game.tableData->majBlocks) {
         if (block.owner != scmj::MajTablePosition::Center) block.state = scmj::MajState::Hand;
+        if (block.owner != scmj::MajTablePosition::South) block.id = -1;
+    }
     game.playerPosition = scmj::MajTablePosition::South;
     game.onTurn = scmj::MajTablePosition::East;
     return game;
@@ -51,17 +56,22 @@ protected:
 };
 
 TEST_F(ReplayWindow, OffscreenItDrawsTheRecordedTableAndSavesTheLastFrame) {
-    // The first snapshot a tenth of a second before an East discard moved one tile into the pool.
+    // The first snapshot a tenth of a second before an East discard moved one tile, the 5 of
+    // dots, into the pool; the table is drawn, then the discard, before the last frame.
     scmj::MajGame later = Dealt();
+    later.turn = 1;
+    later.onTurn = scmj::MajTablePosition::South;
     for (auto& block : *later.tableData->majBlocks)
         if (block.owner == scmj::MajTablePosition::East) {
             block.state = scmj::MajState::Discard;
+            block.lastState = scmj::MajState::Hand;
             block.turn = 1;
+            block.id = 0x25;
             break;
         }
     const auto file = _run.Write("game.rep", ReplayFile({{1000, Dealt()}, {1100, later}}));
     const auto picture = _run.Folder() / "shot.png";
-    const auto outcome = _run.Run("replay " + file.string() + " --offscreen --frames 12 --width 480 --height 270 --screenshot " +
+    const auto outcome = _run.Run("replay " + file.string() + " --offscreen --frames 420 --width 480 --height 270 --screenshot " +
                                   picture.string());
     ASSERT_EQ(outcome.status, 0) << outcome.err;
     const auto image = scmj::app::ReadPngFile(picture);

@@ -44,6 +44,23 @@ TEST_F(CameraTest, ScreenAndWorldPointsConvertBothWays) {
     EXPECT_EQ(Camera::Main(), &camera);
 }
 
+TEST_F(CameraTest, BelowItsNarrowestShapeTheViewKeepsItsWidthAndTheRayStillMeetsThePoint) {
+    camera.fieldOfView = 40;
+    camera.narrowestAspect = 16.0f / 9;
+    camera.screenSize = {1600, 900};
+    const glm::vec3 edge = camera.ScreenToWorldPoint({1600, 450, 10});
+    EXPECT_NEAR(camera.VerticalFieldOfView(), 40, 1e-4f) << "at the narrowest shape itself nothing changes";
+    camera.screenSize = {1200, 900};
+    EXPECT_GT(camera.VerticalFieldOfView(), 40);
+    // The point at the right edge of the 16:9 view is at the right edge of the 4:3 screen.
+    ExpectNear(camera.WorldToScreenPoint(edge), {1200, 450, 10});
+    const Ray ray = camera.ScreenPointToRay({1200, 450});
+    const float along = glm::dot(edge - ray.origin, ray.direction);
+    ExpectNear(ray.origin + ray.direction * along, edge);
+    camera.screenSize = {2400, 900};
+    EXPECT_NEAR(camera.VerticalFieldOfView(), 40, 1e-4f) << "a wider screen keeps the vertical field of view";
+}
+
 TEST_F(CameraTest, RaysFromScreenPointsHitTheNearestColliderOnTheMaskedLayers) {
     Node& low = loop.ProcessRoot().CreateChild("low");
     low.AddComponent<Collider>(Bounds{{0, 0, 0}, {1, 1, 1}});

@@ -3,7 +3,7 @@
 // and a lone offered exchange still submitted by itself.
 #include <gtest/gtest.h>
 
-#include "hud/HudFixture.h"
+#include "support/HudFixture.h"
 
 namespace scmj {
 namespace {

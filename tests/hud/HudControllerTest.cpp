@@ -2,7 +2,7 @@
 // the seat panels' balances, the waiting tiles, the settlement page and the back button.
 #include <gtest/gtest.h>
 
-#include "hud/HudFixture.h"
+#include "support/HudFixture.h"
 #include "session/SceneType.h"
 #include "session/Transfer.h"
 
@@ -133,27 +133,7 @@ TEST_F(HudControllerTest, TheWinStateShowsItsTextAndTheWaitingTilesWithWhatIsLef
 
 TEST_F(HudControllerTest, TheSettlementPageListsEverySeatsResultAndItsDetailsClose) {
     StartAndAnnounce(Snapshot(1, P::South));
-    GameOver over;
-    over.players.emplace();
-    for (auto seat : {P::East, P::South, P::West, P::North}) {
-        Player player;
-        player.seat = seat;
-        player.user.emplace();
-        player.user->nickname = "玩家" + std::to_string(static_cast<int>(seat));
-        over.players->push_back(player);
-    }
-    CombatRecord east;
-    east.seat = P::East;
-    east.settle = "123456";
-    east.kongCount = 1;
-    east.anKongCount = 1;
-    east.dianKongCount = 2;
-    east.maxComboRate = 3;
-    east.maxComboName = "清一色";
-    CombatRecord south;
-    south.seat = P::South;
-    south.settle = "-250";
-    over.reviews = std::vector<CombatRecord>{east, south};
+    const GameOver over = FourSeatSettlement();
     ui.presenter->OnGameOver(over);
 
     EXPECT_TRUE(ShownButtons().empty());

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/Resources.h"
-#include "hud/HudFixture.h"
+#include "support/HudFixture.h"
 #include "audio/SourceManager.h"
 #include "support/Mp4File.h"
 #include "support/WavFile.h"

@@ -1,0 +1,112 @@
+// bench_play_memory: the peak memory of the whole client in its window with the reference server in
+// the same process, as `scmj play` runs them, through one whole game. The window is drawn
+// offscreen at 1280 × 720 and the game is played by the bot driver, which goes through the hall
+// and the season list and plays at the table by pressing the interface's buttons and touching
+// tiles, as a person does. Reported: the peak resident memory when the table first opens (the
+// window, the fonts and tile faces, the interface packages, the server) and at the end of the
+// game, in MB, and the share the game added. Goal: at most 250 MB at the end.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+#include "app/BotDriver.h"
+#include "app/ClientWindow.h"
+#include "app/WindowApp.h"
+#include "engine/FrameLoop.h"
+#include "engine/Node.h"
+#include "engine/Preferences.h"
+#include "engine/Scope.h"
+#include "net/NetworkSettings.h"
+#include "scenes/LocalAccount.h"
+#include "server/Server.h"
+#include "server/ServerLog.h"
+#include "session/ClientStartup.h"
+#include "session/MJSceneManager.h"
+#include "session/SceneType.h"
+
+namespace {
+
+using namespace scmj;
+
+// The process's peak resident memory so far, in MB (VmHWM).
+double PeakMegabytes() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+    return 0;
+}
+
+engine::Task<void> LogInThenOpenTheLogin(bool& started) {
+    auto fetched = LocalAccount::ObtainToken(LocalAccount::DefaultId);
+    co_await fetched;
+    MJSceneManager::Scene::Open(SceneType::Login);
+    started = true;
+}
+
+void BM_PlayAWholeGame(benchmark::State& state) {
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("scmj-play-memory-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    engine::Preferences::Default().SetLocation(folder / "preferences.json");
+    server::SetLogLevel("warning");
+    server::ServerConfig config = server::ServerConfig::Defaults();
+    config.host = "127.0.0.1";
+    config.port = 0;
+    config.allowMockLogin = true;
+    config.mockLoginVerified = true;
+    config.database = folder / "play.db";
+    config.replayDirectory = folder / "replays";
+    config.botThink = std::chrono::milliseconds(0);
+    config.seed = 3;
+
+    double atTable = 0;
+    double atEnd = 0;
+    int games = 0;
+    for (auto _ : state) {
+        server::Server server(config);
+        server.Start();
+        NetworkSettings::Apply({server.HttpBase(), "ws://127.0.0.1:" + std::to_string(server.Port())});
+        {
+            engine::FrameLoop loop;
+            RunClientStartup();
+            app::RegisterClientScenes(loop);
+            app::WindowApp window(app::WindowOptions{"bench", 1280, 720, true, false});
+            bool started = false;
+            {
+                engine::Scope::Use use(loop.ProcessScope());
+                engine::Spawn(LogInThenOpenTheLogin(started));
+            }
+            auto& driver = loop.ProcessRoot().CreateChild("Bot").AddComponent<BotDriver>();
+            driver.games = 1;
+            driver.onGame = [&games](const BotDriver::GameResult&) { ++games; };
+            // Frames of 1/60 s as fast as they draw; the server answers from its own threads.
+            while (!loop.IsQuitting()) {
+                window.StepOffscreen(loop);
+                if (atTable == 0 && loop.ActiveSceneIndex() == static_cast<int>(SceneType::Game)) atTable = PeakMegabytes();
+            }
+            atEnd = PeakMegabytes();
+        }
+        server.Stop();
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+    if (games != 1) {
+        state.SkipWithError("the bot did not finish its game");
+        return;
+    }
+    state.counters["peak_at_table_mb"] = atTable;
+    state.counters["peak_at_end_mb"] = atEnd;
+    state.counters["game_added"] = atTable > 0 ? atEnd / atTable - 1 : 0;
+}
+// One game per run: the peak is a high-water mark, so repetitions would add nothing.
+BENCHMARK(BM_PlayAWholeGame)->Unit(benchmark::kSecond)->Iterations(1);
+
+}  // namespace
+
+BENCHMARK_MAIN();
