@@ -214,7 +214,7 @@ std::optional<ClusterMessage> ClusterMessage::Decode(const std::string& in) {
     ClusterMessage message;
     if (in.empty()) return std::nullopt;
     const auto kind = static_cast<uint8_t>(in[0]);
-    if (kind < static_cast<uint8_t>(Kind::Frame) || kind > static_cast<uint8_t>(Kind::Resume)) return std::nullopt;
+    if (kind < static_cast<uint8_t>(Kind::Frame) || kind > static_cast<uint8_t>(Kind::Answer)) return std::nullopt;
     message.kind = static_cast<Kind>(kind);
     std::size_t at = 1;
     if (!TakeText(in, at, message.from) || at + 8 > in.size()) return std::nullopt;
@@ -280,6 +280,10 @@ void ClusterLink::Stop() {
         _subscriber->Interrupt();
     }
     if (_receiveThread.joinable()) _receiveThread.join();
+    {
+        std::lock_guard lock(_askMutex);
+    }
+    _answered.notify_all();
     try {
         std::lock_guard lock(_commandMutex);
         Forget(_node);
@@ -298,6 +302,22 @@ void ClusterLink::Post(const std::string& node, ClusterMessage message) {
         _outbox.emplace_back(Key("to:" + node), message.Encode());
     }
     _publishReady.notify_one();
+}
+
+std::optional<std::vector<uint8_t>> ClusterLink::Ask(const std::string& node, ClusterMessage question,
+                                                     std::chrono::milliseconds timeout) {
+    question.kind = ClusterMessage::Kind::Ask;
+    std::unique_lock lock(_askMutex);
+    question.seq = std::to_string(++_nextQuestion);
+    const std::string number = question.seq;
+    _answers[number];
+    lock.unlock();
+    Post(node, std::move(question));
+    lock.lock();
+    _answered.wait_for(lock, timeout, [&] { return _answers[number].has_value() || _stopping; });
+    auto answer = std::move(_answers[number]);
+    _answers.erase(number);
+    return answer;
 }
 
 void ClusterLink::PublishLoop() {
@@ -350,7 +370,14 @@ void ClusterLink::Receive() {
             if (channel == Key("gone")) {
                 if (payload != _node) _onNodeGone(payload);
             } else if (auto message = ClusterMessage::Decode(payload)) {
-                _onMessage(std::move(*message));
+                if (message->kind == ClusterMessage::Kind::Answer) {
+                    std::lock_guard lock(_askMutex);
+                    // Only a question still waiting takes an answer.
+                    if (auto it = _answers.find(message->seq); it != _answers.end()) it->second = std::move(message->bytes);
+                    _answered.notify_all();
+                } else {
+                    _onMessage(std::move(*message));
+                }
             } else {
                 Logger().warn("undecodable message from another node");
             }

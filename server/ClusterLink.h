@@ -49,6 +49,11 @@ struct ClusterMessage {
         Disconnected,
         // To a game's node: the hall asked to resume the player's game.
         Resume,
+        // To a game's node: a question of the HTTP API about the player's game `play` (`seq` the
+        // question's number, `bytes` what is asked).
+        Ask,
+        // To the asking node: the answer to question `seq`.
+        Answer,
     };
     Kind kind = Kind::Frame;
     std::string from;
@@ -115,6 +120,8 @@ public:
 
     // Sends a message to another node; messages keep the order they were posted in.
     void Post(const std::string& node, ClusterMessage message);
+    // Sends an Ask and waits for its answer; absent when none came within `timeout`.
+    std::optional<std::vector<uint8_t>> Ask(const std::string& node, ClusterMessage question, std::chrono::milliseconds timeout);
 
     // The shared queue. Join puts the account in the season's forming table; when it fills the
     // table, the four are seated at `play` on this node.
@@ -163,6 +170,11 @@ private:
     std::condition_variable _publishReady;
     std::deque<std::pair<std::string, std::string>> _outbox;
     std::unique_ptr<detail::RedisConnection> _publisher;
+
+    std::mutex _askMutex;
+    std::condition_variable _answered;
+    uint64_t _nextQuestion = 0;
+    std::map<std::string, std::optional<std::vector<uint8_t>>> _answers;
 
     std::mutex _heartbeatMutex;
     std::condition_variable _heartbeatWake;

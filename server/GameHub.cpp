@@ -3,6 +3,7 @@
 #include <boost/asio/post.hpp>
 
 #include <future>
+#include <sstream>
 
 #include <fmt/format.h>
 
@@ -520,6 +521,8 @@ void GameHub::OnClusterMessage(ClusterMessage message) {
                 room = RoutedRoom(message.from, account, message.play);
                 if (room && message.kind == Kind::Disconnected) _routes.erase(account);
                 break;
+            case Kind::Ask:
+            case Kind::Answer: break;
         }
     }
     switch (message.kind) {
@@ -542,6 +545,7 @@ void GameHub::OnClusterMessage(ClusterMessage message) {
         case Kind::Resume:
             if (room) room->Resume(account);
             return;
+        case Kind::Ask: return AnswerAsk(std::move(message));
         case Kind::Submit: {
             _counters.framesIn++;
             if (!room) {
@@ -902,8 +906,66 @@ std::optional<GamePlayingInfo> GameHub::Resume(int64_t account) {
     return info;
 }
 
+std::optional<std::string> GameHub::AskGameNode(int64_t account, const std::string& gameId, char question, int32_t turn) {
+    auto remote = RemoteSeat(account);
+    if (!remote || remote->first.gameId != gameId) return std::nullopt;
+    ClusterMessage ask;
+    ask.account = account;
+    ask.play = gameId;
+    const std::string text = question + std::to_string(turn);
+    ask.bytes.assign(text.begin(), text.end());
+    auto answer = _cluster->Ask(remote->second.node, std::move(ask), std::chrono::milliseconds(3000));
+    if (!answer) {
+        Logger().warn("node {} did not answer about game {}", remote->second.node, gameId);
+        return std::nullopt;
+    }
+    return std::string(answer->begin(), answer->end());
+}
+
+void GameHub::AnswerAsk(ClusterMessage question) {
+    // Store work follows (a revive moves money): off the link's receiving thread.
+    net::post(_io, [this, question = std::move(question)] {
+        std::string asked(question.bytes.begin(), question.bytes.end()), answer;
+        auto room = RoomOf(question.account);
+        auto info = room ? room->Info() : std::nullopt;
+        int32_t turn = 0;
+        bool valid = asked.size() >= 2;
+        try {
+            if (valid) turn = std::stoi(asked.substr(1));
+        } catch (const std::exception&) {
+            valid = false;
+        }
+        // Only about a game this node runs for that player.
+        if (valid && info && info->gameId == question.play) {
+            if (asked[0] == 'b') {
+                if (auto need = room->Bankruptcy(question.account, turn))
+                    answer = fmt::format("{} {} {}", need->prop, need->owed, need->turn);
+            } else if (asked[0] == 'r') {
+                answer = std::to_string(room->ReviveDone(question.account, turn));
+            }
+        } else if (valid && asked[0] == 'r') {
+            answer = std::to_string(codes::NotBankrupt);
+        }
+        ClusterMessage reply;
+        reply.kind = ClusterMessage::Kind::Answer;
+        reply.account = question.account;
+        reply.play = question.play;
+        reply.seq = question.seq;
+        reply.bytes.assign(answer.begin(), answer.end());
+        _cluster->Post(question.from, std::move(reply));
+    });
+}
+
 std::optional<ReviveNeed> GameHub::Bankruptcy(int64_t account, const std::string& gameId, int32_t turn) {
     auto room = RoomOf(account);
+    if (!room && _cluster) {
+        auto answer = AskGameNode(account, gameId, 'b', turn);
+        ReviveNeed need;
+        if (!answer) return std::nullopt;
+        std::istringstream fields(*answer);
+        if (!(fields >> need.prop >> need.owed >> need.turn)) return std::nullopt;
+        return need;
+    }
     if (!room) return std::nullopt;
     auto info = room->Info();
     if (!info || info->gameId != gameId) return std::nullopt;
@@ -912,6 +974,13 @@ std::optional<ReviveNeed> GameHub::Bankruptcy(int64_t account, const std::string
 
 int32_t GameHub::ReviveDone(int64_t account, const std::string& gameId, int32_t turn) {
     auto room = RoomOf(account);
+    if (!room && _cluster) {
+        auto answer = AskGameNode(account, gameId, 'r', turn);
+        if (!answer) return codes::ServerError;
+        int32_t code = codes::NotBankrupt;
+        std::istringstream(*answer) >> code;
+        return code;
+    }
     if (!room) return codes::NotBankrupt;
     auto info = room->Info();
     if (!info || info->gameId != gameId) return codes::NotBankrupt;

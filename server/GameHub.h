@@ -124,6 +124,10 @@ private:
     // Whether `node` carries the socket of the account seated at this node's room `play`.
     // The seat of a game that runs on another node, once that game has started.
     std::optional<std::pair<GamePlayingInfo, SeatRecord>> RemoteSeat(int64_t account);
+    // A question of the HTTP API about a game of another node ('b' bankruptcy, 'r' revive done);
+    // the answer's text, absent when the game is not there or its node did not answer.
+    std::optional<std::string> AskGameNode(int64_t account, const std::string& gameId, char question, int32_t turn);
+    void AnswerAsk(ClusterMessage question);
     std::shared_ptr<GameRoom> RoutedRoom(const std::string& node, int64_t account, const std::string& play);
     void OnMatchTimer(const std::string& seasonId, uint64_t generation);
     std::shared_ptr<GameRoom> RoomOf(int64_t account);

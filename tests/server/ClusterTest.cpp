@@ -7,6 +7,7 @@
 #include <iostream>
 #include <set>
 
+#include "server/ApiCodes.h"
 #include "support/TablePlayer.h"
 #include "support/TestCluster.h"
 #include "support/TestPostgres.h"
@@ -25,10 +26,17 @@ protected:
 
     void SetUp() override {
         // Computer players never fill a seat here: every table is of the four humans.
-        std::ofstream(folder / "config.json") << R"({"allowMockLogin": true, "seed": 20240601,
-            "timeouts": {"botWait": 600, "botThink": 0, "ready": 5, "resumeSnapshot": 0, "node": 3}})";
-        database = TestPostgres::Instance().NewDatabase();
-        redis = std::make_unique<TestRedis>(folder);
+        StartNodes(R"("timeouts": {"botWait": 600, "botThink": 0, "ready": 5, "resumeSnapshot": 0, "node": 3})");
+    }
+    void StartNodes(const std::string& settings) {
+        // Stopped, not killed: a stopped node frees its name at once.
+        for (auto* node : {a.get(), b.get()})
+            if (node) EXPECT_EQ(node->Stop(), 0);
+        a.reset();
+        b.reset();
+        std::ofstream(folder / "config.json") << R"({"allowMockLogin": true, "seed": 20240601, )" << settings << "}";
+        if (database.empty()) database = TestPostgres::Instance().NewDatabase();
+        if (!redis) redis = std::make_unique<TestRedis>(folder);
         a = StartNode("a");
         b = StartNode("b");
     }
@@ -193,6 +201,44 @@ TEST_F(ClusterTest, APlayerOfOneNodesGameResumesItOnTheOtherNode) {
     EXPECT_EQ(log.over->gameId, first.gameId);
     for (auto& other : others) EXPECT_TRUE(other.get().over);
     EXPECT_EQ(Query("SELECT node || ' ' || status FROM games"), std::vector<std::string>{"b finished"});
+}
+
+TEST_F(ClusterTest, ABankruptPlayerRevivesThroughANodeThatDoesNotRunItsGame) {
+    // One bean against rich computer players: the first payment owed makes the player bankrupt.
+    StartNodes(R"("timeouts": {"botWait": 0.1, "botThink": 0, "ready": 5, "resumeSnapshot": 0, "node": 3, "revive": 1},
+                  "startingBalances": {"beans": 1})");
+    Player poor{"poor"};
+    bool asked = false;
+    for (int attempt = 0; attempt < 8 && !asked; ++attempt) {
+        // Its game runs on node a, where its socket is; its HTTP calls go to node b.
+        Connect(poor, *a);
+        JoinMatchReq join;
+        join.season = "room1-1";
+        poor.socket->Await(poor.socket->Send(Message::Type::JOIN_MATCH_REQ, join));
+        auto match = PayloadOf<NMatchSuccess>(poor.socket->AwaitType(Message::Type::N_MATCH_SUCCESS, 20s));
+        PlayReadyReq ready;
+        ready.playId = match.playId;
+        poor.socket->Await(poor.socket->Send(Message::Type::KEEP_MATCH_REQ, ready), 20s);
+        auto log = PlayToGameOver(*poor.socket, [&](const Message& message, PlayLog& l) {
+            if (message.msgType != Message::Type::N_BANKRUPT || asked) return true;
+            auto bankrupt = PayloadOf<NBankrupt>(message);
+            if (bankrupt.seat != l.seat) return true;
+            asked = true;
+            const std::string query = "?gameId=" + *bankrupt.gameId + "&token=" + poor.token + "&turn=";
+            auto offer = Get(b->port, "/api/v1/shop/revive/packet" + query + std::to_string(bankrupt.turn));
+            EXPECT_EQ(offer.Code(), 0) << "node b learns the debt from node a";
+            EXPECT_TRUE(offer.Code() != 0 || !offer.Data<ReviveData>().item->empty());
+            EXPECT_EQ(Get(b->port, "/api/v1/shop/revive/packet" + query + std::to_string(bankrupt.turn + 1)).Code(),
+                      codes::NotBankrupt);
+            EXPECT_EQ(Get(b->port, "/api/v1/shop/revive/packet/done" + query + std::to_string(bankrupt.turn)).Code(),
+                      codes::StillShort);
+            return true;
+        }, false, 30s);
+        ASSERT_TRUE(log.over);
+        // Poor again for the next try: a game won leaves the player too rich to go bankrupt.
+        Query("UPDATE balances SET amount = 1 WHERE prop = 2");
+    }
+    EXPECT_TRUE(asked) << "the player never went bankrupt";
 }
 
 }  // namespace
