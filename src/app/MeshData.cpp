@@ -88,9 +88,11 @@ void AddQuadUp(MeshData& mesh, glm::vec3 center, glm::vec2 size, glm::vec4 color
 MeshData TileMesh() {
     MeshData mesh;
     mesh.shading = MeshShading::Tile;
+    // Four segments round each edge: at the size tiles are seen, more only cost triangles (a
+    // full table draws 108 tiles twice, for the shadow map and the picture).
     AddRoundedBox(mesh, glm::vec3(0),
                   {engine::meshes::TileWidth, engine::meshes::TileThickness, engine::meshes::TileDepth}, 0.12f,
-                  glm::vec4(1), 4);
+                  glm::vec4(1), 2);
     return mesh;
 }
 

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -97,6 +98,7 @@ struct UiDrawer::State {
     Window& window;
     ImGuiContext* context = nullptr;
     ImFont* font = nullptr;
+    GLuint fontTexture = 0;
     std::unordered_map<const engine::Picture*, std::pair<GLuint, std::weak_ptr<engine::Picture>>> textures;
     std::map<std::string, std::optional<engine::ui::Color>> itemColors;
     std::map<const engine::ui::TextInput*, std::string> inputBuffers;
@@ -432,10 +434,35 @@ UiDrawer::UiDrawer(Window& window, const std::vector<std::string>& texts) : _sta
     _state->font = io.Fonts->AddFontFromFileTTF(fontFile.path.c_str(), BakedFontSize, &config, built.Data);
     if (_state->font == nullptr || !io.Fonts->Build())
         throw FontUnavailable("cannot load the interface font " + fontFile.path.string());
+
+    // The glyphs go to the GPU as one channel (white, the coverage as alpha) instead of the four
+    // the backend would make, and neither the font file nor the baked pixels stay in memory.
+    ImGui_ImplOpenGL3_CreateDeviceObjects();
+    ImGui_ImplOpenGL3_DestroyFontsTexture();
+    unsigned char* pixels = nullptr;
+    int width = 0;
+    int height = 0;
+    io.Fonts->GetTexDataAsAlpha8(&pixels, &width, &height);
+    GLint bound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    glGenTextures(1, &_state->fontTexture);
+    glBindTexture(GL_TEXTURE_2D, _state->fontTexture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    const GLint swizzle[] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
+    glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE, pixels);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
+    io.Fonts->SetTexID(reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(_state->fontTexture)));
+    io.Fonts->ClearTexData();
+    io.Fonts->ClearInputData();
 }
 
 UiDrawer::~UiDrawer() {
     for (auto& [picture, entry] : _state->textures) glDeleteTextures(1, &entry.first);
+    glDeleteTextures(1, &_state->fontTexture);
     ImGui_ImplOpenGL3_Shutdown();
     ImGui_ImplSDL2_Shutdown();
     ImGui::DestroyContext(_state->context);
@@ -503,6 +530,12 @@ void UiDrawer::Draw(engine::ui::Root& root) {
     if (std::abs(root.Width() - placed.width) > 0.5f || std::abs(root.Height() - DesignHeight) > 0.5f)
         root.SetSize(placed.width, DesignHeight);
 
+    // Textures of pictures that are gone (a package unloaded with its scene) are given back.
+    std::erase_if(s.textures, [](const auto& entry) {
+        if (!entry.second.second.expired()) return false;
+        glDeleteTextures(1, &entry.second.first);
+        return true;
+    });
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     ImGui::NewFrame();

@@ -3,6 +3,7 @@
 // (the replay writer's header, then every frame sent to that seat: the start, a snapshot after
 // every move, the game over). Seeds and seasons vary what happens: ghosts and flower kongs,
 // shown hands, poor seats that go bankrupt and revive or give up.
+#include "GameRoom.h"
 #include "ReplayWriter.h"
 #include "model/MajOperation.h"
 #include "rules/BotPolicy.h"
@@ -49,6 +50,10 @@ inline RecordedGame RecordBotGame(const std::filesystem::path& folder, uint64_t 
         GameStateUpdate update;
         update.gameId = gameId;
         update.state = game.SnapshotFor(seat);
+        // Balances as the server sends them, around its display offset.
+        if (update.state->trade && update.state->trade->balances)
+            for (MajSeatBalance& balance : *update.state->trade->balances)
+                if (balance.balance) balance.balance = server::DisplayBalance(std::stoll(*balance.balance));
         writer.Record(server::ReplayWriter::SentToPlayer, wire::EncodeFrame("n" + std::to_string(++pushes), type, update));
     };
     RecordedGame recorded;
