@@ -21,7 +21,7 @@ namespace {
 
 using P = MajTablePosition;
 
-// The game every picture is taken from: West deals; after a first win and many melds, two seats
+// The game every picture is taken from: North deals; after a first win and several melds, two seats
 // win on one discard, which lays a see-through copy of the tile in the second winner's row.
 constexpr uint64_t Seed = 111;
 

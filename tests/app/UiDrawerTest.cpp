@@ -46,6 +46,39 @@ TEST(UiDrawerTest, TheSettingsDialogMatchesItsGolden) {
     engine::ui::Root::Reset();
 }
 
+TEST(UiDrawerTest, TheWindowsShapeSetsTheRootsWidthOrTheBandsAroundTheDesignAndPointsFollow) {
+    SCMJ_REQUIRE_GL(window);
+    auto& root = engine::ui::Root::Instance();
+    const glm::ivec2 before = window->Size();
+    struct Case {
+        glm::ivec2 size;
+        float rootWidth;
+        glm::vec2 point, ui;  // a window point and where it lies in the interface
+    };
+    const Case cases[] = {
+        {{480, 270}, 1920, {240, 135}, {960, 540}},
+        // Wider: the root widens, the height stays 1080 units.
+        {{480, 200}, 2592, {0, 100}, {0, 540}},
+        // Narrower: the design's width (1080 units are 202.5 points), between a band of 33 points
+        // above and one below.
+        {{360, 270}, 1920, {180, 33 + 101.25f}, {960, 540}},
+        {{360, 270}, 1920, {0, 33}, {0, 0}},
+    };
+    for (const Case& c : cases) {
+        window->SetSize(c.size);
+        Drawer(*window).Draw(root);
+        window->Swap();
+        EXPECT_FLOAT_EQ(root.Width(), c.rootWidth) << c.size.x << "x" << c.size.y;
+        EXPECT_FLOAT_EQ(root.Height(), 1080);
+        const glm::vec2 ui = Drawer(*window).WindowToUi(c.point);
+        EXPECT_NEAR(ui.x, c.ui.x, 0.5f);
+        EXPECT_NEAR(ui.y, c.ui.y, 0.5f);
+    }
+    window->SetSize(before);
+    Drawer(*window).Draw(root);
+    window->Swap();
+}
+
 // Fills the virtual list at `path` of `page` with `count` rows drawn by `render`.
 void FillList(engine::ui::Element& page, const std::string& path, int count,
               std::function<void(int, engine::ui::Element&)> render) {
