@@ -1,6 +1,9 @@
 #include "GameRoom.h"
 
+#include <boost/asio/dispatch.hpp>
 #include <boost/asio/post.hpp>
+
+#include <algorithm>
 
 #include "ApiCodes.h"
 #include "GameHub.h"
@@ -36,7 +39,8 @@ std::string DisplayBalance(int64_t balance) { return std::to_string(balance + Ba
 GameRoom::GameRoom(net::io_context& io, net::any_io_executor storeExecutor, GameHub& hub, Store& store,
                    const ServerConfig& config, const SeasonConfig& season, std::string playId, std::array<SeatPlayer, 4> seats,
                    uint64_t seed)
-    : _strand(net::make_strand(io)),
+    : _executor(config.threadModel == ServerConfig::ThreadModel::Loops ? net::any_io_executor(io.get_executor())
+                                                                        : net::any_io_executor(net::make_strand(io))),
       _storeExecutor(std::move(storeExecutor)),
       _hub(hub),
       _store(store),
@@ -44,10 +48,10 @@ GameRoom::GameRoom(net::io_context& io, net::any_io_executor storeExecutor, Game
       _season(season),
       _playId(std::move(playId)),
       _seed(seed),
-      _readyTimer(_strand) {
+      _readyTimer(_executor) {
     for (int i = 0; i < 4; ++i) {
         _seats[i].player = std::move(seats[i]);
-        _seats[i].timer = std::make_unique<net::steady_timer>(_strand);
+        _seats[i].timer = std::make_unique<net::steady_timer>(_executor);
     }
 }
 
@@ -81,8 +85,17 @@ rules::SeasonRules GameRoom::RulesFor() const {
     return rules;
 }
 
+template <typename Work>
+void GameRoom::FromSocket(Work work) {
+    // With one thread per loop, a request from a socket on the room's own loop is taken at once
+    // (the room's frames to that socket are then queued at once too, in order); a strand would run
+    // it ahead of the room's waiting work, so there it waits its turn.
+    if (_config.threadModel == ServerConfig::ThreadModel::Loops) return net::dispatch(_executor, std::move(work));
+    net::post(_executor, std::move(work));
+}
+
 void GameRoom::Open() {
-    net::post(_strand, [self = shared_from_this()] {
+    net::post(_executor, [self = shared_from_this()] {
         self->_readyTimer.expires_after(self->_config.readyLimit);
         self->_readyTimer.async_wait([self](boost::system::error_code ec) {
             if (ec) return;
@@ -92,7 +105,7 @@ void GameRoom::Open() {
 }
 
 void GameRoom::Ready(int64_t account) {
-    net::post(_strand, [self = shared_from_this(), account] {
+    FromSocket([self = shared_from_this(), account] {
         int index = self->IndexOf(account);
         if (index < 0) return;
         self->_seats[index].ready = true;
@@ -121,7 +134,7 @@ void GameRoom::Start() {
             Logger().error("table {} could not be saved: {}", self->_playId, e.what());
             saved = false;
         }
-        net::post(self->_strand, [self, gameId, startedAt, humans, stakes, saved] {
+        net::post(self->_executor, [self, gameId, startedAt, humans, stakes, saved] {
             if (!saved) {
                 self->_finished = true;
                 return self->_hub.RoomClosed(self);
@@ -169,9 +182,10 @@ void GameRoom::Begin(const std::string& gameId, int64_t startedAt, const std::ve
     }
     Logger().info("game {} started in season {}", gameId, _season.id);
     _hub.RoomStarted(shared_from_this(), gameId);
-    PushSnapshots(Message::Type::START_GAME_RESP);
+    const auto pending = _game->Pending();
+    PushSnapshots(Message::Type::START_GAME_RESP, pending);
     PushFunds();
-    Schedule();
+    Schedule(pending);
 }
 
 MajGame GameRoom::Snapshot(int index) const {
@@ -191,10 +205,22 @@ void GameRoom::SendToSeat(int index, std::vector<uint8_t> frame) {
     _hub.SendTo(seat.player.account, std::make_shared<const std::vector<uint8_t>>(std::move(frame)));
 }
 
-void GameRoom::PushSnapshots(Message::Type type) {
+void GameRoom::PushSnapshots(Message::Type type, const std::vector<rules::PendingSeat>& pending) {
     std::string gameId = _game ? _gameId : std::string();
-    for (int i = 0; i < 4; ++i) {
+    std::array<int, 4> order{};
+    std::size_t count = 0;
+    for (const rules::PendingSeat& seat : pending) {
+        const int index = static_cast<int>(seat.seat) - 1;
+        if (index >= 0 && index < 4 && std::find(order.begin(), order.begin() + count, index) == order.begin() + count)
+            order[count++] = index;
+    }
+    for (int i = 0; i < 4; ++i)
+        if (std::find(order.begin(), order.begin() + count, i) == order.begin() + count) order[count++] = i;
+    for (int i : order) {
         if (_seats[i].player.account == 0) continue;
+        // An answer goes out right before its player's own snapshot, after those of the seats
+        // the next turn waits for.
+        if (_answer && _answer->seat == i) SendAnswer();
         GameStateUpdate update;
         update.gameId = gameId;
         update.state = Snapshot(i);
@@ -258,14 +284,17 @@ void GameRoom::RecordBalances() {
 
 void GameRoom::Advance() {
     RecordBalances();
-    PushSnapshots(Message::Type::N_STATE_UPDATE);
+    const auto pending = _game->Pending();
+    PushSnapshots(Message::Type::N_STATE_UPDATE, pending);
+    SendAnswer();
     PushFunds();
     if (_game->IsOver()) return Finish();
-    Schedule();
+    Schedule(pending);
 }
 
-void GameRoom::Schedule() {
-    auto pending = _game->Pending();
+void GameRoom::Schedule() { Schedule(_game->Pending()); }
+
+void GameRoom::Schedule(const std::vector<rules::PendingSeat>& pending) {
     for (int i = 0; i < 4; ++i) {
         SeatState& seat = _seats[i];
         auto entry = std::find_if(pending.begin(), pending.end(), [i](const rules::PendingSeat& p) { return p.seat == SeatAt(i); });
@@ -309,8 +338,8 @@ void GameRoom::OnTimer(int index, rules::DecisionKind kind, int32_t turn) {
 }
 
 void GameRoom::Submit(int64_t account, std::string seq, std::vector<uint8_t> frame, SubmitOptionReq request) {
-    net::post(_strand, [self = shared_from_this(), account, seq = std::move(seq), frame = std::move(frame),
-                        request = std::move(request)] {
+    FromSocket([self = shared_from_this(), account, seq = std::move(seq), frame = std::move(frame),
+                request = std::move(request)] {
         int index = self->IndexOf(account);
         SubmitOptionResp response;
         if (index >= 0 && self->_seats[index].replay) self->_seats[index].replay->Record(ReplayWriter::SentByPlayer, frame);
@@ -332,26 +361,34 @@ void GameRoom::Submit(int64_t account, std::string seq, std::vector<uint8_t> fra
             response.success = result.accepted;
             if (!result.accepted) response.msg = result.reason;
         }
-        auto bytes = wire::EncodeFrame(seq, Message::Type::SUBMIT_OPTION_RESP, response);
-        if (index >= 0 && self->_seats[index].replay) self->_seats[index].replay->Record(ReplayWriter::SentToPlayer, bytes);
-        // To the player's socket wherever it is now (on another node, the answer travels there).
-        self->_hub.SendTo(account, std::make_shared<const std::vector<uint8_t>>(std::move(bytes)));
-        if (response.success) {
-            self->_seats[index].hosted = false;
-            self->Advance();
-        }
+        self->_answer = Answer{index, account,
+                               std::make_shared<const std::vector<uint8_t>>(
+                                   wire::EncodeFrame(seq, Message::Type::SUBMIT_OPTION_RESP, response))};
+        if (!response.success) return self->SendAnswer();
+        self->_seats[index].hosted = false;
+        self->Advance();
     });
 }
 
+void GameRoom::SendAnswer() {
+    if (!_answer) return;
+    Answer answer = std::move(*_answer);
+    _answer.reset();
+    if (answer.seat >= 0 && _seats[answer.seat].replay)
+        _seats[answer.seat].replay->Record(ReplayWriter::SentToPlayer, *answer.frame);
+    // To the player's socket wherever it is now (on another node, the answer travels there).
+    _hub.SendTo(answer.account, std::move(answer.frame));
+}
+
 void GameRoom::SeatConnected(int64_t account) {
-    net::post(_strand, [self = shared_from_this(), account] {
+    FromSocket([self = shared_from_this(), account] {
         int index = self->IndexOf(account);
         if (index >= 0) self->_seats[index].hosted = false;
     });
 }
 
 void GameRoom::SeatDisconnected(int64_t account) {
-    net::post(_strand, [self = shared_from_this(), account] {
+    net::post(_executor, [self = shared_from_this(), account] {
         int index = self->IndexOf(account);
         if (index < 0) return;
         self->_seats[index].hosted = true;
@@ -366,7 +403,7 @@ void GameRoom::SeatDisconnected(int64_t account) {
 }
 
 void GameRoom::Resume(int64_t account) {
-    net::post(_strand, [self = shared_from_this(), account] {
+    net::post(_executor, [self = shared_from_this(), account] {
         int index = self->IndexOf(account);
         if (index < 0 || !self->_game || self->_finished) return;
         self->_seats[index].hosted = false;
@@ -388,7 +425,7 @@ void GameRoom::Resume(int64_t account) {
         // The player missed the updates of its absence: it gets the current snapshot unless a
         // change meanwhile has already pushed a newer one to it.
         const int32_t resumedTurn = self->_game->Turn();
-        auto timer = std::make_shared<net::steady_timer>(self->_strand, self->_config.resumeSnapshotDelay);
+        auto timer = std::make_shared<net::steady_timer>(self->_executor, self->_config.resumeSnapshotDelay);
         timer->async_wait([self, timer, index, resumedTurn](boost::system::error_code ec) {
             if (ec || !self->_game || self->_finished || self->_game->Turn() != resumedTurn) return;
             GameStateUpdate update;
@@ -467,7 +504,7 @@ void GameRoom::Finish() {
         } catch (const std::exception& e) {
             Logger().error("game {}: saving the result failed: {}", self->_gameId, e.what());
         }
-        net::post(self->_strand, [self, payload] {
+        net::post(self->_executor, [self, payload] {
             self->_hub.RoomClosed(self);
             for (int i = 0; i < 4; ++i) {
                 if (self->_seats[i].player.account == 0) continue;
@@ -488,7 +525,7 @@ void GameRoom::Close() {
 }
 
 void GameRoom::Abandon(std::function<void()> done) {
-    net::post(_strand, [self = shared_from_this(), done = std::move(done)] {
+    net::post(_executor, [self = shared_from_this(), done = std::move(done)] {
         self->_readyTimer.cancel();
         if (!self->_game || self->_finished) {
             self->_finished = true;
@@ -533,7 +570,7 @@ int32_t GameRoom::ReviveDone(int64_t account, int32_t turn) {
     int64_t amount = _store.AddStake(gameId, account);
     if (amount < need->owed) return codes::StillShort;
     int index = IndexOf(account);
-    net::post(_strand, [self = shared_from_this(), index, amount, account, gameId] {
+    net::post(_executor, [self = shared_from_this(), index, amount, account, gameId] {
         rules::SubmitResult result;
         if (self->_game && !self->_finished) {
             try {

@@ -2,7 +2,8 @@
 // One table from the match to the game over: waits for the humans' ready requests, runs the
 // rules engine, pushes each seat its own snapshot, lets computer players and hosted seats act,
 // enforces decision time limits, handles bankruptcy and revive, and records each seat's replay.
-// Everything but the few locked lookups runs on the room's strand; the hub owns rooms.
+// Everything but the few locked lookups runs on the room's executor (its strand, or its loop when
+// one thread runs that loop); the hub owns rooms.
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/strand.hpp>
@@ -75,8 +76,8 @@ public:
     std::optional<GamePlayingInfo> Info() const;
     bool Seats(int64_t account) const;
 
-    // The room's strand: work posted to it runs after the room's current step.
-    boost::asio::any_io_executor Executor() { return _strand; }
+    // The room's executor: work posted to it runs after the room's current step.
+    boost::asio::any_io_executor Executor() { return _executor; }
     const std::string& PlayId() const { return _playId; }
     const SeasonConfig& Season() const { return _season; }
     std::vector<int64_t> Accounts() const;
@@ -93,14 +94,28 @@ private:
         int32_t timedTurn = -1;
     };
 
+    // The answer to a submit, sent by SendAnswer: at once when refused, within the snapshots of the
+    // change when accepted.
+    struct Answer {
+        int seat = -1;
+        int64_t account = 0;
+        Frame frame;
+    };
+
+    void SendAnswer();
+    // Runs a socket's request (ready, connect, submit) on the room's executor.
+    template <typename Work>
+    void FromSocket(Work work);
     void Start();
     void Begin(const std::string& gameId, int64_t startedAt, const std::vector<int64_t>& stakes);
     void Advance();
-    void PushSnapshots(Message::Type type);
+    // Each seat's snapshot, the seats the game now waits for first: their answers are the next turn.
+    void PushSnapshots(Message::Type type, const std::vector<rules::PendingSeat>& pending);
     void PushFunds();
     // Writes the balance changes since the last call to the game's ledger (on the store's worker).
     void RecordBalances();
     void Schedule();
+    void Schedule(const std::vector<rules::PendingSeat>& pending);
     void OnTimer(int index, rules::DecisionKind kind, int32_t turn);
     void Finish();
     void Close();
@@ -111,7 +126,8 @@ private:
     int IndexOf(int64_t account) const;
     MajGame Snapshot(int index) const;
 
-    boost::asio::strand<boost::asio::io_context::executor_type> _strand;
+    // The room's strand, or with one thread per loop the loop itself.
+    boost::asio::any_io_executor _executor;
     boost::asio::any_io_executor _storeExecutor;
     GameHub& _hub;
     Store& _store;
@@ -124,6 +140,7 @@ private:
     std::optional<rules::Game> _game;
     // Each seat's balance as the ledger has it so far.
     std::array<int64_t, 4> _recorded{};
+    std::optional<Answer> _answer;
     uint64_t _pushCounter = 0;
     bool _starting = false;
     bool _finished = false;

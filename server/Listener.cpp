@@ -59,7 +59,12 @@ void Listener::Stop() {
 
 void Listener::Accept() {
     net::io_context& loop = _nextLoop();
-    _acceptor.async_accept(net::make_strand(loop), [self = shared_from_this(), &loop](boost::system::error_code ec, tcp::socket socket) {
+    // A loop run by one thread needs no strand, and work handed to a connection from its own
+    // loop then runs at once instead of waiting for the loop's next turn.
+    const net::any_io_executor executor = _config.threadModel == ServerConfig::ThreadModel::Loops
+                                              ? net::any_io_executor(loop.get_executor())
+                                              : net::any_io_executor(net::make_strand(loop));
+    _acceptor.async_accept(executor, [self = shared_from_this(), &loop](boost::system::error_code ec, tcp::socket socket) {
         self->OnAccepted(ec, std::move(socket), loop);
     });
 }

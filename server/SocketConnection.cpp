@@ -1,5 +1,6 @@
 #include "SocketConnection.h"
 
+#include <boost/asio/dispatch.hpp>
 #include <boost/asio/post.hpp>
 
 #include "ServerLog.h"
@@ -80,17 +81,24 @@ void SocketConnection::ReadWhenAllowed() {
 }
 
 void SocketConnection::Send(Frame frame) {
-    net::post(_socket.get_executor(), [self = shared_from_this(), frame = std::move(frame)]() mutable {
-        if (self->_finished || self->_closing) return;
+    // With one thread per loop a frame sent from the socket's own loop (a game on the same loop) is
+    // queued at once and one from elsewhere is handed over, so the frames of each sender keep their
+    // order. A strand would run a dispatched frame ahead of those already waiting for it: there
+    // every frame waits its turn. A caller may hold a lock, so nothing here calls the handler.
+    auto queue = [self = shared_from_this(), frame = std::move(frame)]() mutable {
+        if (self->_finished || self->_closing || self->_dropping) return;
         if (self->_outbound.size() >= self->_config.outboundQueueLimit) {
             Logger().warn("socket {} of account {} fell {} frames behind; dropping it", self->_id, self->_account,
                           self->_outbound.size());
             self->_closeError = net::error::no_buffer_space;
-            return self->Drop();
+            self->_dropping = true;
+            return net::post(self->_socket.get_executor(), [self] { self->Drop(); });
         }
         self->_outbound.push_back(std::move(frame));
         if (self->_outbound.size() == 1) self->Write();
-    });
+    };
+    if (_config.threadModel == ServerConfig::ThreadModel::Loops) return net::dispatch(_socket.get_executor(), std::move(queue));
+    net::post(_socket.get_executor(), std::move(queue));
 }
 
 void SocketConnection::Write() {

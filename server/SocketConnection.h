@@ -76,6 +76,8 @@ private:
     const ServerConfig& _config;
     std::atomic<bool> _open{false};
     bool _closing = false;
+    // Over the outbound limit: the drop is on its way.
+    bool _dropping = false;
     bool _finished = false;
     // Set once by Finish, before the handler hears of the close.
     boost::beast::error_code _closeError;

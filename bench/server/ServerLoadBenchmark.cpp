@@ -5,10 +5,11 @@
 // submit to the snapshot it causes (p50, p99), the process's peak memory (server and clients
 // together) and, as the baseline of the same run, the ping round trip of one client.
 //
-// HandOfFour: one table of four clients that answer at once plays one hand on an idle server.
-// Reports the hand's time from the first snapshot to the last game over, and its floor: the round
-// trips the hand needs (its turns) times the round trip of a plain WebSocket echo server measured
-// in the same run; also submit -> answer p50.
+// HandOfFour: one table of four clients that answer at once, each on its own thread, plays one
+// hand on an idle server. Reports the hand's time from the first snapshot to the last game over,
+// and its floor: the round trips the hand needs (its turns) times the round trip of a plain
+// WebSocket echo server measured in the same run; also submit -> answer and submit -> snapshot
+// p50, and the server's CPU time per turn (which a loaded machine blurs far less than the times).
 //
 // With `--nodes N --db postgresql://... --redis URL` (before the benchmark's own flags) two more run
 // in the same process, beside the single-node SQLite figures of the same run:
@@ -151,6 +152,9 @@ void ServerLoad(benchmark::State& state) {
         state.counters["ping_p50_ms"] = ping;
         state.counters["p99_over_ping"] = ping > 0 ? report.pushLatencyP99Ms / ping : 0;
         state.counters["peak_MiB"] = PeakMemoryMiB();
+        if (report.submits > 0)
+            state.counters["server_cpu_us_per_submit"] =
+                (report.processCpuSeconds - report.clientCpuSeconds) * 1e6 / static_cast<double>(report.submits);
         state.counters["protocol_errors"] = static_cast<double>(report.protocolErrors);
         state.counters["order_errors"] = static_cast<double>(report.orderErrors);
         state.counters["unfinished"] = report.clients - report.clientsFinished;
@@ -167,17 +171,21 @@ void HandOfFour(benchmark::State& state) {
     Server server(LoadConfig(folder, model), std::make_unique<CapturingCodeSender>());
     server.Start();
     const double echoUs = EchoRoundTripUs();
-    std::vector<double> hands, plays, floors, answers, ratios;
+    std::vector<double> hands, plays, floors, answers, pushes, ratios, serverCpu;
     int round = 0;
     for (auto _ : state) {
         LoadOptions options;
         options.port = server.Port();
         options.clients = 4;
-        options.threads = 1;
+        // Each player on its own thread, as four players' machines would be.
+        options.threads = 4;
         options.accountPrefix = "hand" + std::to_string(round++) + "-";
         LoadReport report = RunLoad(options);
         if (report.protocolErrors || report.orderErrors || report.clientsFinished != 4) {
-            state.SkipWithError("the hand lost frames, failed or did not finish");
+            const std::string why = "the hand lost frames, failed or did not finish: " + std::to_string(report.protocolErrors) +
+                                    " protocol errors, " + std::to_string(report.orderErrors) + " order errors, " +
+                                    std::to_string(report.clientsFinished) + " of 4 clients finished";
+            state.SkipWithError(why.c_str());
             break;
         }
         const double handMs = report.handSeconds * 1000;
@@ -188,6 +196,9 @@ void HandOfFour(benchmark::State& state) {
         floors.push_back(floorMs);
         ratios.push_back(floorMs > 0 ? handMs / floorMs : 0);
         answers.push_back(report.answerLatencyP50Us);
+        pushes.push_back(report.pushLatencyP50Ms * 1000);
+        if (report.lastTurn > 0)
+            serverCpu.push_back((report.processCpuSeconds - report.clientCpuSeconds) * 1e6 / report.lastTurn);
     }
     server.Stop();
     std::filesystem::remove_all(folder);
@@ -198,6 +209,10 @@ void HandOfFour(benchmark::State& state) {
     state.counters["hand_over_floor"] = Median(ratios);
     state.counters["echo_rtt_us"] = echoUs;
     state.counters["answer_p50_us"] = Median(answers);
+    state.counters["push_p50_us"] = Median(pushes);
+    // CPU time the server spent per turn of the hand (logins, matching and saving included): the
+    // figure that a loaded machine does not blur.
+    state.counters["server_cpu_us_per_turn"] = Median(serverCpu);
 }
 
 struct NodeOptions {

@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <limits>
 #include <msgpack.hpp>
@@ -64,6 +65,12 @@ public:
         }
         _next += size;
     }
+    // Room for `room` bytes the caller writes in place; Commit then keeps the first `size` of them.
+    uint8_t* Reserve(std::size_t room) {
+        if (static_cast<std::size_t>(_limit - _next) < room) Grow(room);
+        return _next;
+    }
+    void Commit(std::size_t size) { _next += size; }
     std::vector<uint8_t> Result() const { return std::vector<uint8_t>(_bytes.data(), _next); }
 
 private:
@@ -88,6 +95,54 @@ private:
 
 template <typename T>
 concept WireEnum = std::is_enum_v<T> && std::is_same_v<std::underlying_type_t<T>, int32_t>;
+
+template <typename T>
+constexpr bool kScalar = std::is_same_v<T, bool> || std::is_same_v<T, int32_t> || std::is_same_v<T, int64_t> || WireEnum<T>;
+
+// A record of numbers, enumerators and flags only (a tile, a seat's state) has one shape whenever
+// each of its values takes one byte: its map header, then per field the key and one byte. The image
+// is that shape with the values left out; `valueAt` are their places. Tiles are most of every
+// snapshot, so they are written and read through it.
+struct FlatImage {
+    bool flat = false;
+    uint8_t size = 0;
+    uint8_t count = 0;
+    // Whole words, so that the image is copied eight bytes at a time.
+    std::array<uint8_t, 256> bytes{};
+    // 0xFF over the header and the keys, 0 over the values and past the end.
+    std::array<uint8_t, 256> fixed{};
+    std::array<uint8_t, 15> valueAt{};
+};
+
+template <Record R>
+const FlatImage& ImageOf() {
+    static const FlatImage image = [] {
+        FlatImage out;
+        bool flat = true;
+        std::size_t count = 0, size = 1;
+        R probe{};
+        Fields<R>::Visit([&]<std::size_t N>(const char (&)[N], const auto& field) {
+            flat = flat && kScalar<std::decay_t<decltype(field)>> && N - 1 < 32;
+            ++count;
+            size += N + 1;
+        }, probe);
+        if (!flat || count == 0 || count > out.valueAt.size() || size > out.bytes.size()) return out;
+        out.flat = true;
+        out.count = static_cast<uint8_t>(count);
+        out.size = static_cast<uint8_t>(size);
+        std::size_t at = 0, k = 0;
+        out.bytes[at++] = static_cast<uint8_t>(0x80 | count);
+        Fields<R>::Visit([&]<std::size_t N>(const char (&key)[N], const auto&) {
+            out.bytes[at++] = static_cast<uint8_t>(0xA0 | (N - 1));
+            for (std::size_t i = 0; i + 1 < N; ++i) out.bytes[at++] = static_cast<uint8_t>(key[i]);
+            out.valueAt[k++] = static_cast<uint8_t>(at++);
+        }, probe);
+        for (std::size_t i = 0; i < size; ++i) out.fixed[i] = 0xFF;
+        for (std::size_t i = 0; i < count; ++i) out.fixed[out.valueAt[i]] = 0;
+        return out;
+    }();
+    return image;
+}
 
 // msgpack::packer writes every integer and header in its shortest form.
 class Writer {
@@ -144,6 +199,7 @@ public:
         if constexpr (EmptyRecord<R>) {
             _packer.pack_array(0);
         } else {
+            if (const FlatImage& image = ImageOf<R>(); image.flat && PutFlat(record, image)) return;
             uint32_t count = 0;
             Fields<R>::Visit([&](const auto&, const auto&) { ++count; }, record);
             _packer.pack_map(count);
@@ -168,14 +224,37 @@ public:
 private:
     void Byte(uint8_t value) { _sink.write(reinterpret_cast<const char*>(&value), 1); }
 
-    // The one-byte encoding of a small number, an enumerator or a flag; -1 for anything else.
+    // The record from its image when every value is one byte; false (nothing written) otherwise.
+    template <Record R>
+    bool PutFlat(const R& record, const FlatImage& image) {
+        std::array<uint8_t, 15> values{};
+        std::size_t k = 0;
+        bool single = true;
+        Fields<R>::Visit([&](const auto&, const auto& field) {
+            const int byte = SingleByte(field);
+            single = single && byte >= 0;
+            if (k < values.size()) values[k++] = static_cast<uint8_t>(byte);
+        }, record);
+        if (!single) return false;
+        // Fixed-size copies compile to plain moves; a copy of a size known only at run time would
+        // cost more than the whole record.
+        const std::size_t words = (image.size + 7) / 8;
+        uint8_t* out = _sink.Reserve(words * 8);
+        for (std::size_t w = 0; w < words; ++w) std::memcpy(out + 8 * w, image.bytes.data() + 8 * w, 8);
+        for (std::size_t i = 0; i < image.count; ++i) out[image.valueAt[i]] = values[i];
+        _sink.Commit(image.size);
+        return true;
+    }
+
+    // The one-byte encoding of a small number (a fixint, negative ones included), an enumerator or
+    // a flag; -1 for anything else.
     template <typename T>
     static int SingleByte(const T& value) {
         if constexpr (std::is_same_v<T, bool>) {
             return value ? 0xC3 : 0xC2;
         } else if constexpr (std::is_same_v<T, int32_t> || std::is_same_v<T, int64_t> || WireEnum<T>) {
             const auto number = static_cast<int64_t>(value);
-            return number >= 0 && number <= 0x7F ? static_cast<int>(number) : -1;
+            return number >= -32 && number <= 0x7F ? static_cast<int>(static_cast<uint8_t>(number)) : -1;
         } else {
             return -1;
         }
@@ -316,12 +395,56 @@ bool MatchField(Cursor& in, R& record, std::string_view key, uint32_t entry) {
     return true;
 }
 
+// A record in the exact shape of its image, each value one byte of its field's kind, is read in
+// place; false (nothing read, nothing set) for any other bytes, which the general reader then takes.
+template <Record R>
+bool GetFlat(Cursor& in, R& record, const FlatImage& image) {
+    // Compared eight bytes at a time, so the input must reach past the record to a whole word (the
+    // last record of a frame may be read the general way).
+    const std::size_t words = (image.size + 7) / 8;
+    const uint8_t* at = in.Ahead(words * 8);
+    if (at == nullptr) return false;
+    for (std::size_t w = 0; w < words; ++w) {
+        uint64_t got, want, fixed;
+        std::memcpy(&got, at + 8 * w, 8);
+        std::memcpy(&want, image.bytes.data() + 8 * w, 8);
+        std::memcpy(&fixed, image.fixed.data() + 8 * w, 8);
+        if (((got ^ want) & fixed) != 0) return false;
+    }
+    bool fits = true;
+    std::size_t k = 0;
+    Fields<R>::Visit([&](const auto&, const auto& field) {
+        if (k >= image.count) return;
+        const uint8_t byte = at[image.valueAt[k++]];
+        if constexpr (std::is_same_v<std::decay_t<decltype(field)>, bool>) {
+            fits = fits && (byte == 0xC2 || byte == 0xC3);
+        } else {
+            fits = fits && (byte <= 0x7F || byte >= 0xE0);
+        }
+    }, record);
+    if (!fits) return false;
+    k = 0;
+    Fields<R>::Visit([&](const auto&, auto& field) {
+        using F = std::decay_t<decltype(field)>;
+        if (k >= image.count) return;
+        const uint8_t byte = at[image.valueAt[k++]];
+        if constexpr (std::is_same_v<F, bool>) {
+            field = byte == 0xC3;
+        } else if constexpr (kScalar<F>) {
+            field = static_cast<F>(static_cast<int8_t>(byte));
+        }
+    }, record);
+    in.Advance(image.size);
+    return true;
+}
+
 template <Record R>
 void Get(Cursor& in, R& record) {
     if constexpr (EmptyRecord<R>) {
         // Any value but nil stands for the empty record.
         in.Skip();
     } else {
+        if (const FlatImage& image = ImageOf<R>(); image.flat && GetFlat(in, record, image)) return;
         const Token map = in.Next();
         if (map.kind != TokenKind::Map) {
             throw DecodeError(std::string(Fields<R>::name), "", "map", Found(map));

@@ -131,6 +131,27 @@ TEST(CodecDecode, WrongKindFailsTheWholeDecodeNamingRecordAndKey) {
          "PingReq.\"Time\": expected 32-bit integer, found float"},
         {"number flag", field("m", [](auto& p) { p.pack(1); }), [](auto b) { Decode<MajBlock>(b); },
          "MajBlock.\"m\": expected boolean, found integer 1"},
+        // Whole tiles in table order, one value of the wrong kind: every key and every other value
+        // in its one-byte place must not hide the fault.
+        {"flag among whole tiles", field("Blocks", [](auto& p) {
+             p.pack_array(2);
+             for (int wrong : {1, 0}) {
+                 p.pack_map(8), p.pack("i"), p.pack(5), p.pack("d"), p.pack(0x23), p.pack("l"), p.pack(1), p.pack("o"), p.pack(1);
+                 p.pack("e"), p.pack(0), p.pack("s"), p.pack(1), p.pack("t"), p.pack(3), p.pack("m");
+                 wrong ? p.pack(1) : p.pack(false);
+             }
+         }),
+         [](auto b) { Decode<MajTableData>(b); }, "MajTableData.\"Blocks\" > MajBlock.\"m\": expected boolean, found integer 1"},
+        {"number as flag among whole tiles", field("Blocks", [](auto& p) {
+             p.pack_array(2);
+             for (int wrong : {1, 0}) {
+                 p.pack_map(8), p.pack("i"), p.pack(5), p.pack("d");
+                 wrong ? p.pack(true) : p.pack(0x23);
+                 p.pack("l"), p.pack(1), p.pack("o"), p.pack(1), p.pack("e"), p.pack(0), p.pack("s"), p.pack(1);
+                 p.pack("t"), p.pack(3), p.pack("m"), p.pack(false);
+             }
+         }),
+         [](auto b) { Decode<MajTableData>(b); }, "MajTableData.\"Blocks\" > MajBlock.\"d\": expected 32-bit integer, found boolean"},
         {"amount as number", field("Balance", [](auto& p) { p.pack(500); }),
          [](auto b) { Decode<MajSeatBalance>(b); }, "MajSeatBalance.\"Balance\": expected str, found integer 500"},
         {"list as map", field("Ghosts", [](auto& p) { p.pack_map(0); }), [](auto b) { Decode<MajTableData>(b); },

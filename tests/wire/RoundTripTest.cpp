@@ -36,6 +36,35 @@ TEST(RoundTrip, FullSnapshotInsideItsFrame) {
     ExpectRoundTrip(update);
 }
 
+// Tiles are read from their one-byte shape where it fits: values at both edges of the one-byte
+// forms, masked ones among them, must come back exactly, in a list as in a snapshot.
+TEST(RoundTrip, TilesAtTheEdgesOfTheirOneByteFormsInAList) {
+    MajTableData table;
+    auto& blocks = table.majBlocks.emplace();
+    const int32_t values[] = {-1, -32, -33, 0, 127, 128, 300, -70000};
+    for (int32_t id : values)
+        for (int32_t turn : values) {
+            MajBlock block;
+            block.index = static_cast<int32_t>(blocks.size());
+            block.id = id;
+            block.turn = turn;
+            block.owner = MajTablePosition::South;
+            block.state = static_cast<MajState>(turn & 7);
+            block.lastState = static_cast<MajState>(id & 3);
+            block.mirror = (id ^ turn) & 1;
+            blocks.push_back(block);
+        }
+    const std::vector<uint8_t> bytes = Encode(table);
+    const MajTableData decoded = Decode<MajTableData>(bytes);
+    ASSERT_EQ(decoded.majBlocks->size(), blocks.size());
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+        SCOPED_TRACE(blocks[i].ToString());
+        EXPECT_EQ((*decoded.majBlocks)[i], blocks[i]);
+        EXPECT_EQ((*decoded.majBlocks)[i].lastState, blocks[i].lastState);
+    }
+    EXPECT_EQ(Encode(decoded), bytes);
+}
+
 TEST(RoundTrip, EveryGameModelRecord) {
     const MajGame game = samples::MidGameSnapshot();
     ExpectRoundTrip(game);

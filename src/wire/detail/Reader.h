@@ -61,6 +61,9 @@ public:
     void Skip() { SkipInside(Next(), 0); }
     // Consumes what is inside a value whose header `header` was just read.
     void SkipInside(const Token& header, uint32_t depth = 0);
+    // The next `size` bytes to be read in place (then Advance past them); null when fewer are left.
+    const uint8_t* Ahead(std::size_t size) const { return Remaining() >= size ? _next : nullptr; }
+    void Advance(std::size_t size) { _next += size; }
     // Bytes not read yet; an array of n elements needs at least n of them.
     std::size_t Remaining() const { return static_cast<std::size_t>(_end - _next); }
     std::size_t Offset() const { return static_cast<std::size_t>(_next - _begin); }

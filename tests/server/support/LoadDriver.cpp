@@ -17,6 +17,9 @@
 #include <optional>
 #include <thread>
 
+#include <sys/resource.h>
+#include <time.h>
+
 #include "rules/BotPolicy.h"
 #include "support/TestClients.h"
 #include "wire/Codec.h"
@@ -204,6 +207,19 @@ private:
     bool _done = false;
 };
 
+double ThreadCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+double ProcessCpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
 double Percentile(std::vector<double>& values, double fraction) {
     if (values.empty()) return 0;
     std::size_t index = std::min(values.size() - 1, static_cast<std::size_t>(fraction * static_cast<double>(values.size())));
@@ -218,16 +234,27 @@ LoadReport RunLoad(const LoadOptions& options) {
     for (int i = 0; i < options.clients; ++i) tokens.push_back(MockToken(PortOf(options, i), options.accountPrefix + std::to_string(i)));
 
     Shared shared;
-    net::io_context io;
+    const double processCpuAtStart = ProcessCpuSeconds();
+    // One event loop per client thread, as every player's machine runs its own client: no client
+    // waits for a thread another one holds.
+    std::vector<std::unique_ptr<net::io_context>> loops;
+    for (int i = 0; i < std::max(1, options.threads); ++i) loops.push_back(std::make_unique<net::io_context>(1));
     std::vector<std::shared_ptr<LoadClient>> clients;
     auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < options.clients; ++i) {
-        clients.push_back(std::make_shared<LoadClient>(io, shared, options, tokens[i], i));
+        clients.push_back(std::make_shared<LoadClient>(*loops[static_cast<std::size_t>(i) % loops.size()], shared, options, tokens[i], i));
         clients.back()->Start();
     }
     std::vector<std::thread> threads;
     std::atomic<bool> finished{false};
-    for (int i = 0; i < options.threads; ++i) threads.emplace_back([&] { io.run_for(options.limit); });
+    std::mutex cpuMutex;
+    double clientCpu = 0;
+    for (auto& loop : loops)
+        threads.emplace_back([&, io = loop.get()] {
+            io->run_for(options.limit);
+            std::lock_guard lock(cpuMutex);
+            clientCpu += ThreadCpuSeconds();
+        });
     LoadReport report;
     while (shared.clientsFinished + static_cast<int>(shared.protocolErrors) < options.clients &&
            std::chrono::steady_clock::now() - start < options.limit)
@@ -236,9 +263,11 @@ LoadReport RunLoad(const LoadOptions& options) {
     report.timedOut = shared.clientsFinished < options.clients && std::chrono::steady_clock::now() - start >= options.limit;
     for (auto& client : clients) client->Stop();
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    io.stop();
+    for (auto& loop : loops) loop->stop();
     for (std::thread& thread : threads) thread.join();
     finished = true;
+    report.processCpuSeconds = ProcessCpuSeconds() - processCpuAtStart;
+    report.clientCpuSeconds = clientCpu;
 
     report.clients = options.clients;
     report.clientsFinished = shared.clientsFinished;

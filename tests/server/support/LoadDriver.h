@@ -15,6 +15,7 @@ struct LoadOptions {
     std::vector<uint16_t> morePorts;
     int clients = 16;
     std::string season = "scmj-1";
+    // Client threads, each with its own event loop; clients are dealt to them in turn.
     int threads = 2;
     std::chrono::seconds limit{60};
     std::string accountPrefix = "load";
@@ -44,6 +45,10 @@ struct LoadReport {
     int32_t lastTurn = 0;
     // From the first START_GAME_RESP to the last snapshot of the hand (play without the result's saving).
     double playSeconds = 0;
+    // CPU time of the whole process over the run, and of the client threads within it: the
+    // difference is the server's (and the few waits of the calling thread).
+    double processCpuSeconds = 0;
+    double clientCpuSeconds = 0;
     bool timedOut = false;
 };
 

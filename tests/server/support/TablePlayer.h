@@ -72,7 +72,10 @@ inline PlayLog PlayToGameOver(GameSocket& socket, std::function<bool(const Messa
             }
             case Message::Type::SUBMIT_OPTION_RESP: {
                 EXPECT_TRUE(pending.erase(message.seq.value_or(""))) << "an answer to no request";
-                if (!PayloadOf<SubmitOptionResp>(message).success) ++log.refused;
+                const auto answer = PayloadOf<SubmitOptionResp>(message);
+                if (!answer.success) ++log.refused;
+                // An accepted answer comes before the snapshot of the change it made.
+                else if (!allowRepeats) EXPECT_LT(lastTurn, answer.turn) << "the answer came after its snapshot";
                 break;
             }
             case Message::Type::N_FUND_UPDATE: log.funds.push_back(PayloadOf<NFundUpdate>(message)); break;
