@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 
 #include "server/ApiCodes.h"
 #include "server/GameHub.h"
@@ -35,6 +36,43 @@ protected:
         EXPECT_EQ(joined.season, season);
         if (seat) *seat = joined.seat;
         return PayloadOf<NMatchSuccess>(socket.AwaitType(Message::Type::N_MATCH_SUCCESS));
+    }
+
+    static JoinMatchReq JoinOf(const std::string& season) {
+        JoinMatchReq join;
+        join.season = season;
+        return join;
+    }
+
+    // A join of `join.season` on a socket of its own, dropped as soon as the server has read the
+    // join: while the join may still be on its way through the balance check and matchmaking.
+    void JoinAndDrop(const std::string& token, const JoinMatchReq& join) {
+        GameSocket socket;
+        ASSERT_FALSE(socket.Connect(port, token));
+        const uint64_t before = server->Hub().Counters().framesIn.load();
+        socket.Send(Message::Type::JOIN_MATCH_REQ, join);
+        const auto read = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (server->Hub().Counters().framesIn.load() == before && std::chrono::steady_clock::now() < read)
+            std::this_thread::yield();
+        socket.Drop();
+    }
+
+    // Polls until `done` holds or `limit` has passed; whether it holds.
+    static bool WaitFor(const std::function<bool()>& done, std::chrono::seconds limit) {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (!done()) {
+            if (std::chrono::steady_clock::now() >= deadline) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return true;
+    }
+
+    // The season's online count as the season list shows it; -1 when it is not listed.
+    int32_t Online(const std::string& token, const std::string& rule, const std::string& season) {
+        auto seasons = Get(port, "/api/v1/seasons?rule=" + rule + "&token=" + token).Data<SeasonResponse>();
+        for (const SeasonModel& listed : *seasons.list)
+            if (listed.id == season) return listed.online;
+        return -1;
     }
 
     void Ready(GameSocket& socket, const NMatchSuccess& match) {
@@ -143,11 +181,9 @@ TEST_F(GameFlowTest, LeavingCancelsTheWait) {
     config.botWait = std::chrono::milliseconds(300);
     Start();
     Seat alice = Connect("alice");
-    JoinMatchReq join;
-    join.season = "scmj-1";
+    const JoinMatchReq join = JoinOf("scmj-1");
     alice.socket->Await(alice.socket->Send(Message::Type::JOIN_MATCH_REQ, join));
-    LeaveMatchReq leave;
-    leave.season = "scmj-1";
+    const LeaveMatchReq leave{join.season};
     EXPECT_NE(alice.socket->Await(alice.socket->Send(Message::Type::LEAVE_MATCH_REQ, leave)).msgType, Message::Type::ERROR);
     std::this_thread::sleep_for(std::chrono::milliseconds(700));
     for (const Message& message : alice.socket->Received()) EXPECT_NE(message.msgType, Message::Type::N_MATCH_SUCCESS);
@@ -308,10 +344,8 @@ TEST_F(GameFlowTest, ALeaveRightAfterAJoinAlwaysCancelsIt) {
     config.botWait = std::chrono::milliseconds(5000);
     Start();
     Seat alice = Connect("alice");
-    JoinMatchReq join;
-    join.season = "scmj-1";
-    LeaveMatchReq leave;
-    leave.season = "scmj-1";
+    const JoinMatchReq join = JoinOf("scmj-1");
+    const LeaveMatchReq leave{join.season};
     for (int i = 0; i < 10; ++i) {
         SCOPED_TRACE(i);
         std::string joined = alice.socket->Send(Message::Type::JOIN_MATCH_REQ, join);
@@ -332,21 +366,8 @@ TEST_F(GameFlowTest, APlayerWhoDropsRightAfterJoiningIsNotLeftWaiting) {
     join.season = "scmj-1";
     for (int i = 0; i < 10; ++i) {
         SCOPED_TRACE(i);
-        {
-            GameSocket socket;
-            ASSERT_FALSE(socket.Connect(port, token));
-            uint64_t before = server->Hub().Counters().framesIn.load();
-            socket.Send(Message::Type::JOIN_MATCH_REQ, join);
-            // Dropped once the server has read the join, while it may still be checking the balance.
-            auto read = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-            while (server->Hub().Counters().framesIn.load() == before && std::chrono::steady_clock::now() < read)
-                std::this_thread::yield();
-            socket.Drop();
-        }
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (server->Hub().Connected(account) && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        ASSERT_FALSE(server->Hub().Connected(account));
+        JoinAndDrop(token, join);
+        ASSERT_TRUE(WaitFor([&] { return !server->Hub().Connected(account); }, std::chrono::seconds(5)));
         GameSocket again;
         ASSERT_FALSE(again.Connect(port, token));
         ASSERT_EQ(again.Await(again.Send(Message::Type::JOIN_MATCH_REQ, join)).msgType, Message::Type::JOIN_MATCH_REQ)
@@ -367,21 +388,10 @@ TEST_F(GameFlowTest, ATableFormedAsAPlayerDropsPlaysTheSeatForThem) {
     join.season = "scmj-1";
     for (int i = 0; i < 20; ++i) {
         SCOPED_TRACE(i);
-        {
-            GameSocket socket;
-            ASSERT_FALSE(socket.Connect(port, token));
-            uint64_t before = server->Hub().Counters().framesIn.load();
-            socket.Send(Message::Type::JOIN_MATCH_REQ, join);
-            auto read = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-            while (server->Hub().Counters().framesIn.load() == before && std::chrono::steady_clock::now() < read)
-                std::this_thread::yield();
-            socket.Drop();
-        }
+        JoinAndDrop(token, join);
         // Whether the join was taken back or a table formed first, the player is soon free again:
         // a table's seat is played by the computer to the end.
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while ((server->Hub().Seated(account) || server->Hub().Connected(account)) && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        WaitFor([&] { return !server->Hub().Seated(account) && !server->Hub().Connected(account); }, std::chrono::seconds(30));
         ASSERT_FALSE(server->Hub().Seated(account)) << "the dropped player's seat was left to its timeouts";
     }
 }
@@ -389,12 +399,7 @@ TEST_F(GameFlowTest, ATableFormedAsAPlayerDropsPlaysTheSeatForThem) {
 TEST_F(GameFlowTest, TheOnlineCountFollowsPlayersWaitingAndPlaying) {
     Start();
     Seat alice = Connect("alice");
-    auto online = [&] {
-        auto seasons = Get(port, "/api/v1/seasons?rule=scmj&token=" + alice.token).Data<SeasonResponse>();
-        for (const SeasonModel& season : *seasons.list)
-            if (season.id == "scmj-1") return season.online;
-        return -1;
-    };
+    auto online = [&] { return Online(alice.token, "scmj", "scmj-1"); };
     EXPECT_EQ(online(), 0);
     NMatchSuccess match = Match(*alice.socket, "scmj-1");
     EXPECT_EQ(online(), 1);

@@ -67,7 +67,6 @@ void GameState::ResolveAct(SeatIndex seat, const Offer& offer) {
                 data.flowers.push_back(first);
                 ++data.concealedKongs;
                 KongPayment(seat, 2 * rules.baseScore, "花杠", std::nullopt);
-                RefreshWaits(seat);
             } else if (Block(offer.tiles[1]).state == MajState::Hand) {
                 MeldRecord meld;
                 meld.kind = KindOf(Block(first).id);
@@ -82,7 +81,6 @@ void GameState::ResolveAct(SeatIndex seat, const Offer& offer) {
                 ++data.concealedKongs;
                 anyClaim = true;
                 KongPayment(seat, 2 * rules.baseScore, "下雨", std::nullopt);
-                RefreshWaits(seat);
             } else {
                 const int32_t kind = KindOf(Block(first).id);
                 int32_t meldIndex = 0;
@@ -115,10 +113,7 @@ void GameState::ResolveAct(SeatIndex seat, const Offer& offer) {
                 CompleteAddedKong(seat, first, meldIndex);
                 return;
             }
-            afterKong = true;
-            offers[seat].assign(1, MakeOffer(MajOperation::Draw));
-            current = seat;
-            StartDecision(Stage::Draw, rules.drawSeconds);
+            DrawReplacement(seat);
             return;
         }
         case MajOperation::SelfDrawn:
@@ -167,6 +162,16 @@ void GameState::CompleteAddedKong(SeatIndex seat, int16_t tile, int32_t meldInde
     meld.kong = true;
     ++data.addedKongs;
     KongPayment(seat, rules.baseScore, "刮风", std::nullopt);
+    DrawReplacement(seat);
+}
+
+void GameState::CloseClaims() {
+    answers.fill(Offer{});
+    for (auto& list : offers) list.clear();
+    claimTile = -1;
+}
+
+void GameState::DrawReplacement(SeatIndex seat) {
     RefreshWaits(seat);
     afterKong = true;
     for (auto& list : offers) list.clear();
@@ -175,11 +180,28 @@ void GameState::CompleteAddedKong(SeatIndex seat, int16_t tile, int32_t meldInde
     StartDecision(Stage::Draw, rules.drawSeconds);
 }
 
+FanResult GameState::PayWinOnTile(SeatIndex winner, SeatIndex payer, int16_t tile, MajState fromState,
+                                  const WinContext& context, bool firstOnTile) {
+    const int32_t id = Block(tile).id;
+    const FanResult fan = WinFan(winner, KindOf(id), context);
+    LayWinningTile(tile, id, payer, winner, fromState, firstOnTile);
+    MajBills bills = NewBills(fan.combines);
+    Transfer(payer, winner, WinValue(fan, false, context.earthly), bills, true);
+    AddBills(std::move(bills));
+    return fan;
+}
+
+void GameState::NoteFirstWin(const std::vector<SeatIndex>& winners, SeatIndex payer) {
+    if (firstWinner) return;
+    // Several winners on one tile: the next hand is dealt by the seat that gave it up.
+    firstWinner = winners.size() == 1 ? winners[0] : payer;
+    firstWinMultiple = winners.size() > 1;
+}
+
 void GameState::ResolveClaim() {
     const SeatIndex discarder = current;
     const int16_t tile = claimTile;
-    const int32_t id = Block(tile).id;
-    const int32_t kind = KindOf(id);
+    const int32_t kind = KindOf(Block(tile).id);
     SeatData& from = seats[discarder];
     std::vector<SeatIndex> winners;
     // At most one seat can claim the tile for a meld: only one other seat holds two of it.
@@ -203,9 +225,7 @@ void GameState::ResolveClaim() {
         context.afterKongDiscard = discardAfterKong;
         RecordPass(seat, kind, context);
     }
-    answers.fill(Offer{});
-    for (auto& list : offers) list.clear();
-    claimTile = -1;
+    CloseClaims();
     const bool afterKongDiscard = discardAfterKong;
     discardAfterKong = false;
     const int32_t kongFrom = from.lastKongMoneyFrom;
@@ -221,11 +241,7 @@ void GameState::ResolveClaim() {
             WinContext context = BaseContext();
             context.afterKongDiscard = afterKongDiscard;
             context.earthly = winner != dealer && discarder == dealer && dealerDiscards == 1 && !anyClaim;
-            const FanResult fan = WinFan(winner, kind, context);
-            LayWinningTile(tile, id, discarder, winner, MajState::Discard, w == 0);
-            MajBills bills = NewBills(fan.combines);
-            Transfer(discarder, winner, WinValue(fan, false, context.earthly), bills, true);
-            AddBills(std::move(bills));
+            const FanResult fan = PayWinOnTile(winner, discarder, tile, MajState::Discard, context, w == 0);
             if (kongMoney > 0) {
                 MajBills transfer = NewBills({"呼叫转移"});
                 Transfer(discarder, winner, kongMoney, transfer, false);
@@ -237,10 +253,7 @@ void GameState::ResolveClaim() {
         if (kongMoney > 0)
             for (std::size_t m = static_cast<std::size_t>(kongFrom); m < from.kongMoney.size(); ++m)
                 from.kongMoney[m].settled = true;
-        if (!firstWinner) {
-            firstWinner = winners.size() == 1 ? winners[0] : discarder;
-            firstWinMultiple = winners.size() > 1;
-        }
+        NoteFirstWin(winners, discarder);
         anyClaim = true;
         AdvanceToDraw(winners.back());
         return;
@@ -277,10 +290,7 @@ void GameState::ClaimMeld(SeatIndex seat, SeatIndex discarder, int16_t tile, boo
         const int64_t each = rules.discardKongPay == SeasonRules::DiscardKongPay::TwoBase ? 2 * rules.baseScore
                                                                                            : rules.baseScore;
         KongPayment(seat, each, "刮风", discarder);
-        RefreshWaits(seat);
-        afterKong = true;
-        offers[seat].assign(1, MakeOffer(MajOperation::Draw));
-        StartDecision(Stage::Draw, rules.drawSeconds);
+        DrawReplacement(seat);
         return;
     }
     // A pong leaves 11 - 3k tiles, no waiting hand until the discard.
@@ -294,8 +304,7 @@ void GameState::ClaimMeld(SeatIndex seat, SeatIndex discarder, int16_t tile, boo
 void GameState::ResolveRob() {
     const SeatIndex robbed = current;
     const int16_t tile = claimTile;
-    const int32_t id = Block(tile).id;
-    const int32_t kind = KindOf(id);
+    const int32_t kind = KindOf(Block(tile).id);
     std::vector<SeatIndex> winners;
     for (std::size_t k = 1; k < kSeatCount; ++k) {
         const SeatIndex seat = After(robbed, k);
@@ -308,9 +317,7 @@ void GameState::ResolveRob() {
             RecordPass(seat, kind, context);
         }
     }
-    answers.fill(Offer{});
-    for (auto& list : offers) list.clear();
-    claimTile = -1;
+    CloseClaims();
     if (winners.empty()) {
         CompleteAddedKong(robbed, tile, robMeld);
         return;
@@ -319,18 +326,11 @@ void GameState::ResolveRob() {
         const SeatIndex winner = winners[w];
         WinContext context = BaseContext();
         context.robbedKong = true;
-        const FanResult fan = WinFan(winner, kind, context);
-        LayWinningTile(tile, id, robbed, winner, MajState::MayKongHu, w == 0);
-        MajBills bills = NewBills(fan.combines);
-        Transfer(robbed, winner, WinValue(fan, false, false), bills, true);
-        AddBills(std::move(bills));
+        const FanResult fan = PayWinOnTile(winner, robbed, tile, MajState::MayKongHu, context, w == 0);
         effects.emplace_back("qiangganghu");
         RecordWin(winner, fan);
     }
-    if (!firstWinner) {
-        firstWinner = winners.size() == 1 ? winners[0] : robbed;
-        firstWinMultiple = winners.size() > 1;
-    }
+    NoteFirstWin(winners, robbed);
     RefreshWaits(robbed);
     AdvanceToDraw(winners.back());
 }

@@ -218,6 +218,17 @@ private:
     // replacement draw.
     void ClaimMeld(SeatIndex seat, SeatIndex discarder, int16_t tile, bool kong);
     void CompleteAddedKong(SeatIndex seat, int16_t tile, int32_t meld);
+    // The answers to a discard or an added kong are in: nothing more is offered on that tile.
+    void CloseClaims();
+    // After a kong: the seat's waits anew and its replacement draw next.
+    void DrawReplacement(SeatIndex seat);
+    // `payer` pays `winner` for a win on its `tile` (lying as `fromState`: a discard, a kong being
+    // added), which goes to the winner's win row (the first winner's the tile itself, later ones a
+    // copy); the win's fan, for what the caller adds to it.
+    FanResult PayWinOnTile(SeatIndex winner, SeatIndex payer, int16_t tile, MajState fromState, const WinContext& context,
+                           bool firstOnTile);
+    // The first win of the hand chooses the next dealer.
+    void NoteFirstWin(const std::vector<SeatIndex>& winners, SeatIndex payer);
     void OpenClaims(SeatIndex discarder, int16_t tile);
 
     // The season's switches, and whether a win now is on the wall's last tile.

@@ -73,9 +73,12 @@ inline PlayLog PlayToGameOver(GameSocket& socket, std::function<bool(const Messa
             case Message::Type::SUBMIT_OPTION_RESP: {
                 EXPECT_TRUE(pending.erase(message.seq.value_or(""))) << "an answer to no request";
                 const auto answer = PayloadOf<SubmitOptionResp>(message);
-                if (!answer.success) ++log.refused;
-                // An accepted answer comes before the snapshot of the change it made.
-                else if (!allowRepeats) EXPECT_LT(lastTurn, answer.turn) << "the answer came after its snapshot";
+                if (!answer.success) {
+                    ++log.refused;
+                } else if (!allowRepeats) {
+                    // An accepted answer comes before the snapshot of the change it made.
+                    EXPECT_LT(lastTurn, answer.turn) << "the answer came after its snapshot";
+                }
                 break;
             }
             case Message::Type::N_FUND_UPDATE: log.funds.push_back(PayloadOf<NFundUpdate>(message)); break;
