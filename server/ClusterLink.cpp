@@ -249,7 +249,8 @@ RedisConnection& ClusterLink::Command() { return *_command; }
 std::vector<std::string> ClusterLink::SeatingScript(const char* body) const { return {"EVAL", std::string(SeatFunction) + body}; }
 
 void ClusterLink::Start(std::function<void(ClusterMessage)> onMessage, std::function<void(const std::string&)> onNodeGone,
-                        std::function<std::map<std::string, int32_t>()> playing) {
+                        std::function<std::map<std::string, int32_t>()> playing, std::function<void()> onLost) {
+    _onLost = std::move(onLost);
     _onMessage = std::move(onMessage);
     _onNodeGone = std::move(onNodeGone);
     _playing = std::move(playing);
@@ -392,14 +393,18 @@ void ClusterLink::Heartbeat() {
     std::unique_lock wait(_heartbeatMutex);
     while (!_heartbeatWake.wait_for(wait, period, [this] { return _stopping.load(); })) {
         std::vector<std::string> gone;
+        bool lost = false;
         try {
             std::lock_guard lock(_commandMutex);
             auto kept = Command().Run({"EVAL", HeartbeatScript, "1", Key("alive:" + _node), _instance, std::to_string(_ttl.count())});
-            if (kept.Int() == 0)
-                Logger().error("this node was taken for dead by the others (its heartbeat was late); its games may have been settled");
-            else if (kept.Int() < 0)
+            if (kept.Int() == 0) {
+                Logger().error("this node was taken for dead by the others (its heartbeat was late): its games end");
+                lost = true;
+            } else if (kept.Int() < 0) {
                 Logger().error("another process runs under this node's name {}", _node);
-            std::vector<std::vector<std::string>> counts{{"DEL", Key("playing:" + _node)}};
+            }
+            // Listed again after a lapse, when another node may have struck this one off.
+            std::vector<std::vector<std::string>> counts{{"SADD", Key("nodes"), _node}, {"DEL", Key("playing:" + _node)}};
             std::vector<std::string> set{"HSET", Key("playing:" + _node)};
             for (const auto& [season, count] : _playing()) {
                 set.push_back(season);
@@ -418,6 +423,7 @@ void ClusterLink::Heartbeat() {
         } catch (const std::exception& e) {
             Logger().error("heartbeat: {}", e.what());
         }
+        if (lost) _onLost();
         for (const std::string& node : gone) Settle(node);
     }
 }
@@ -431,6 +437,7 @@ void ClusterLink::Settle(const std::string& node) {
         Command().Run({"SREM", Key("nodes"), node});
         // Every node, this one too, hears of it on the broadcast.
         Command().Run({"PUBLISH", Key("gone"), node});
+        Command().Run({"DEL", Key("settling:" + node)});
     } catch (const std::exception& e) {
         Logger().error("settling node {}: {}", node, e.what());
     }

@@ -110,8 +110,10 @@ public:
     // Starts the heartbeat, the watch over the other nodes and the delivery of messages to
     // `onMessage` (on the link's receiving thread); `onNodeGone` hears of every node that stopped or
     // died once its games are settled. `playing` counts this node's seated players per season.
+    // `onLost` runs when this node finds itself taken for dead (its heartbeat came too late): the
+    // others may have settled its games already.
     void Start(std::function<void(ClusterMessage)> onMessage, std::function<void(const std::string&)> onNodeGone,
-               std::function<std::map<std::string, int32_t>()> playing);
+               std::function<std::map<std::string, int32_t>()> playing, std::function<void()> onLost);
     // Leaves the cluster: this node's seats and waiting players are cleared and the other nodes
     // told. Call after the node's own games are saved.
     void Stop();
@@ -182,6 +184,7 @@ private:
     std::function<void(ClusterMessage)> _onMessage;
     std::function<void(const std::string&)> _onNodeGone;
     std::function<std::map<std::string, int32_t>()> _playing;
+    std::function<void()> _onLost;
     std::atomic<bool> _stopping{false};
     std::thread _heartbeatThread;
     std::thread _receiveThread;

@@ -604,6 +604,21 @@ void GameHub::OnNodeGone(const std::string& node) {
     for (auto& [account, room] : away) room->SeatDisconnected(account);
 }
 
+void GameHub::EndAllGames() {
+    std::vector<std::shared_ptr<GameRoom>> rooms;
+    std::vector<std::shared_ptr<SocketConnection>> sockets;
+    {
+        std::lock_guard lock(_mutex);
+        for (const auto* table : {&_games, &_plays})
+            for (const auto& [id, room] : *table) rooms.push_back(room);
+        for (const auto& room : rooms)
+            for (int64_t account : room->Accounts())
+                if (auto it = _accounts.find(account); it != _accounts.end() && it->second.socket) sockets.push_back(it->second.socket);
+    }
+    for (const auto& room : rooms) room->Abandon([this, room] { RoomClosed(room); });
+    for (const auto& socket : sockets) socket->Close();
+}
+
 std::map<std::string, int32_t> GameHub::PlayingCounts() {
     std::lock_guard lock(_mutex);
     std::map<std::string, int32_t> counts;

@@ -74,6 +74,9 @@ public:
     // From the cluster link's thread: a message of another node, a node gone (its games settled).
     void OnClusterMessage(ClusterMessage message);
     void OnNodeGone(const std::string& node);
+    // Ends every game of this node as a crash would (settled from its ledger unless another node
+    // did it already) and closes its players' sockets here; the node serves on.
+    void EndAllGames();
     // This node's seated players per season, for the other nodes' online counts.
     std::map<std::string, int32_t> PlayingCounts();
 

@@ -51,7 +51,7 @@ void Server::Start() {
     if (_cluster)
         _cluster->Start([hub = _hub.get()](ClusterMessage message) { hub->OnClusterMessage(std::move(message)); },
                         [hub = _hub.get()](const std::string& node) { hub->OnNodeGone(node); },
-                        [hub = _hub.get()] { return hub->PlayingCounts(); });
+                        [hub = _hub.get()] { return hub->PlayingCounts(); }, [hub = _hub.get()] { hub->EndAllGames(); });
     _api = std::make_unique<ApiService>(*_store, _config, *_hub, *_codes);
     // New connections go round the loops; a game runs on the loop of its first player's socket.
     auto nextLoop = [this]() -> boost::asio::io_context& { return *_loops[_nextLoop++ % _loops.size()]; };

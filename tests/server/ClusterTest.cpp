@@ -26,7 +26,7 @@ protected:
 
     void SetUp() override {
         // Computer players never fill a seat here: every table is of the four humans.
-        StartNodes(R"("timeouts": {"botWait": 600, "botThink": 0, "ready": 5, "resumeSnapshot": 0, "node": 3})");
+        StartNodes(R"("timeouts": {"botWait": 600, "botThink": 0, "ready": 5, "resumeSnapshot": 0, "node": 4})");
     }
     void StartNodes(const std::string& settings) {
         // Stopped, not killed: a stopped node frees its name at once.
@@ -167,6 +167,26 @@ TEST_F(ClusterTest, AKilledNodeEndsItsGameAndItsPlayersPlayOnAtTheOtherNode) {
               (std::vector<std::string>{"b abandoned", "a finished"}));
 }
 
+TEST_F(ClusterTest, ANodeTakenForDeadEndsItsGameOnceAndServesOn) {
+    auto players = SpreadPlayers("lapse");
+    MatchAndReady(players);
+    for (Player& player : players) player.socket->AwaitType(Message::Type::START_GAME_RESP, 20s);
+    // As if node b's heartbeats had stopped for a while: node a settles b's game, and b, finding
+    // itself taken for dead, ends it too; the game is paid out once.
+    redis->Command("DEL scmj:alive:b");
+    for (Player& player : players) EXPECT_TRUE(player.socket->AwaitClose(60s)) << player.id << " kept a socket to an ended game";
+    EXPECT_EQ(Query("SELECT status FROM games"), std::vector<std::string>{"abandoned"});
+    EXPECT_EQ(Query("SELECT COUNT(*) FROM game_ledger WHERE kind = 'payout'"), std::vector<std::string>{"4"});
+    EXPECT_EQ(Query("SELECT COUNT(*) FROM (SELECT seat FROM game_ledger GROUP BY seat HAVING SUM(amount) <> 0) s"),
+              std::vector<std::string>{"0"});
+
+    for (Player& player : players) Connect(player, *b);
+    MatchAndReady(players);
+    for (const PlayLog& log : PlayAll(players)) ASSERT_TRUE(log.over);
+    EXPECT_EQ(Query("SELECT node || ' ' || status FROM games ORDER BY started_at"),
+              (std::vector<std::string>{"b abandoned", "b finished"}));
+}
+
 TEST_F(ClusterTest, APlayerOfOneNodesGameResumesItOnTheOtherNode) {
     auto players = SpreadPlayers("resume");
     MatchAndReady(players);
@@ -205,7 +225,7 @@ TEST_F(ClusterTest, APlayerOfOneNodesGameResumesItOnTheOtherNode) {
 
 TEST_F(ClusterTest, ABankruptPlayerRevivesThroughANodeThatDoesNotRunItsGame) {
     // One bean against rich computer players: the first payment owed makes the player bankrupt.
-    StartNodes(R"("timeouts": {"botWait": 0.1, "botThink": 0, "ready": 5, "resumeSnapshot": 0, "node": 3, "revive": 1},
+    StartNodes(R"("timeouts": {"botWait": 0.1, "botThink": 0, "ready": 5, "resumeSnapshot": 0, "node": 4, "revive": 1},
                   "startingBalances": {"beans": 1})");
     Player poor{"poor"};
     bool asked = false;

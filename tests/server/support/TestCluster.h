@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -90,6 +91,17 @@ public:
         _process.AwaitOutput(std::regex("ready to accept connections", std::regex::icase));
     }
     std::string Url() const { return "unix://" + _socket.string(); }
+    // Runs a command through redis-cli; its output.
+    std::string Command(const std::string& arguments) const {
+        const std::string command = "redis-cli -s " + _socket.string() + " " + arguments;
+        std::string output;
+        if (FILE* pipe = ::popen(command.c_str(), "r")) {
+            char buffer[256];
+            while (std::fgets(buffer, sizeof buffer, pipe)) output += buffer;
+            ::pclose(pipe);
+        }
+        return output;
+    }
 
 private:
     std::filesystem::path _socket;
