@@ -118,6 +118,24 @@ protected:
 
     std::vector<std::string> Query(const std::string& sql) { return TestPostgres::Column(database, sql); }
 
+    // The online count of scmj-1 as `node` tells the hall.
+    int32_t Online(const TestNode& node, const Player& asking) {
+        auto seasons = Get(node.port, "/api/v1/seasons?rule=scmj&token=" + asking.token).Data<SeasonResponse>();
+        for (const SeasonModel& season : *seasons.list)
+            if (season.id == "scmj-1") return season.online;
+        return -1;
+    }
+    // Whether `condition` holds within the watchdog's time (other nodes' counts follow their
+    // heartbeats).
+    static bool Eventually(const std::function<bool()>& condition) {
+        const auto deadline = std::chrono::steady_clock::now() + 60s;
+        while (!condition()) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            std::this_thread::sleep_for(50ms);
+        }
+        return true;
+    }
+
     std::filesystem::path folder = FreshFolder();
     std::string database;
     std::unique_ptr<TestRedis> redis;
@@ -146,6 +164,8 @@ TEST_F(ClusterTest, AKilledNodeEndsItsGameAndItsPlayersPlayOnAtTheOtherNode) {
     MatchAndReady(players);
     for (Player& player : players) player.socket->AwaitType(Message::Type::START_GAME_RESP, 20s);
     const auto stakes = Query("SELECT account || ':' || stake FROM game_seats ORDER BY account");
+    // Node a's hall counts the players at node b's table.
+    EXPECT_TRUE(Eventually([&] { return Online(*a, players[0]) == 4; }));
 
     b->Kill();
     // Node a takes b for dead once its heartbeat lapses, settles b's game and lets its own
@@ -155,6 +175,7 @@ TEST_F(ClusterTest, AKilledNodeEndsItsGameAndItsPlayersPlayOnAtTheOtherNode) {
     EXPECT_EQ(Query("SELECT COUNT(*) FROM (SELECT seat FROM game_ledger GROUP BY seat HAVING SUM(amount) <> 0) s"),
               std::vector<std::string>{"0"});
     EXPECT_EQ(stakes.size(), 4u);
+    EXPECT_EQ(Online(*a, players[0]), 0);
 
     for (Player& player : players) {
         Connect(player, *a);
