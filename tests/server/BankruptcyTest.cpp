@@ -134,7 +134,9 @@ TEST_F(BankruptcyTest, ASeasonPlayedInDiamondsOffersNoExchangeOfDiamonds) {
     diamonds.id = "room1-diamonds";
     diamonds.propType = 1;
     config.seasons.push_back(diamonds);
-    config.reviveLimit = std::chrono::milliseconds(10000);
+    // Time for the calls below, and well inside the wait for the next frame (the bankrupt seat's
+    // frames pause for the whole limit).
+    config.reviveLimit = std::chrono::milliseconds(5000);
     Start();
     std::string token = MockToken(port, "poor");
     int64_t account = server->GetStore().AccountByUserId("poor").id;
