@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "server/ClusterLink.h"
+#include "server/Server.h"
 #include "server/detail/Redis.h"
+#include "support/TestServer.h"
 
 namespace scmj::server::detail {
 namespace {
@@ -67,6 +69,20 @@ TEST(RedisTest, MessagesBetweenNodesKeepEveryFieldAndRefuseTruncatedBytes) {
     for (std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{5}, std::size_t{12}})
         EXPECT_FALSE(ClusterMessage::Decode(bytes.substr(0, size))) << size;
     EXPECT_FALSE(ClusterMessage::Decode(std::string(1, '\x7f') + bytes.substr(1)));
+}
+
+TEST(RedisTest, SeveralNodesRefuseToStartOnADatabaseFileOfTheirOwn) {
+    auto folder = testing::FreshFolder();
+    ServerConfig config = testing::TestConfig(folder);
+    config.redis = "redis://127.0.0.1:6379";
+    Server server(config);
+    try {
+        server.Start();
+        ADD_FAILURE() << "a node started with --redis on a SQLite file";
+    } catch (const std::exception& e) {
+        EXPECT_NE(std::string(e.what()).find("postgresql://"), std::string::npos) << e.what();
+    }
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace
