@@ -28,6 +28,7 @@
 #include <array>
 #include <stdexcept>
 #include <unordered_set>
+#include <utility>
 
 namespace scmj {
 
@@ -221,26 +222,36 @@ void MajRender::RenderGame(std::optional<MajGame> old, MajGame game) {
     Started([this, old = std::move(old), game = std::move(game)]() mutable -> engine::Task<void> {
         return [](MajRender* self, std::optional<MajGame> old, MajGame game) -> engine::Task<void> {
             if (!old) {
+                // A game taken over has no snapshot before; one the table itself dropped is a fault.
+                if (!std::exchange(self->_droppedSnapshots, false)) ++self->forcedRedraws;
                 co_await self->RenderAll(std::move(game));
                 co_return;
             }
             engine::Log::Trace("RenderGame: turn={0}, differences={1}", game.turn, Quoted(Difference(game, old)));
-            if (self->_RenderGameRunning) {
-                if (self->_RenderWating2) {
-                    engine::Log::Error("RenderGame failed: _RenderWating2");
-                    Service().GameRenderRestart();
-                    co_return;
-                }
-                if (self->_RenderWating) {
+            // Renders take tickets in arrival order and run when theirs is served. The queue holds
+            // the running render and two waiting ones; a waiter may be about to start (the
+            // running render ended this frame, the waiter looks again in the next), and it still
+            // counts as the running one, so a snapshot arriving then queues behind it.
+            const int queued = self->_waiting + (self->_RenderGameRunning ? 1 : 0);
+            if (queued >= 3) {
+                engine::Log::Error("RenderGame failed: _RenderWating2");
+                self->_droppedSnapshots = true;
+                Service().GameRenderRestart();
+                co_return;
+            }
+            const uint64_t ticket = self->_ticketsIssued++;
+            if (queued > 0) {
+                struct Waiting {
+                    MajRender& render;
+                    explicit Waiting(MajRender& render) : render(render) { render.SetWaiting(render._waiting + 1); }
+                    ~Waiting() { render.SetWaiting(render._waiting - 1); }
+                } waiting(*self);
+                if (ticket > self->_ticketServed + 1) {
                     engine::Log::Trace("RenderGame waiting 2");
-                    self->_RenderWating2 = true;
-                    while (self->_RenderWating) co_await engine::NextFrame();
-                    self->_RenderWating2 = false;
+                    while (ticket > self->_ticketServed + 1) co_await engine::NextFrame();
                 }
                 engine::Log::Trace("RenderGame waiting 1");
-                self->_RenderWating = true;
-                while (self->_RenderGameRunning) co_await engine::NextFrame();
-                self->_RenderWating = false;
+                while (self->_RenderGameRunning || self->_ticketServed != ticket) co_await engine::NextFrame();
             }
             engine::Log::Trace("RenderGame start turn => {0}", game.turn);
             self->_RenderGameRunning = true;
@@ -250,10 +261,12 @@ void MajRender::RenderGame(std::optional<MajGame> old, MajGame game) {
                 co_await self->_RenderGame(std::move(old), std::move(game));
             } catch (const std::exception& error) {
                 engine::Log::Error("RenderGame Unhandled Exception: {0}", error.what());
+                self->_droppedSnapshots = true;
                 if (MajService::Instance) MajService::Instance->GameRenderRestart();
             }
             FrameRate::AnimationStop();
             self->_RenderGameRunning = false;
+            ++self->_ticketServed;
             engine::Log::Trace("RenderGame end turn => {0}", turn);
         }(this, std::move(old), std::move(game));
     });
@@ -267,6 +280,7 @@ engine::Task<void> MajRender::_RenderGame(std::optional<MajGame> old, MajGame ga
     if (uIRender) uIRender->OnGameUpdate(game, old);
     if (!old || game.turn != old->turn + 1) {
         engine::Log::Trace("RenderGame OutOfSync: {0}", game.turn);
+        ++forcedRedraws;
         co_await RenderAll(game);
         if (uIRender) uIRender->OnGameUpdateAfter(game, old);
         co_return;
@@ -280,7 +294,6 @@ engine::Task<void> MajRender::_RenderGame(std::optional<MajGame> old, MajGame ga
     co_await RenderSeatsUpdate(old->tableData && old->tableData->seats ? *old->tableData->seats : noSeats,
                                game.tableData && game.tableData->seats ? *game.tableData->seats : noSeats);
     engine::Log::Trace("RenderGame: differences after MaybeRenderShowBlock={0}", remaining.size());
-    _previousBlocks = BlocksOf(*old);
     co_await MaybeRenderOps(std::move(remaining), game);
     engine::Log::Trace("RenderGame OnGameUpdateAfter");
     if (uIRender) uIRender->OnGameUpdateAfter(game, old);
@@ -342,7 +355,7 @@ engine::Task<MajState> MajRender::MaybeRenderOps(std::vector<MajBlock> differenc
             return block.state == MajState::Hand && block.lastState == MajState::Hand &&
                    block.lastOwner != MajTablePosition::Center && block.lastOwner != block.owner;
         })) {
-        co_await RenderExchange(std::move(differences));
+        co_await RenderExchange(std::move(differences), std::move(game));
         co_return MajState::Hand;
     }
     switch (differences.size()) {
@@ -363,16 +376,20 @@ engine::Task<MajState> MajRender::MaybeRenderOps(std::vector<MajBlock> differenc
     }
 }
 
-engine::Task<void> MajRender::RenderExchange(std::vector<MajBlock> blocks) {
+engine::Task<void> MajRender::RenderExchange(std::vector<MajBlock> blocks, MajGame game) {
     engine::Log::Trace("RenderExchange {}", MajRenderExtensions::ToMajString(blocks));
-    // One tile at a time: a hand re-lays its row after every change. A tile leaves as its old
-    // hand showed it, with the face the receiver may not see.
-    for (const MajBlock& block : blocks) {
-        const auto before = std::find_if(_previousBlocks.begin(), _previousBlocks.end(),
-                                         [&](const MajBlock& old) { return old.index == block.index && !old.mirror; });
-        co_await HandOf(block.lastOwner).RemoveAsync(before != _previousBlocks.end() ? *before : block);
-    }
-    for (const MajBlock& block : blocks) co_await HandOf(block.owner).AddAsync(block);
+    // Every hand concerned is laid again at once with what it holds now. Passing the tiles one by
+    // one through the hands' own animations takes seconds, while the computer players answer the
+    // next question (the lacking suit) within a fraction of one: their snapshots would overrun
+    // the render queue.
+    std::vector<MajTablePosition> seats;
+    for (const MajBlock& block : blocks)
+        for (MajTablePosition seat : {block.lastOwner, block.owner})
+            if (std::find(seats.begin(), seats.end(), seat) == seats.end()) seats.push_back(seat);
+    const auto& now = BlocksOf(game);
+    for (MajTablePosition seat : seats)
+        HandOf(seat).Set(Where(now, [seat](const MajBlock& block) { return block.owner == seat && block.state == MajState::Hand; }));
+    co_await engine::NextFrame();
 }
 
 engine::Task<void> MajRender::RenderTake(MajBlock block) {

@@ -16,6 +16,7 @@
 #include "table/RenderSetX.h"
 #include "wire/Records.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -67,8 +68,9 @@ public:
     engine::Task<void> RenderSeatsUpdate(std::vector<MJSeatState> old, std::vector<MJSeatState> nnw);
     engine::Task<MajState> MaybeRenderOps(std::vector<MajBlock> differences, MajGame game);
     engine::Task<void> RenderTake(MajBlock block);
-    // Tiles passed from hand to hand in the exchange of three leave their hands, then arrive.
-    engine::Task<void> RenderExchange(std::vector<MajBlock> blocks);
+    // Tiles passed from hand to hand in the exchange of three: the hands concerned are laid again
+    // with what `game` gives them.
+    engine::Task<void> RenderExchange(std::vector<MajBlock> blocks, MajGame game);
     engine::Task<void> RenderDiscard(MajBlock block);
     engine::Task<void> RenderChowPongKong(std::vector<MajBlock> bs);
     engine::Task<void> RenderFlowerKong(MajBlock item);
@@ -96,6 +98,10 @@ public:
     // Full redraws drawn since the scene started (missing previous snapshot, skipped turn,
     // unreadable change), for the table's checks.
     int fullRedraws = 0;
+    // Of those, the ones the snapshots forced: a skipped turn, or a first snapshot without one
+    // before it (a game taken over). The others (a change that cannot be read as one step, a
+    // snapshot after the table dropped some) are faults of the drawing.
+    int forcedRedraws = 0;
 
     // The anchor names of the parts, in set order (anchor 1 to 4).
     static std::string AnchorName(const std::string& stem, int number) { return stem + std::to_string(number); }
@@ -117,9 +123,20 @@ private:
     bool _RenderGameRunning = false;
     bool _RenderWating = false;
     bool _RenderWating2 = false;
+    // Renders waiting for their turn, the tickets handed out and the ticket whose render runs or
+    // runs next; _RenderWating and _RenderWating2 tell one and two waiting.
+    int _waiting = 0;
+    uint64_t _ticketsIssued = 0;
+    uint64_t _ticketServed = 0;
+    void SetWaiting(int waiting) {
+        _waiting = waiting;
+        _RenderWating = waiting >= 1;
+        _RenderWating2 = waiting >= 2;
+    }
     int _redrawing = 0;
-    // The tiles of the snapshot before the one being drawn.
-    std::vector<MajBlock> _previousBlocks;
+    // The table dropped snapshots (a full queue, a failed render) and told the service to forget
+    // its own: the full redraw that follows is not forced by the server.
+    bool _droppedSnapshots = false;
     std::unique_ptr<RenderSet<IMajRenderPart>> _wallSet;
     std::unique_ptr<RenderSetX<IMajRenderPartX>> _handSet;
     struct Absent;

@@ -61,7 +61,11 @@ public:
     void Reset() override { Note("Reset"), held.clear(); }
     void Clear() override { Note("Clear"), held.clear(); }
     void Set(const std::vector<MajBlock>& items) override { Note("Set"), held = items; }
-    engine::Task<void> ShowBlockAsync(bool show) override { return Step("ShowBlock", [this, show] { shown = show; }); }
+    // Like the real hands, a hand already shown as asked takes no frames.
+    engine::Task<void> ShowBlockAsync(bool show) override {
+        if (show == shown) return Done("ShowBlock");
+        return Step("ShowBlock", [this, show] { shown = show; });
+    }
     engine::Task<void> InitialAsync(std::vector<MajBlock> items) override {
         return Step("Initial", [this, items] { held = items; });
     }
@@ -99,6 +103,11 @@ private:
         ++finished;
         if (fail) throw std::runtime_error(_name + " failed " + call);
         change();
+    }
+    engine::Task<void> Done(std::string call) {
+        Note(call);
+        if (fail) throw std::runtime_error(_name + " failed " + call);
+        co_return;
     }
     void Note(const std::string& call) {
         calls.push_back(call);

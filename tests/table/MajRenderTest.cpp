@@ -241,6 +241,79 @@ TEST_F(MajRenderTest, TheQueueHoldsTwoWaitingRendersAndDropsAThird) {
     EXPECT_EQ(X("MajHandPoint", P::East).held.size(), 19u);  // 14 dealt, 53 to 57 drawn
 }
 
+// Frames from the socket are handed over at the start of a frame, before the waiting renders
+// look again: a render can end in one frame and its waiter start only in the next. A snapshot
+// arriving in between still queues behind the waiter, in the order the server sent them.
+TEST_F(MajRenderTest, ASnapshotArrivingAsTheWaiterIsAboutToStartIsDrawnAfterIt) {
+    frames = 10;
+    TearDown();
+    SetUp();
+    Dealt();
+    auto post = [this](MajGame next) {
+        current = next;
+        loop.Post([this, next] { Send(Message::Type::N_STATE_UPDATE, next); });
+    };
+    post(Moved(current, {{53, {P::East, MajState::Hand}}}));
+    loop.Step(1.0f / 60);
+    post(Moved(current, {{54, {P::East, MajState::Hand}}}));
+    bool between = false;
+    for (int i = 0; i < 200 && !between; ++i) {
+        loop.Step(1.0f / 60);
+        between = !render().RenderGameRunning() && render().RenderWating();
+    }
+    ASSERT_TRUE(between) << "the first render never ended with the second still waiting";
+    post(Moved(current, {{55, {P::East, MajState::Hand}}}));
+    loop.Step(1.0f / 60);
+    post(Moved(current, {{56, {P::East, MajState::Hand}}}));
+    ASSERT_TRUE(Settle());
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    EXPECT_EQ(render().fullRedraws, 0);
+    const auto east = Indices(X("MajHandPoint", P::East).held);
+    ASSERT_GE(east.size(), 4u);
+    EXPECT_EQ(std::vector<int32_t>(east.end() - 4, east.end()), (std::vector<int32_t>{53, 54, 55, 56}));
+}
+
+// The computer players declare their lacking suits the moment the exchange is done: three
+// snapshots in one frame, which the queue takes only if the exchange is drawn by then.
+TEST_F(MajRenderTest, TheExchangeIsDrawnAtOnceSoTheLackingSuitsThatFollowDoNotOverrunTheQueue) {
+    frames = 10;
+    TearDown();
+    SetUp();
+    Dealt();
+    // Three tiles of each hand go to the next seat round the table.
+    MajGame exchanged = current;
+    exchanged.turn += 1;
+    const std::vector<std::pair<P, P>> passes = {{P::East, P::South}, {P::South, P::West}, {P::West, P::North}, {P::North, P::East}};
+    const std::map<P, int32_t> firstIndex = {{P::East, 0}, {P::South, 14}, {P::West, 27}, {P::North, 40}};
+    for (const auto& [from, to] : passes)
+        for (int32_t i = 0; i < 3; ++i) {
+            MajBlock& block = Block(exchanged, firstIndex.at(from) + i);
+            block.lastOwner = from;
+            block.lastState = MajState::Hand;
+            block.owner = to;
+            block.turn = exchanged.turn;
+        }
+    Update(exchanged);
+    loop.Step(1.0f / 60);
+    MajGame lacking = exchanged;
+    for (int k = 0; k < 3; ++k) {
+        lacking.turn += 1;
+        Update(lacking);
+    }
+    ASSERT_TRUE(Settle());
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    EXPECT_EQ(render().fullRedraws, 0);
+    for (const auto& [from, to] : passes) {
+        (void)from;
+        std::vector<int32_t> expected;
+        for (const MajBlock& block : *exchanged.tableData->majBlocks)
+            if (block.owner == to && block.state == MajState::Hand) expected.push_back(block.index);
+        auto held = Indices(to == current.playerPosition ? PlayerHand().held : X("MajHandPoint", to).held);
+        std::sort(held.begin(), held.end());
+        EXPECT_EQ(held, expected) << ToString(to);
+    }
+}
+
 TEST_F(MajRenderTest, AFailingPartEndsTheStepAndTheNextSnapshotIsDrawnInFull) {
     Dealt();
     X("MajHandPoint", P::East).fail = true;
