@@ -33,6 +33,7 @@
 #include "engine/Preferences.h"
 #include "engine/Scope.h"
 #include "model/MajExtensions.h"
+#include "net/Connection.h"
 #include "net/NetworkSettings.h"
 #include "scenes/LocalAccount.h"
 #include "server/Server.h"
@@ -45,6 +46,8 @@
 extern char** environ;
 
 namespace {
+
+constexpr std::chrono::milliseconds FastBotThink{100};
 
 struct BotOptions {
     scmj::NetworkOptions network;
@@ -62,15 +65,20 @@ struct Totals {
     int games = 0;
     int differences = 0;
     int redraws = 0;
+    // Of the redraws, those a skipped turn forced: allowed.
+    int forcedRedraws = 0;
     int errors = 0;
 };
 
 std::string Line(const scmj::BotDriver::GameResult& game) {
     std::vector<std::string> winners;
     for (auto seat : game.winners) winners.push_back(scmj::ToString(seat));
-    return fmt::format("game {}: {} turns, winners {}, settlement {}, {} redraws, {:.0f} ms", game.gameId, game.turns,
+    const std::string forced =
+        game.forcedRedraws > 0 ? fmt::format(" ({} forced by a skipped turn)", game.forcedRedraws) : std::string();
+    return fmt::format("game {}: {} turns, winners {}, settlement {}, {} redraws{}, {:.0f} ms", game.gameId, game.turns,
                        winners.empty() ? std::string("none") : fmt::format("{}", fmt::join(winners, " ")),
-                       game.settlement.empty() ? std::string("-") : game.settlement, 0, game.milliseconds);
+                       game.settlement.empty() ? std::string("-") : game.settlement, game.redraws, forced,
+                       game.milliseconds);
 }
 
 engine::Task<void> LogInThenStart(std::string account, std::shared_ptr<int> errors) {
@@ -112,6 +120,13 @@ void PlayHere(const BotOptions& options, const std::string& account, Totals& tot
         std::lock_guard lock(print);
         std::cout << "failure: " << what << std::endl;
     };
+    // Every difference is counted; the first few of a run are printed.
+    int printedDifferences = 0;
+    driver.onDifference = [&](const std::string& what) {
+        std::lock_guard lock(print);
+        if (++printedDifferences <= 20) std::cout << "difference: " << what << std::endl;
+        if (printedDifferences == 20) std::cout << "difference: further differences are counted only" << std::endl;
+    };
     {
         engine::Scope::Use use(loop.ProcessScope());
         engine::Spawn(LogInThenStart(account, errors));
@@ -140,8 +155,20 @@ void PlayHere(const BotOptions& options, const std::string& account, Totals& tot
         std::cout << fmt::format("failure: {} of {} games played", driver.Played(), options.games) << std::endl;
         ++*errors;
     }
+    if (scmj::Connection* connection = scmj::Connection::Instance) {
+        // Every request gets one answer: one that timed out, or is still awaited at the end, did not.
+        const uint64_t unanswered = connection->unanswered + connection->_MessageRespCbDic.size();
+        if (unanswered > 0) {
+            std::lock_guard lock(print);
+            std::cout << fmt::format("failure: {} requests without their answer", unanswered) << std::endl;
+            *errors += static_cast<int>(unanswered);
+        }
+    }
     std::lock_guard lock(print);
     totals.games += driver.Played();
+    totals.differences += driver.Differences();
+    totals.redraws += driver.Redraws();
+    totals.forcedRedraws += driver.ForcedRedraws();
     totals.errors += *errors + driver.Failures();
     std::error_code ignored;
     if (!account.empty()) std::filesystem::remove_all(state, ignored);
@@ -176,6 +203,7 @@ Child StartChild(const BotOptions& options, const std::string& api, const std::s
     }
     child.reader = std::thread([fd = pipeFds[0], &totals, &print] {
         static const std::regex summary(R"((\d+) games, (\d+) differences, (\d+) redraws, (\d+) errors)");
+        static const std::regex forced(R"((\d+) of the redraws forced by a skipped turn)");
         FILE* in = fdopen(fd, "r");
         char buffer[4096];
         bool summed = false;
@@ -190,6 +218,8 @@ Child StartChild(const BotOptions& options, const std::string& api, const std::s
                 totals.redraws += std::stoi(match[3]);
                 totals.errors += std::stoi(match[4]);
                 summed = true;
+            } else if (std::regex_match(line, match, forced)) {
+                totals.forcedRedraws += std::stoi(match[1]);
             } else {
                 std::cout << line << std::endl;
             }
@@ -223,7 +253,11 @@ void RunBot(const BotOptions& options) {
         config.mockLoginVerified = true;
         config.database = std::filesystem::temp_directory_path() / fmt::format("scmj-bot-{}.db", getpid());
         config.seed = options.seed;
-        if (options.speed == "fast") config.botThink = std::chrono::milliseconds(0);
+        // The computer players think in real time while the fast client draws faster than real
+        // time. Answering at once would push a round of their moves (up to seven snapshots) within
+        // a frame or two, more than the table's render queue holds; a tenth of a second still
+        // leaves the fast client dozens of frames per move.
+        if (options.speed == "fast") config.botThink = FastBotThink;
         server = std::make_unique<scmj::server::Server>(config);
         try {
             server->Start();
@@ -263,10 +297,12 @@ void RunBot(const BotOptions& options) {
         std::error_code ignored;
         std::filesystem::remove(server->Config().database, ignored);
     }
+    if (totals.forcedRedraws > 0)
+        std::cout << fmt::format("{} of the redraws forced by a skipped turn", totals.forcedRedraws) << std::endl;
     std::cout << fmt::format("{} games, {} differences, {} redraws, {} errors", totals.games, totals.differences,
                              totals.redraws, totals.errors)
               << std::endl;
-    if (totals.differences != 0 || totals.errors != 0 || totals.redraws != 0)
+    if (totals.differences != 0 || totals.errors != 0 || totals.redraws > totals.forcedRedraws)
         throw scmj::app::CommandFailed("the run was not clean");
 }
 

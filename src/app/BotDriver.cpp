@@ -21,9 +21,13 @@
 #include "session/SceneType.h"
 #include "table/CameraRayTouch.h"
 #include "table/MajBlockScript.h"
+#include "table/MajRender.h"
+#include "table/TableInvariant.h"
+#include "util/FrameRate.h"
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <exception>
 
 namespace scmj {
@@ -32,6 +36,10 @@ namespace {
 // Frame-time pauses: after a press, so the scene can answer; between touches, so each is its own frame.
 constexpr double AfterPress = 0.4;
 constexpr double BetweenTouches = 0.15;
+// How long a button that the touches should bring up may take to show.
+constexpr double PressWait = 2.0;
+// How long a move may wait for the snapshot that shows it before it is made again.
+constexpr double RetryAfter = 4.0;
 
 engine::ui::Root& Ui() { return engine::ui::Root::Instance(); }
 
@@ -109,6 +117,10 @@ void BotDriver::EnterScene(int scene) {
     _joined = false;
     _touches.clear();
     _actedTurn = -1;
+    _checkedTurn = -1;
+    // A new scene has a table of its own, whose counts start at 0.
+    _seenRedraws = 0;
+    _seenForced = 0;
     if (scene == static_cast<int>(SceneType::Hall)) {
         _balances.reset();
         _balancesAsked = false;
@@ -186,9 +198,10 @@ void BotDriver::InGame() {
     if (hud && hud->c1Ctr) {
         const int page = hud->c1Ctr->SelectedIndex();
         if (page == HudController::PageSettlement) {
+            // The page stays up until the next game's scene comes: one count, one press.
             if (!_settled) FinishGame();
             if (_played < games) {
-                if (PressVisible("reStart")) _settled = false;
+                if (!_restarted && PressVisible("reStart")) _restarted = true;
             } else {
                 engine::FrameLoop::Instance().Quit();
             }
@@ -210,13 +223,27 @@ void BotDriver::InGame() {
         }
     }
     MajService* service = MajService::Instance;
-    if (!service || !service->curGame()) return;
-    const MajGame& game = *service->curGame();
-    if (!_gameId || _gameId != service->GameId()) {
+    auto* render = FindInScene<MajRender>(engine::FrameLoop::Instance().ActiveScene()->Root());
+    if (!service || !render) return;
+    const double now = engine::FrameLoop::Instance().Time();
+    if (service->GameId() && _gameId != service->GameId()) {
         _gameId = service->GameId();
         _gameStartedAt = engine::FrameLoop::Instance().RealTime();
         _settled = false;
+        _restarted = false;
+        _checkedTurn = -1;
+        _seenTurn = -1;
+        _gameRedraws = _gameForced = _gameDifferences = 0;
+        _lastSnapshotAt = now;
     }
+    CheckTable(*service, *render);
+    if (_gameId && !_settled && now - _lastSnapshotAt > stallLimit) {
+        Fail(fmt::format("the game has not moved on in {} s", stallLimit));
+        engine::FrameLoop::Instance().Quit();
+        return;
+    }
+    if (!service->curGame()) return;
+    const MajGame& game = *service->curGame();
     _lastGame = game;
 
     if (!_touches.empty()) {
@@ -231,33 +258,95 @@ void BotDriver::InGame() {
             // The button shows once the touched tiles make an offered choice.
             _pendingPress = _afterTouches;
             _afterTouches.clear();
+            _touchedAt = engine::FrameLoop::Instance().Time();
         }
         return;
     }
     if (!_pendingPress.empty()) {
-        if (PressVisible(_pendingPress)) _pendingPress.clear();
+        if (PressVisible(_pendingPress)) {
+            _pendingPress.clear();
+        } else if (engine::FrameLoop::Instance().Time() - _touchedAt > PressWait) {
+            // The touches did not make the choice (a tile was not selectable then): choose again.
+            engine::Log::Trace("bot: {} did not show, choosing again", _pendingPress);
+            _pendingPress.clear();
+            _actedAt = -RetryAfter;
+        }
         return;
     }
+    // A person waits for the table to come to rest before choosing: tiles in flight do not take
+    // touches yet.
+    if (!render->Idle() || FrameRate::IsAnimationRunning()) return;
 
     const BotMove move = BotPolicy::Choose(game);
     const std::string text = move.ToString();
-    if (move.kind == BotMove::Kind::Wait || (game.turn == _actedTurn && text == _actedMove)) return;
-    engine::Log::Trace("bot: turn {} {}", game.turn, text);
+    if (move.kind == BotMove::Kind::Wait) return;
+    // A move whose snapshot has not come after a while did not get through (a touch fell between
+    // two snapshots, a button went with a redraw): it is made again from what the table shows now.
+    if (game.turn == _actedTurn && text == _actedMove && now - _actedAt < RetryAfter) return;
     switch (move.kind) {
         case BotMove::Kind::Press:
             if (!PressVisible(move.button)) return;
             break;
-        case BotMove::Kind::Discard:
-            _touches = {move.tiles.front(), move.tiles.front()};
+        case BotMove::Kind::Discard: {
+            // Touched once to raise it, once more to discard; once when it is already raised.
+            const IMajSelectableBlock* raised = service->selectedItem();
+            const int32_t tile = move.tiles.front();
+            _touches = raised && raised->index() == tile ? std::vector<int32_t>{tile} : std::vector<int32_t>{tile, tile};
             break;
-        case BotMove::Kind::Exchange:
-            _touches = move.tiles;
+        }
+        case BotMove::Kind::Exchange: {
+            // Touches toggle: lower the chosen tiles that do not belong, raise the missing ones.
+            const std::vector<int32_t> chosen = service->exchange.Chosen();
+            _touches.clear();
+            for (int32_t index : chosen)
+                if (std::find(move.tiles.begin(), move.tiles.end(), index) == move.tiles.end()) _touches.push_back(index);
+            for (int32_t index : move.tiles)
+                if (std::find(chosen.begin(), chosen.end(), index) == chosen.end()) _touches.push_back(index);
             _afterTouches = "exchange";
+            if (_touches.empty()) {
+                _pendingPress = "exchange";
+                _afterTouches.clear();
+                _touchedAt = now;
+            }
             break;
+        }
         case BotMove::Kind::Wait: return;
     }
+    engine::Log::Trace("bot: turn {} {}", game.turn, text);
     _actedTurn = game.turn;
     _actedMove = text;
+    _actedAt = now;
+}
+
+void BotDriver::CheckTable(const MajService& service, const MajRender& render) {
+    // Redraws as they happen; a table whose count went down is a new one.
+    const int redraws = render.fullRedraws - (render.fullRedraws < _seenRedraws ? 0 : _seenRedraws);
+    const int forced = render.forcedRedraws - (render.forcedRedraws < _seenForced ? 0 : _seenForced);
+    _seenRedraws = render.fullRedraws;
+    _seenForced = render.forcedRedraws;
+    _gameRedraws += redraws;
+    _gameForced += forced;
+    _redraws += redraws;
+    _forcedRedraws += forced;
+
+    const auto& game = service.curGame();
+    if (!game) return;
+    if (game->turn != _seenTurn) {
+        _seenTurn = game->turn;
+        _lastSnapshotAt = engine::FrameLoop::Instance().Time();
+    }
+    if (game->turn == _checkedTurn) return;
+    if (!render.Idle() || FrameRate::IsAnimationRunning()) return;
+    _checkedTurn = game->turn;
+    const engine::Node* hand = render.GetNode().Root().FindDescendant("MajHandPoint0");
+    if (!hand || !hand->Parent()) return Fail("the table has no hand of the player");
+    const auto found = TableInvariant::Check(*game, *hand->Parent());
+    if (!found) return;
+    ++_differences;
+    ++_gameDifferences;
+    const std::string line = fmt::format("game {} turn {}: {}", _gameId.value_or("-"), game->turn, *found);
+    engine::Log::Warning("bot: difference in {}", line);
+    if (onDifference) onDifference(line);
 }
 
 void BotDriver::FinishGame() {
@@ -266,6 +355,9 @@ void BotDriver::FinishGame() {
     GameResult result;
     result.gameId = _gameId.value_or("");
     result.milliseconds = (engine::FrameLoop::Instance().RealTime() - _gameStartedAt) * 1000.0;
+    result.redraws = _gameRedraws;
+    result.forcedRedraws = _gameForced;
+    result.differences = _gameDifferences;
     if (_lastGame) {
         result.turns = _lastGame->turn;
         if (_lastGame->tableData && _lastGame->tableData->seats)

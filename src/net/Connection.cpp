@@ -166,6 +166,7 @@ void Connection::SetTimeOut(const std::string& sequence, MessageResp callback, f
             auto found = connection._MessageRespCbDic.find(key);
             if (found == connection._MessageRespCbDic.end()) co_return;
             connection._MessageRespCbDic.erase(found);
+            ++connection.unanswered;
             handler(50000, std::nullopt);
         }(*this, sequence, std::move(callback), timeout));
     });

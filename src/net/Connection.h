@@ -89,6 +89,9 @@ public:
     const std::string& TokenFailure() const { return _tokenFailure; }
 
     int32_t seq = 0;
+    // Requests the server did not answer in time (their callbacks got 50000), for the checks of
+    // a whole run.
+    uint64_t unanswered = 0;
     // The full socket URL, token included: never logged.
     std::string wsUrl;
     std::unique_ptr<engine::WebSocketClient> websocket;
