@@ -358,6 +358,8 @@ void BotDriver::FinishGame() {
     result.redraws = _gameRedraws;
     result.forcedRedraws = _gameForced;
     result.differences = _gameDifferences;
+    // The last snapshot may have come in the frame of the game over, before the driver saw it.
+    if (MajService* service = MajService::Instance; service && service->endedGame()) _lastGame = service->endedGame();
     if (_lastGame) {
         result.turns = _lastGame->turn;
         if (_lastGame->tableData && _lastGame->tableData->seats)

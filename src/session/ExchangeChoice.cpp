@@ -21,7 +21,19 @@ void ExchangeChoice::Offer(const std::optional<std::vector<MajOption>>& options)
     std::vector<MajOption> offered;
     for (const auto& option : options.value_or(std::vector<MajOption>{}))
         if (option.op == MajOperation::Exchange && option.blocks && !option.blocks->empty()) offered.push_back(option);
-    if (offered == _offered) return;
+    // Every snapshot repeats its options with its own turn: the offer has changed only when the
+    // tiles offered have (another player's exchange does not wipe this player's choice). The
+    // options kept are the latest, as they go back to the server unchanged.
+    auto tiles = [](const std::vector<MajOption>& options) {
+        std::vector<std::vector<int32_t>> all;
+        for (const auto& option : options) all.push_back(IndicesOf(option));
+        return all;
+    };
+    if (tiles(offered) == tiles(_offered)) {
+        _offered = std::move(offered);
+        UpdateMatch();
+        return;
+    }
     Clear();
     _offered = std::move(offered);
 }

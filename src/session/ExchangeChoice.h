@@ -15,8 +15,8 @@ namespace scmj {
 
 class ExchangeChoice {
 public:
-    // The Exchange options of the current snapshot; others are left out. A change of the offer
-    // lowers and forgets the chosen tiles.
+    // The Exchange options of the current snapshot; others are left out. A change of the tiles
+    // offered lowers and forgets the chosen tiles.
     void Offer(const std::optional<std::vector<MajOption>>& options);
     bool IsOffered() const { return !_offered.empty(); }
     // Chooses or unchooses the tile; false when the tile cannot join the choice.

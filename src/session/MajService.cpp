@@ -268,6 +268,7 @@ void MajService::OnGameOver(const GameOver& over) {
         return;
     }
     if (onGameEnd) onGameEnd(over);
+    _endedGame = _majGame;
     _gameId.reset();
     _ghosts.reset();
     _lastMajGame.reset();

@@ -58,6 +58,8 @@ public:
 
     const std::optional<std::string>& GameId() const { return _gameId; }
     const std::optional<MajGame>& curGame() const { return _majGame; }
+    // The last snapshot of the game that ended last (kept past the game over, for reports).
+    const std::optional<MajGame>& endedGame() const { return _endedGame; }
     MajTablePosition playerPosition() const { return _playerPosition; }
     MajTablePosition VPlayerPosition() const { return _seat; }
     bool gameStarted() const { return _gameStarted; }
@@ -151,6 +153,7 @@ private:
     MajTablePosition _playerPosition = MajTablePosition::Center;
     std::optional<MajGame> _lastMajGame;
     std::optional<MajGame> _majGame;
+    std::optional<MajGame> _endedGame;
     // The hand owns its tiles and may destroy the selected one; the node handle tells.
     IMajSelectableBlock* _selectedItem = nullptr;
     engine::NodeHandle _selectedNode;

@@ -21,11 +21,21 @@ void MatchService::Start() {
     AddNotify();
 }
 
+void MatchService::OnEnable() {
+    // The scene's own Start comes a frame after its load, and the socket's frames of that frame
+    // are handed over before it: a match found at once (the last of four to join) must find the
+    // handlers, and the season and seat the join handed over, already in place.
+    const Transfer& transfer = Transfer::instance();
+    if (const auto* season = transfer.Get<std::string>(TransKey::SEASON)) _season = *season;
+    if (const auto* seat = transfer.Get<MajTablePosition>(TransKey::SEAT)) _seat = *seat;
+    AddNotify();
+}
+
 void MatchService::OnDisable() { RemoveNotify(); }
 
 void MatchService::AddNotify() {
     Connection* connection = Connection::Instance;
-    if (connection == nullptr) return;
+    if (connection == nullptr || _notifying == connection->Serial()) return;
     connection->RegistNotify<NMatchSuccess>(Message::Type::N_MATCH_SUCCESS,
                                             Handler<NMatchSuccess>([this](int, const NMatchSuccess* success) {
                                                 if (success) OnMatchSuccess(*success);

@@ -73,6 +73,28 @@ TEST_F(ExchangeChoiceTest, ThreeTilesOfAnOfferedChoiceShowTheButtonWhichSubmitsT
     EXPECT_TRUE(service->exchange.Chosen().empty());
 }
 
+// At a table of people the others' exchanges come as snapshots too, each repeating this
+// player's options with its own turn: the choice stays, and the latest option goes back.
+TEST_F(ExchangeChoiceTest, TheChoiceOutlivesSnapshotsThatRepeatTheOfferAndTheLatestOptionIsSubmitted) {
+    auto offer = [&](int32_t turn) {
+        std::vector<MajOption> offered{Exchange({1, 2, 3}), Exchange({1, 2, 4}), Exchange({5, 6, 7})};
+        for (auto& option : offered) option.turn = turn;
+        return offered;
+    };
+    UpdateAndAnnounce(Snapshot(2, MajTablePosition::South, offer(2)));
+    Tap(1);
+    Tap(2);
+    UpdateAndAnnounce(Snapshot(3, MajTablePosition::South, offer(3)));
+    EXPECT_EQ(Raised(), (std::vector<bool>{true, true, false, false, false, false, false}));
+    Tap(4);
+    EXPECT_EQ(ShownButtons().count("exchange"), 1u);
+    UpdateAndAnnounce(Snapshot(4, MajTablePosition::South, offer(4)));
+    EXPECT_EQ(ShownButtons().count("exchange"), 1u);
+    Press("exchange");
+    ASSERT_TRUE(Pump([&] { return !Submitted().empty(); }));
+    EXPECT_EQ(Submitted().back(), offer(4)[1]);
+}
+
 TEST_F(ExchangeChoiceTest, ALoneOfferedExchangeIsStillSubmittedByItself) {
     UpdateAndAnnounce(Snapshot(2, MajTablePosition::South, {Exchange({5, 6, 7})}));
     ASSERT_TRUE(Pump([&] { return !Submitted().empty(); }));

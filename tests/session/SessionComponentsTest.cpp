@@ -103,6 +103,25 @@ TEST_F(MatchServiceTest, AMatchFoundAfterItsSceneWasLeftDoesNothing) {
     EXPECT_TRUE(log.Contains("CB Not found"));
 }
 
+// The last of four players to join is matched at once: the success can come in the first frame
+// of the waiting scene, before its components start.
+TEST_F(MatchServiceTest, AMatchFoundInTheFirstFrameOfTheWaitingSceneStillLoadsTheGame) {
+    loop.RegisterScene(static_cast<int>(SceneType::Match), [](engine::Scene& waiting) {
+        waiting.Root().CreateChild("Match").AddComponent<MatchService>();
+    });
+    TransData handed;
+    handed[TransKey::SEASON] = std::string("s1");
+    handed[TransKey::SEAT] = MajTablePosition::West;
+    Transfer::instance().SetData(std::move(handed));
+    loop.LoadScene(static_cast<int>(SceneType::Match));
+    loop.Post([this] { Push(Message::Type::N_MATCH_SUCCESS, Success("s1")); });
+    loop.Step(1.0f / 60);
+    ASSERT_TRUE(Transfer::instance().matchData.has_value());
+    EXPECT_EQ(*Transfer::instance().Get<MajTablePosition>(TransKey::SEAT), MajTablePosition::West);
+    loop.Step(1.0f / 60);
+    EXPECT_EQ(loop.ActiveSceneIndex(), static_cast<int>(SceneType::Game));
+}
+
 TEST_F(MatchServiceTest, LeavingMatchmakingHidesTheOverlayOrToastsARefusal) {
     Tip::ShowLoading("匹配中", true);
     match->CancelMatch("s1");
