@@ -120,10 +120,81 @@ bool IsValidIdentityNumber(const std::string& number) {
     return month >= 1 && month <= 12 && day >= 1 && day <= 31;
 }
 
-ApiService::ApiService(Store& store, const ServerConfig& config, GameHub& hub, CodeSender& codes)
-    : _store(store), _config(config), _hub(hub), _codes(codes), _limits{{}, detail::SlidingWindow(config.loginWindow),
-                                                                       detail::SlidingWindow(config.loginWindow)} {
+ApiService::ApiService(Store& store, const ServerConfig& config, GameHub& hub, CodeSender& codes, ClusterLink* cluster)
+    : _store(store),
+      _config(config),
+      _hub(hub),
+      _codes(codes),
+      _cluster(cluster),
+      _limits{{}, detail::SlidingWindow(config.loginWindow), detail::SlidingWindow(config.loginWindow)} {
     AddRoutes();
+}
+
+bool ApiService::SharedCount(const std::function<void()>& count) {
+    try {
+        count();
+    } catch (const std::exception& e) {
+        if (!_sharedCountFailing.exchange(true))
+            Logger().error("login limits cannot be counted in Redis ({}): logins are refused until it answers", e.what());
+        return false;
+    }
+    if (_sharedCountFailing.exchange(false)) Logger().info("login limits are counted in Redis again");
+    return true;
+}
+
+std::optional<std::chrono::milliseconds> ApiService::TakeLoginCode(const std::string& phone, const std::string& peer) {
+    const std::string phoneKey = "phone:" + phone, peerKey = "peer:" + peer;
+    std::chrono::milliseconds wait{0};
+    if (_cluster) {
+        const auto window = std::chrono::duration_cast<std::chrono::milliseconds>(_config.loginWindow);
+        if (!SharedCount([&] {
+                wait = _cluster->UntilBelow({{"login-codes:" + phoneKey, _config.codesPerPhone},
+                                             {"login-codes:" + peerKey, _config.codesPerPeer}},
+                                            window, true);
+            }))
+            return std::nullopt;
+        return wait;
+    }
+    std::lock_guard lock(_limits.mutex);
+    auto now = detail::SlidingWindow::Clock::now();
+    auto until = std::max(_limits.codes.UntilBelow(phoneKey, _config.codesPerPhone, now),
+                          _limits.codes.UntilBelow(peerKey, _config.codesPerPeer, now));
+    if (until > until.zero()) return std::chrono::ceil<std::chrono::milliseconds>(until);
+    _limits.codes.Add(phoneKey, now);
+    _limits.codes.Add(peerKey, now);
+    return wait;
+}
+
+std::optional<bool> ApiService::FailuresBelowLimit(const std::string& phone, const std::string& peer) {
+    const std::string phoneKey = "phone:" + phone, peerKey = "peer:" + peer;
+    if (_cluster) {
+        std::chrono::milliseconds wait{0};
+        const auto window = std::chrono::duration_cast<std::chrono::milliseconds>(_config.loginWindow);
+        if (!SharedCount([&] {
+                wait = _cluster->UntilBelow({{"login-failures:" + phoneKey, _config.failedLoginsPerPhone},
+                                             {"login-failures:" + peerKey, _config.failedLoginsPerPeer}},
+                                            window, false);
+            }))
+            return std::nullopt;
+        return wait == wait.zero();
+    }
+    std::lock_guard lock(_limits.mutex);
+    auto now = detail::SlidingWindow::Clock::now();
+    return _limits.failures.Count(phoneKey, now) < _config.failedLoginsPerPhone &&
+           _limits.failures.Count(peerKey, now) < _config.failedLoginsPerPeer;
+}
+
+bool ApiService::CountFailure(const std::string& phone, const std::string& peer) {
+    const std::string phoneKey = "phone:" + phone, peerKey = "peer:" + peer;
+    if (_cluster) {
+        const auto window = std::chrono::duration_cast<std::chrono::milliseconds>(_config.loginWindow);
+        return SharedCount([&] { _cluster->CountEvent({"login-failures:" + phoneKey, "login-failures:" + peerKey}, window); });
+    }
+    std::lock_guard lock(_limits.mutex);
+    auto now = detail::SlidingWindow::Clock::now();
+    _limits.failures.Add(phoneKey, now);
+    _limits.failures.Add(peerKey, now);
+    return true;
 }
 
 void ApiService::AddRoutes() {
@@ -259,20 +330,14 @@ ApiResult ApiService::RequestCode(Call& call) {
             return ApiResult{codes::CodeWait, "请稍后再试", wire::Encode(wait)};
         }
     }
-    {
-        // Codes are limited per number and per peer: each one opens a new set of guesses.
-        std::lock_guard lock(_limits.mutex);
-        auto now = detail::SlidingWindow::Clock::now();
-        auto wait = std::max(_limits.codes.UntilBelow("phone:" + *phone, _config.codesPerPhone, now),
-                             _limits.codes.UntilBelow("peer:" + call.peer, _config.codesPerPeer, now));
-        if (wait > wait.zero()) {
-            PhoneCodeResp response;
-            response.waitSecs = static_cast<int32_t>(std::chrono::ceil<std::chrono::seconds>(wait).count());
-            Logger().warn("login code for {} refused: too many codes for the number or from {}", MaskPhone(*phone), call.peer);
-            return ApiResult{codes::TooManyAttempts, "请求过于频繁，请稍后再试", wire::Encode(response), 429};
-        }
-        _limits.codes.Add("phone:" + *phone, now);
-        _limits.codes.Add("peer:" + call.peer, now);
+    // Codes are limited per number and per peer: each one opens a new set of guesses.
+    auto wait = TakeLoginCode(*phone, call.peer);
+    if (!wait) return Fail(codes::ServerError, "server error", 500);
+    if (*wait > wait->zero()) {
+        PhoneCodeResp response;
+        response.waitSecs = static_cast<int32_t>(std::chrono::ceil<std::chrono::seconds>(*wait).count());
+        Logger().warn("login code for {} refused: too many codes for the number or from {}", MaskPhone(*phone), call.peer);
+        return ApiResult{codes::TooManyAttempts, "请求过于频繁，请稍后再试", wire::Encode(response), 429};
     }
     std::string code = RandomDigits(6);
     LoginCodeRow row;
@@ -291,24 +356,13 @@ ApiResult ApiService::PhoneLogin(Call& call) {
     const std::string* phone = Field(call.form, "phone");
     const std::string* code = Field(call.form, "code");
     if (!phone || !IsPhone(*phone) || !code) return Fail(codes::BadRequest, "手机号或验证码缺失", 400);
-    const std::string phoneKey = "phone:" + *phone, peerKey = "peer:" + call.peer;
-    {
-        // Past the failures allowed per number or per peer, no code is even compared.
-        std::lock_guard lock(_limits.mutex);
-        auto now = detail::SlidingWindow::Clock::now();
-        if (_limits.failures.Count(phoneKey, now) >= _config.failedLoginsPerPhone ||
-            _limits.failures.Count(peerKey, now) >= _config.failedLoginsPerPeer)
-            return Fail(codes::TooManyAttempts, "尝试次数过多，请稍后再试", 429);
-    }
-    auto countFailure = [&] {
-        std::lock_guard lock(_limits.mutex);
-        auto now = detail::SlidingWindow::Clock::now();
-        _limits.failures.Add(phoneKey, now);
-        _limits.failures.Add(peerKey, now);
-    };
+    // Past the failures allowed per number or per peer, no code is even compared.
+    auto below = FailuresBelowLimit(*phone, call.peer);
+    if (!below) return Fail(codes::ServerError, "server error", 500);
+    if (!*below) return Fail(codes::TooManyAttempts, "尝试次数过多，请稍后再试", 429);
     auto stored = _store.Code(*phone);
     if (!stored) {
-        countFailure();
+        if (!CountFailure(*phone, call.peer)) return Fail(codes::ServerError, "server error", 500);
         return Fail(codes::WrongCode, "验证码错误");
     }
     if (stored->expiresAt <= NowMillis()) {
@@ -320,8 +374,8 @@ ApiResult ApiService::PhoneLogin(Call& call) {
         return Fail(codes::TooManyTries, "尝试次数过多，请重新获取验证码");
     }
     if (Sha256Hex(*phone + ":" + *code) != stored->codeHash) {
-        countFailure();
         _store.CountCodeTry(*phone);
+        if (!CountFailure(*phone, call.peer)) return Fail(codes::ServerError, "server error", 500);
         return Fail(codes::WrongCode, "验证码错误");
     }
     _store.DeleteCode(*phone);

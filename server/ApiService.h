@@ -2,6 +2,8 @@
 // The HTTP API under /api/v1/: logins and tokens, profile and real-name check, seasons,
 // statistics, the game in progress, shop, orders and revive. Every answer is an HttpMessage
 // carrying the call's record; every call but the four logins needs a valid token.
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -16,6 +18,7 @@
 
 namespace scmj::server {
 
+class ClusterLink;
 class GameHub;
 
 // What one call answers: the envelope's code and message and the record's encoding.
@@ -28,7 +31,8 @@ struct ApiResult {
 
 class ApiService : public HttpHandler {
 public:
-    ApiService(Store& store, const ServerConfig& config, GameHub& hub, CodeSender& codes);
+    // With a cluster, the login limits are counted in its Redis, for every node at once.
+    ApiService(Store& store, const ServerConfig& config, GameHub& hub, CodeSender& codes, ClusterLink* cluster = nullptr);
 
     boost::beast::http::response<boost::beast::http::string_body> Handle(
         const boost::beast::http::request<boost::beast::http::string_body>& request,
@@ -61,6 +65,14 @@ private:
     };
 
     void AddRoutes();
+    // The login limits, in this node's memory or shared through the cluster. Absent when the
+    // shared count cannot be made: the attempt is then refused.
+    // How long until a code may be sent to the number from the peer; zero when one is counted now.
+    std::optional<std::chrono::milliseconds> TakeLoginCode(const std::string& phone, const std::string& peer);
+    std::optional<bool> FailuresBelowLimit(const std::string& phone, const std::string& peer);
+    bool CountFailure(const std::string& phone, const std::string& peer);
+    // Runs a count in the cluster's Redis; false (logged once until Redis answers again) when it fails.
+    bool SharedCount(const std::function<void()>& count);
     std::optional<int64_t> AccountOf(const std::string& token);
 
     ApiResult MockLogin(Call& call);
@@ -88,6 +100,8 @@ private:
     const ServerConfig& _config;
     GameHub& _hub;
     CodeSender& _codes;
+    ClusterLink* _cluster;
+    std::atomic<bool> _sharedCountFailing{false};
     std::map<std::string, Route, std::less<>> _routes;
     LoginLimits _limits;
 };

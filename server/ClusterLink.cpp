@@ -159,6 +159,34 @@ end
 return total
 )";
 
+// KEYS the counted keys; ARGV window ms, mode ("check", "take" or "add"), the event's id, then
+// each key's limit. Each key is a sorted set of event ids scored by their time. Answers the wait in
+// ms until every key is below its limit; "take" counts the event only when that wait is 0.
+constexpr const char* WindowScript = R"(
+local t = redis.call('TIME')
+local now = tonumber(t[1]) * 1000 + math.floor(tonumber(t[2]) / 1000)
+local window, mode = tonumber(ARGV[1]), ARGV[2]
+local wait = 0
+for i, key in ipairs(KEYS) do
+  redis.call('ZREMRANGEBYSCORE', key, '-inf', now - window)
+  if mode ~= 'add' then
+    local limit = tonumber(ARGV[3 + i])
+    local count = redis.call('ZCARD', key)
+    if count >= limit then
+      local oldest = redis.call('ZRANGE', key, count - limit, count - limit, 'WITHSCORES')
+      wait = math.max(wait, tonumber(oldest[2]) + window - now)
+    end
+  end
+end
+if mode == 'add' or (mode == 'take' and wait == 0) then
+  for _, key in ipairs(KEYS) do
+    redis.call('ZADD', key, now, ARGV[3])
+    redis.call('PEXPIRE', key, window)
+  end
+end
+return wait
+)";
+
 void PutText(std::string& out, const std::string& text) {
     const auto size = static_cast<uint16_t>(std::min<std::size_t>(text.size(), 0xFFFF));
     out.push_back(static_cast<char>(size >> 8));
@@ -518,6 +546,27 @@ void ClusterLink::Unseat(const std::vector<int64_t>& accounts, const std::string
     std::lock_guard lock(_commandMutex);
     for (const RedisReply& reply : Command().RunAll(commands))
         if (reply.type == RedisReply::Type::Error) throw RedisError(reply.text);
+}
+
+std::chrono::milliseconds ClusterLink::Window(const std::vector<std::pair<std::string, int>>& limits,
+                                              std::chrono::milliseconds window, const char* mode) {
+    std::vector<std::string> command{"EVAL", WindowScript, std::to_string(limits.size())};
+    for (const auto& [key, limit] : limits) command.push_back(Key("window:" + key));
+    command.insert(command.end(), {std::to_string(window.count()), mode, _instance + ":" + std::to_string(++_events)});
+    for (const auto& [key, limit] : limits) command.push_back(std::to_string(limit));
+    std::lock_guard lock(_commandMutex);
+    return std::chrono::milliseconds(Command().Run(command).Int());
+}
+
+std::chrono::milliseconds ClusterLink::UntilBelow(const std::vector<std::pair<std::string, int>>& limits,
+                                                  std::chrono::milliseconds window, bool take) {
+    return Window(limits, window, take ? "take" : "check");
+}
+
+void ClusterLink::CountEvent(const std::vector<std::string>& keys, std::chrono::milliseconds window) {
+    std::vector<std::pair<std::string, int>> limits;
+    for (const std::string& key : keys) limits.emplace_back(key, 0);
+    Window(limits, window, "add");
 }
 
 }  // namespace scmj::server

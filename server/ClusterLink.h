@@ -5,6 +5,7 @@
 // that stops or dies is settled by the others: its games are ended from their ledgers and its
 // players are free to play on elsewhere. Owned by the Server; used from any thread.
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -142,6 +143,15 @@ public:
     // Seated players of the season at the games of every live node, as of their last heartbeat.
     int32_t Playing(const std::string& season);
 
+    // Events counted per key within a sliding window, shared by every node (login codes and failed
+    // logins per phone number and per peer). How long until each key has fewer events than its
+    // limit; zero when all are below. With `take`, an event is then counted for every key in the
+    // same step. Throws when Redis cannot be reached.
+    std::chrono::milliseconds UntilBelow(const std::vector<std::pair<std::string, int>>& limits, std::chrono::milliseconds window,
+                                         bool take);
+    // Counts an event for every key.
+    void CountEvent(const std::vector<std::string>& keys, std::chrono::milliseconds window);
+
 private:
     detail::RedisConnection& Command();
     // EVAL of a script that seats players (it takes the seating function).
@@ -154,6 +164,8 @@ private:
     // Clears a node's seats, waiting players and counts from Redis.
     void Forget(const std::string& node);
     std::string Key(const std::string& part) const { return _prefix + part; }
+    std::chrono::milliseconds Window(const std::vector<std::pair<std::string, int>>& limits, std::chrono::milliseconds window,
+                                     const char* mode);
 
     const ServerConfig& _config;
     Store& _store;
@@ -161,6 +173,7 @@ private:
     std::string _prefix;
     std::string _instance;
     std::chrono::milliseconds _ttl;
+    std::atomic<uint64_t> _events{0};
 
     std::mutex _commandMutex;
     std::unique_ptr<detail::RedisConnection> _command;

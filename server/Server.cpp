@@ -1,5 +1,7 @@
 #include "Server.h"
 
+#include <csignal>
+
 #include <boost/asio/executor_work_guard.hpp>
 
 #include "ApiService.h"
@@ -28,6 +30,8 @@ Server::~Server() { Stop(); }
 
 void Server::Start() {
     if (_running) return;
+    // A write to a Redis that went away must fail as an error the node handles, not end the process.
+    std::signal(SIGPIPE, SIG_IGN);
     // The first hand would otherwise wait for the evaluator's table.
     rules::HandEvaluator::Prepare();
     const int threads = _config.threads > 0 ? _config.threads
@@ -52,7 +56,7 @@ void Server::Start() {
         _cluster->Start([hub = _hub.get()](ClusterMessage message) { hub->OnClusterMessage(std::move(message)); },
                         [hub = _hub.get()](const std::string& node) { hub->OnNodeGone(node); },
                         [hub = _hub.get()] { return hub->PlayingCounts(); }, [hub = _hub.get()] { hub->EndAllGames(); });
-    _api = std::make_unique<ApiService>(*_store, _config, *_hub, *_codes);
+    _api = std::make_unique<ApiService>(*_store, _config, *_hub, *_codes, _cluster.get());
     // New connections go round the loops; a game runs on the loop of its first player's socket.
     auto nextLoop = [this]() -> boost::asio::io_context& { return *_loops[_nextLoop++ % _loops.size()]; };
     _listener = std::make_shared<Listener>(first, nextLoop, _config.host, _config.port, *_api, *_hub, _config);

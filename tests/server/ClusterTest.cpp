@@ -282,5 +282,44 @@ TEST_F(ClusterTest, ABankruptPlayerRevivesThroughANodeThatDoesNotRunItsGame) {
     EXPECT_TRUE(asked) << "the player never went bankrupt";
 }
 
+// An attacker gets no more codes or guesses for a number by spreading them over the nodes; a node
+// that cannot reach Redis to count them refuses the attempt instead of counting alone.
+TEST_F(ClusterTest, LoginLimitsHoldForAllNodesTogether) {
+    StartNodes(R"("codeWaitSeconds": 0, "limits": {"codesPerPhone": 3, "failedLoginsPerPhone": 5},
+                  "timeouts": {"botWait": 600, "botThink": 0, "ready": 5, "resumeSnapshot": 0, "node": 4})");
+    const std::string coded = "13500135000", guessed = "13500135001";
+    int issued = 0, judged = 0;
+    for (int i = 0; i < 8; ++i) {
+        TestNode& node = i % 2 == 0 ? *a : *b;
+        auto code = Post(node.port, "/api/v1/login/code", "phone=" + coded);
+        if (code.Code() == 0) {
+            ++issued;
+        } else {
+            EXPECT_EQ(code.Code(), codes::TooManyAttempts);
+            EXPECT_GT(code.Data<PhoneCodeResp>().waitSecs, 0);
+        }
+        // No code was sent to this number, so every guess that is judged is a failure.
+        auto guess = Post(node.port, "/api/v1/login/phone", "phone=" + guessed + "&code=000000");
+        if (guess.Code() == codes::WrongCode)
+            ++judged;
+        else
+            EXPECT_EQ(guess.Code(), codes::TooManyAttempts);
+    }
+    EXPECT_EQ(issued, 3);
+    EXPECT_EQ(judged, 5);
+
+    redis.reset();
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(Post(b->port, "/api/v1/login/code", "phone=13500135002").Code(), codes::ServerError);
+        EXPECT_EQ(Post(b->port, "/api/v1/login/phone", "phone=13500135003&code=000000").Code(), codes::ServerError);
+    }
+    const std::string log = b->Log();
+    std::size_t told = 0;
+    for (std::size_t at = log.find("login limits cannot be counted"); at != std::string::npos;
+         at = log.find("login limits cannot be counted", at + 1))
+        ++told;
+    EXPECT_EQ(told, 1u) << "one line while Redis is away, not one per attempt";
+}
+
 }  // namespace
 }  // namespace scmj::server::testing
