@@ -59,6 +59,8 @@ struct BotOptions {
     bool window = false;
     // Internal: the account a further client process plays as.
     std::string account;
+    // Milliseconds the embedded server's computer players think at --speed fast.
+    int think = static_cast<int>(FastBotThink.count());
 };
 
 struct Totals {
@@ -257,7 +259,7 @@ void RunBot(const BotOptions& options) {
         // time. Answering at once would push a round of their moves (up to seven snapshots) within
         // a frame or two, more than the table's render queue holds; a tenth of a second still
         // leaves the fast client dozens of frames per move.
-        if (options.speed == "fast") config.botThink = FastBotThink;
+        if (options.speed == "fast") config.botThink = std::chrono::milliseconds(options.think);
         server = std::make_unique<scmj::server::Server>(config);
         try {
             server->Start();
@@ -321,6 +323,11 @@ void AddBotCommand(CLI::App& app) {
         ->check(CLI::IsMember({"fast", "real"}));
     bot->add_flag("--window", options->window, "Show the run in a window");
     bot->add_option("--account", options->account, "Play as this account of the development login")
+        ->group("");
+    // A slower pace for a loaded machine, where a sanitized client draws a move in more frames
+    // of real time than the computer players take to make the next.
+    bot->add_option("--think", options->think, "Milliseconds the embedded server's computer players think at fast speed")
+        ->check(CLI::Range(0, 10000))
         ->group("");
     bot->callback([options] { RunBot(*options); });
 }

@@ -486,7 +486,9 @@ engine::Task<void> MajRender::RenderWin(std::vector<MajBlock> blocks) {
             co_await majRenderPlayerHand->RemoveAsync(tile);
             PlayVoice("g_zimo", tile.owner);
         } else {
-            co_await majRenderHands->Of(tile.lastOwner)->RemoveAsync(tile);
+            // The tile comes from a hand (a kong robbed: the local player's own hand part when
+            // the kong was the player's) or from a discard pool.
+            co_await HandOf(tile.lastOwner).RemoveAsync(tile);
             co_await majRenderDiscards->Of(tile.lastOwner)->RemoveAsync(tile);
             PlayVoice(tile.lastOwner == tile.owner ? "g_zimo" : "g_hu", tile.owner);
         }

@@ -25,7 +25,55 @@ struct RecordedGame {
     int32_t moves = 0;
     // What the game held, for the coverage of a set of games.
     int32_t kongs = 0, flowerKongs = 0, shownHands = 0, bankruptcies = 0;
+    int32_t concealedKongs = 0, exposedKongs = 0, addedKongs = 0;
+    int32_t selfDrawnWins = 0, discardWins = 0, robbedKongWins = 0, replacementWins = 0;
+    bool ghosts = false;
+
+    void Add(const RecordedGame& other) {
+        kongs += other.kongs;
+        flowerKongs += other.flowerKongs;
+        shownHands += other.shownHands;
+        bankruptcies += other.bankruptcies;
+        concealedKongs += other.concealedKongs;
+        exposedKongs += other.exposedKongs;
+        addedKongs += other.addedKongs;
+        selfDrawnWins += other.selfDrawnWins;
+        discardWins += other.discardWins;
+        robbedKongWins += other.robbedKongWins;
+        replacementWins += other.replacementWins;
+        ghosts = ghosts || other.ghosts;
+    }
 };
+
+// Counts what a chosen option does: a win of which kind, a kong of which kind (by where the tiles
+// of its face are in the snapshot of the seat that chose it).
+inline void CountChoice(RecordedGame& recorded, const MajOption& option, const MajGame& seen, MajTablePosition seat) {
+    switch (option.op) {
+    case MajOperation::SelfDrawn: ++recorded.selfDrawnWins; return;
+    case MajOperation::Win: ++recorded.discardWins; return;
+    case MajOperation::KongHu: ++recorded.robbedKongWins; return;
+    case MajOperation::KongFlower: ++recorded.replacementWins; return;
+    case MajOperation::Kong: break;
+    default: return;
+    }
+    if (!option.blocks || option.blocks->empty()) return;
+    if (option.blocks->size() == 1) {
+        ++recorded.flowerKongs;
+        return;
+    }
+    ++recorded.kongs;
+    const int32_t face = option.blocks->front().id;
+    int inHand = 0;
+    bool pong = false;
+    for (const MajBlock& block : seen.tableData->majBlocks.value_or(std::vector<MajBlock>{})) {
+        if (block.id != face || block.owner != seat) continue;
+        inHand += block.state == MajState::Hand ? 1 : 0;
+        pong = pong || block.state == MajState::Pong;
+    }
+    if (pong) ++recorded.addedKongs;
+    else if (inHand == 4) ++recorded.concealedKongs;
+    else ++recorded.exposedKongs;
+}
 
 // The season of a seed: the defaults, ghosts on every third seed, poor seats on every fourth.
 inline rules::SeasonRules SeasonOfSeed(uint64_t seed) {
@@ -59,6 +107,7 @@ inline RecordedGame RecordBotGame(const std::filesystem::path& folder, uint64_t 
     RecordedGame recorded;
     recorded.seat = seat;
     recorded.seed = seed;
+    recorded.ghosts = !season.ghosts.empty();
     push(Message::Type::START_GAME_RESP);
     bool revive = true;
     while (!game.IsOver() && recorded.moves < 3000) {
@@ -82,7 +131,7 @@ inline RecordedGame RecordBotGame(const std::filesystem::path& folder, uint64_t 
             const bool show = recorded.moves % 11 == 5 && std::any_of(offered.begin(), offered.end(), [](const MajOption& o) {
                                   return o.op == MajOperation::ShowBlock;
                               });
-            if (option->op == MajOperation::Kong) ++(option->blocks && option->blocks->size() == 1 ? recorded.flowerKongs : recorded.kongs);
+            CountChoice(recorded, *option, game.SnapshotFor(next.seat), next.seat);
             recorded.shownHands += show ? 1 : 0;
             result = game.Submit(next.seat, *option, show);
         }

@@ -20,22 +20,31 @@ protected:
 
 TEST_F(RecordedGameTest, TwentyRecordedGamesAreDrawnStepByStepWithoutDifferenceOrFullRedraw) {
     RecordedGame total;
-    for (uint64_t seed = 1; seed <= 20; ++seed) {
+    // Seeds 1 to 19, and 195, in which an added kong is robbed (rare among the bots' games).
+    std::vector<uint64_t> seeds;
+    for (uint64_t seed = 1; seed <= 19; ++seed) seeds.push_back(seed);
+    seeds.push_back(195);
+    for (uint64_t seed : seeds) {
         const RecordedGame recorded = RecordBotGame(folder.Path(), seed, static_cast<MajTablePosition>(seed % 4 + 1));
         ASSERT_GT(recorded.moves, 20) << "seed " << seed;
-        total.kongs += recorded.kongs;
-        total.flowerKongs += recorded.flowerKongs;
-        total.shownHands += recorded.shownHands;
-        total.bankruptcies += recorded.bankruptcies;
+        total.Add(recorded);
         const TablePlayback::Result played = TablePlayback::Run(recorded.file);
         ASSERT_EQ(played.failure, "") << "seed " << seed;
         ASSERT_EQ(played.difference.value_or(""), "") << "seed " << seed;
         EXPECT_EQ(played.checks, recorded.moves + 1) << "seed " << seed;
         ASSERT_EQ(played.fullRedraws, 0) << "seed " << seed;
     }
-    // The games held what the table must draw.
-    EXPECT_GT(total.kongs, 0);
+    // The games held what the table must draw: wins and kongs of every kind, ghosts set aside,
+    // hands laid open, bankruptcies.
+    EXPECT_GT(total.selfDrawnWins, 0);
+    EXPECT_GT(total.discardWins, 0);
+    EXPECT_GT(total.robbedKongWins, 0);
+    EXPECT_GT(total.replacementWins, 0);
+    EXPECT_GT(total.concealedKongs, 0);
+    EXPECT_GT(total.exposedKongs, 0);
+    EXPECT_GT(total.addedKongs, 0);
     EXPECT_GT(total.flowerKongs, 0);
+    EXPECT_TRUE(total.ghosts);
     EXPECT_GT(total.shownHands, 0);
     EXPECT_GT(total.bankruptcies, 0);
 }
