@@ -242,7 +242,7 @@ std::optional<ClusterMessage> ClusterMessage::Decode(const std::string& in) {
     ClusterMessage message;
     if (in.empty()) return std::nullopt;
     const auto kind = static_cast<uint8_t>(in[0]);
-    if (kind < static_cast<uint8_t>(Kind::Frame) || kind > static_cast<uint8_t>(Kind::Answer)) return std::nullopt;
+    if (kind < static_cast<uint8_t>(Kind::Frame) || kind > static_cast<uint8_t>(Kind::Dropped)) return std::nullopt;
     message.kind = static_cast<Kind>(kind);
     std::size_t at = 1;
     if (!TakeText(in, at, message.from) || at + 8 > in.size()) return std::nullopt;

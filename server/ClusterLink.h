@@ -55,6 +55,9 @@ struct ClusterMessage {
         Ask,
         // To the asking node: the answer to question `seq`.
         Answer,
+        // To a player's socket node: the sender ended its game `play` the way a crash would (the
+        // others had taken it for dead), so the player's socket closes as if that node had died.
+        Dropped,
     };
     Kind kind = Kind::Frame;
     std::string from;

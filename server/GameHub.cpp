@@ -465,6 +465,7 @@ void GameHub::OnClusterMessage(ClusterMessage message) {
             case Kind::Frame:
             case Kind::Seated:
             case Kind::Unseated:
+            case Kind::Dropped:
             case Kind::MatchTimeout: {
                 // For a player whose socket is here.
                 auto it = _accounts.find(account);
@@ -491,6 +492,13 @@ void GameHub::OnClusterMessage(ClusterMessage message) {
                     if (state.matchingSeason != message.play) break;
                     state.matchingSeason.clear();
                     _online[message.play]--;
+                    socket = state.socket;
+                    break;
+                }
+                if (message.kind == Kind::Dropped) {
+                    if (state.remoteNode != message.from || state.remotePlay != message.play) break;
+                    state.remoteNode.clear();
+                    state.remotePlay.clear();
                     socket = state.socket;
                     break;
                 }
@@ -532,6 +540,9 @@ void GameHub::OnClusterMessage(ClusterMessage message) {
                 _counters.framesOut++;
                 socket->Send(std::make_shared<const std::vector<uint8_t>>(std::move(message.bytes)));
             }
+            return;
+        case Kind::Dropped:
+            if (socket) socket->Close();
             return;
         case Kind::Connected:
             if (room) room->SeatConnected(account);
@@ -614,6 +625,13 @@ void GameHub::EndAllGames() {
         for (const auto& room : rooms)
             for (int64_t account : room->Accounts())
                 if (auto it = _accounts.find(account); it != _accounts.end() && it->second.socket) sockets.push_back(it->second.socket);
+        // Players whose sockets are on other nodes lose the game as they would if this node had
+        // died: told before the game's end, which their nodes then no longer pass on.
+        if (_cluster)
+            for (const auto& room : rooms)
+                for (int64_t account : room->Accounts())
+                    if (auto route = _routes.find(account); route != _routes.end())
+                        Remote(route->second, ClusterMessage::Kind::Dropped, account, room->PlayId());
     }
     for (const auto& room : rooms) room->Abandon([this, room] { RoomClosed(room); });
     for (const auto& socket : sockets) socket->Close();

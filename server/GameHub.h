@@ -75,7 +75,8 @@ public:
     void OnClusterMessage(ClusterMessage message);
     void OnNodeGone(const std::string& node);
     // Ends every game of this node as a crash would (settled from its ledger unless another node
-    // did it already) and closes its players' sockets here; the node serves on.
+    // did it already) and closes its players' sockets, here and on the nodes that hold them; the
+    // node serves on.
     void EndAllGames();
     // This node's seated players per season, for the other nodes' online counts.
     std::map<std::string, int32_t> PlayingCounts();
