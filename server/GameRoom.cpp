@@ -218,9 +218,6 @@ void GameRoom::PushSnapshots(Message::Type type, const std::vector<rules::Pendin
         if (std::find(order.begin(), order.begin() + count, i) == order.begin() + count) order[count++] = i;
     for (int i : order) {
         if (_seats[i].player.account == 0) continue;
-        // An answer goes out right before its player's own snapshot, after those of the seats
-        // the next turn waits for.
-        if (_answer && _answer->seat == i) SendAnswer();
         GameStateUpdate update;
         update.gameId = gameId;
         update.state = Snapshot(i);
@@ -286,7 +283,6 @@ void GameRoom::Advance() {
     RecordBalances();
     const auto pending = _game->Pending();
     PushSnapshots(Message::Type::N_STATE_UPDATE, pending);
-    SendAnswer();
     PushFunds();
     if (_game->IsOver()) return Finish();
     Schedule(pending);
@@ -361,23 +357,15 @@ void GameRoom::Submit(int64_t account, std::string seq, std::vector<uint8_t> fra
             response.success = result.accepted;
             if (!result.accepted) response.msg = result.reason;
         }
-        self->_answer = Answer{index, account,
-                               std::make_shared<const std::vector<uint8_t>>(
-                                   wire::EncodeFrame(seq, Message::Type::SUBMIT_OPTION_RESP, response))};
-        if (!response.success) return self->SendAnswer();
-        self->_seats[index].hosted = false;
-        self->Advance();
+        auto bytes = wire::EncodeFrame(seq, Message::Type::SUBMIT_OPTION_RESP, response);
+        if (index >= 0 && self->_seats[index].replay) self->_seats[index].replay->Record(ReplayWriter::SentToPlayer, bytes);
+        // To the player's socket wherever it is now (on another node, the answer travels there).
+        self->_hub.SendTo(account, std::make_shared<const std::vector<uint8_t>>(std::move(bytes)));
+        if (response.success) {
+            self->_seats[index].hosted = false;
+            self->Advance();
+        }
     });
-}
-
-void GameRoom::SendAnswer() {
-    if (!_answer) return;
-    Answer answer = std::move(*_answer);
-    _answer.reset();
-    if (answer.seat >= 0 && _seats[answer.seat].replay)
-        _seats[answer.seat].replay->Record(ReplayWriter::SentToPlayer, *answer.frame);
-    // To the player's socket wherever it is now (on another node, the answer travels there).
-    _hub.SendTo(answer.account, std::move(answer.frame));
 }
 
 void GameRoom::SeatConnected(int64_t account) {

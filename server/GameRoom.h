@@ -94,15 +94,6 @@ private:
         int32_t timedTurn = -1;
     };
 
-    // The answer to a submit, sent by SendAnswer: at once when refused, within the snapshots of the
-    // change when accepted.
-    struct Answer {
-        int seat = -1;
-        int64_t account = 0;
-        Frame frame;
-    };
-
-    void SendAnswer();
     // Runs a socket's request (ready, connect, submit) on the room's executor.
     template <typename Work>
     void FromSocket(Work work);
@@ -140,7 +131,6 @@ private:
     std::optional<rules::Game> _game;
     // Each seat's balance as the ledger has it so far.
     std::array<int64_t, 4> _recorded{};
-    std::optional<Answer> _answer;
     uint64_t _pushCounter = 0;
     bool _starting = false;
     bool _finished = false;
