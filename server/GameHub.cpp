@@ -795,6 +795,19 @@ void GameHub::SendTo(int64_t account, Frame frame) {
     socket->Send(std::move(frame));
 }
 
+bool GameHub::DropSocket(int64_t account) {
+    std::shared_ptr<SocketConnection> socket;
+    {
+        std::lock_guard lock(_mutex);
+        auto it = _accounts.find(account);
+        if (it != _accounts.end()) socket = it->second.socket;
+    }
+    if (!socket) return false;
+    Logger().info("socket {} of account {} dropped by the operator", socket->Id(), account);
+    socket->Close();
+    return true;
+}
+
 bool GameHub::Connected(int64_t account) {
     std::lock_guard lock(_mutex);
     auto it = _accounts.find(account);

@@ -55,6 +55,10 @@ public:
     std::optional<ReviveNeed> Bankruptcy(int64_t account, const std::string& gameId, int32_t turn);
     int32_t ReviveDone(int64_t account, const std::string& gameId, int32_t turn);
 
+    // For the operator: closes the account's game socket as a network fault would (the player's
+    // seat is played for it until the client reconnects and resumes). False when it has none.
+    bool DropSocket(int64_t account);
+
     // For rooms.
     void SendTo(int64_t account, Frame frame);
     // The account has an open game socket.

@@ -362,6 +362,7 @@ void GameRoom::Submit(int64_t account, std::string seq, std::vector<uint8_t> fra
         // To the player's socket wherever it is now (on another node, the answer travels there).
         self->_hub.SendTo(account, std::make_shared<const std::vector<uint8_t>>(std::move(bytes)));
         if (response.success) {
+            Logger().debug("game {} turn {}: account {} played", self->_gameId, response.turn, account);
             self->_seats[index].hosted = false;
             self->Advance();
         }
@@ -395,6 +396,7 @@ void GameRoom::Resume(int64_t account) {
         int index = self->IndexOf(account);
         if (index < 0 || !self->_game || self->_finished) return;
         self->_seats[index].hosted = false;
+        Logger().info("game {}: account {} resumes at turn {}", self->_gameId, account, self->_game->Turn());
         NMatchResume resume;
         const std::string& joinedAs = self->_seats[index].player.joinedAs;
         resume.season = joinedAs.empty() ? self->_season.id : joinedAs;

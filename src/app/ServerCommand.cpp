@@ -3,9 +3,14 @@
 #include <csignal>
 #include <cstdlib>
 #include <iostream>
+#include <mutex>
 #include <pthread.h>
+#include <sstream>
+#include <string>
+#include <thread>
 
 #include "app/CommandFailed.h"
+#include "server/GameHub.h"
 #include "server/Server.h"
 #include "server/ServerLog.h"
 
@@ -22,12 +27,48 @@ struct ServerOptions {
     bool allowMockLogin = false;
     double botWait = 0;
     double turnTimeout = 0;
+    bool console = false;
     std::string replayDirectory;
     std::string logLevel = "info";
     int threads = 0;
 };
 
 std::chrono::milliseconds Millis(double seconds) { return std::chrono::milliseconds(static_cast<int64_t>(seconds * 1000)); }
+
+// The operator's console on standard input, one command a line, answered on standard output.
+// Whoever started the process holds its input, so the console needs no login of its own. It
+// ends at the end of the input; the process does not wait for it, and the server it commands is
+// taken from it (under the lock) before the server stops.
+struct ConsoleTarget {
+    std::mutex mutex;
+    scmj::server::Server* server = nullptr;
+};
+
+void RunConsole(ConsoleTarget& target) {
+    std::string line;
+    while (std::getline(std::cin, line)) {
+        std::istringstream words(line);
+        std::string command;
+        words >> command;
+        if (command.empty()) continue;
+        if (command == "drop") {
+            int64_t account = 0;
+            if (!(words >> account)) {
+                std::cout << "drop needs an account number" << std::endl;
+                continue;
+            }
+            std::lock_guard lock(target.mutex);
+            if (!target.server) return;
+            std::cout << (target.server->Hub().DropSocket(account) ? "dropped the game socket of account "
+                                                                   : "no game socket for account ")
+                      << account << std::endl;
+        } else if (command == "help") {
+            std::cout << "drop ACCOUNT  close the account's game socket (the client reconnects and resumes)" << std::endl;
+        } else {
+            std::cout << "unknown command " << command << "; try help" << std::endl;
+        }
+    }
+}
 
 void RunServer(const ServerOptions& options, const CLI::App& command) {
     using scmj::server::ServerConfig;
@@ -74,9 +115,19 @@ void RunServer(const ServerOptions& options, const CLI::App& command) {
         throw scmj::app::CommandFailed(std::string("the server cannot start: ") + e.what());
     }
     std::cout << "listening on " << server.Host() << ":" << server.Port() << std::endl;
+    // Detached: it may be blocked reading when the signal comes, and nothing of it needs undoing.
+    static ConsoleTarget console;
+    if (options.console) {
+        console.server = &server;
+        std::thread([] { RunConsole(console); }).detach();
+    }
     int received = 0;
     sigwait(&signals, &received);
     scmj::server::Logger().info("signal {} received, stopping", received);
+    {
+        std::lock_guard lock(console.mutex);
+        console.server = nullptr;
+    }
     server.Stop();
 }
 
@@ -104,6 +155,8 @@ void AddServerCommand(CLI::App& app) {
     command->add_option("--turn-timeout", options->turnTimeout, "Seconds a player has for a decision before it is played for them")
         ->check(CLI::PositiveNumber)
         ->default_str("15");
+    command->add_flag("--console", options->console,
+                      "Read operator commands from standard input (help lists them)");
     command->add_option("--replay-dir", options->replayDirectory, "Folder for the replay files of every seat; none when absent");
     command->add_option("--log-level", options->logLevel, "trace, debug, info, warning, error or off")->default_str("info");
     command->add_option("--threads", options->threads, "Network threads; 0 picks one per core")->check(CLI::NonNegativeNumber);

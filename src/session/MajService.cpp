@@ -11,6 +11,9 @@
 #include "model/MajExtensions.h"
 #include "net/Connection.h"
 #include "net/HttpManager.h"
+#include "net/MajApi.h"
+#include "session/MJSceneManager.h"
+#include "session/SceneType.h"
 #include "scenes/Tip.h"
 #include "session/PlaybackReader.h"
 #include "session/TransKey.h"
@@ -122,15 +125,23 @@ void MajService::OnConnection(Connection& opened) {
                                           Handler<NFundUpdate>([this](int, const NFundUpdate* fund) {
                                               if (fund) onFundUpdate(*fund);
                                           }));
+    connection->RegistNotify<NMatchResume>(Message::Type::N_MATCH_RESUME,
+                                           Handler<NMatchResume>([this](int, const NMatchResume* resume) {
+                                               if (resume) OnMatchResume(*resume);
+                                           }));
+    _reopenHandler = connection->onOpen.Add(Lifetime(), [this] { OnReconnected(); });
 }
 
 void MajService::RemoveConnection() {
     // A connection that is no longer the process's has taken its handlers with it.
-    if (Connection* current = connection())
+    if (Connection* current = connection()) {
         for (const auto type : {Message::Type::N_MATCH_TIMEOUT, Message::Type::N_MATCH_SUCCESS,
                                 Message::Type::START_GAME_RESP, Message::Type::N_STATE_UPDATE,
-                                Message::Type::N_GAME_OVER, Message::Type::N_BANKRUPT, Message::Type::N_FUND_UPDATE})
+                                Message::Type::N_GAME_OVER, Message::Type::N_BANKRUPT, Message::Type::N_FUND_UPDATE,
+                                Message::Type::N_MATCH_RESUME})
             current->RemoveNotify(type);
+        current->onOpen.Remove(_reopenHandler);
+    }
     _connectionSerial.reset();
 }
 
@@ -226,6 +237,7 @@ void MajService::ReadyReq() {
     transfer.SetData(std::nullopt);
     Connection* current = connection();
     if (current == nullptr) return;
+    _readySent = true;
     engine::Spawn(current->Send<PlayReadyReq, PlayReadyResp>(Message::Type::KEEP_MATCH_REQ, request,
                                                   Handler<PlayReadyResp>([](int code, const PlayReadyResp*) {
                                                       engine::Log::Trace("Play Ready Resp: {0}", code);
@@ -240,6 +252,7 @@ void MajService::OnGameStart(const GameStateUpdate& update) {
     _lastMajGame = _majGame;
     _majGame = update.state;
     _gameStarted = true;
+    _readySent = false;
     if (_majGame) _playerPosition = _majGame->playerPosition;
     if (onGameStart && _majGame) {
         CheckOptionChange();
@@ -275,6 +288,42 @@ void MajService::OnGameOver(const GameOver& over) {
     _majGame.reset();
     _gameStarted = false;
     exchange.Offer(std::nullopt);
+}
+
+void MajService::OnReconnected() {
+    if (!_gameStarted && !_readySent) return;
+    engine::Log::Trace("MajService reconnected during game {}: resuming", _gameId.value_or("(not started)"));
+    engine::Scope::Use use(Lifetime());
+    MajApi::GameResume([this](int32_t code, std::string msg, std::optional<GamePlayingInfo> info) {
+        if (code == 0 && info && (!_gameId || info->gameId == _gameId)) {
+            engine::Log::Trace("GameResumeResp success: {}; N_MATCH_RESUME follows", info->ToString());
+            return;
+        }
+        // Also when the table had not started its game yet: the server no longer knows it (a
+        // restart) or starts it without this player, and the hall's own resume check finds a
+        // game that started meanwhile.
+        engine::Log::Warning("game {} is over or gone after the reconnection ({} {})", _gameId.value_or(""), code, msg);
+        Tip::ShowText("连接中断期间对局已结束");
+        MJSceneManager::Scene::Open(SceneType::Hall);
+    });
+}
+
+void MajService::OnMatchResume(const NMatchResume& resume) {
+    engine::Log::Trace("MajService resumes {}", resume.ToString());
+    if (!resume.gameId || (_gameId && resume.gameId != _gameId)) {
+        engine::Log::Warning("N_MATCH_RESUME for game {} during game {}", resume.gameId.value_or(""),
+                             _gameId.value_or(""));
+        return;
+    }
+    _gameId = resume.gameId;
+    if (resume.season) _season = *resume.season;
+    _seat = resume.seat;
+    _playerPosition = resume.realSeat;
+    _ghosts = resume.ghosts;
+    if (resume.players) players = *resume.players;
+    _gameStarted = true;
+    _readySent = false;
+    if (onPlayerUpdate) onPlayerUpdate(players);
 }
 
 void MajService::HandleBankrupt(const NBankrupt& bankrupt) {

@@ -125,6 +125,13 @@ private:
     void OnGameStart(const GameStateUpdate& update);
     void OnGameUpdate(const GameStateUpdate& update);
     void OnGameOver(const GameOver& over);
+    // The socket opened again while the player was at a table: asks the server to resume the
+    // game, which answers with N_MATCH_RESUME and the current snapshot (drawn as a full redraw,
+    // as the turns missed meanwhile are skipped). A game that ended in the meantime, or that a
+    // restarted server no longer knows, sends the player back to the hall, whose resume check
+    // and seasons take over.
+    void OnReconnected();
+    void OnMatchResume(const NMatchResume& resume);
     void HandleBankrupt(const NBankrupt& bankrupt);
     void onFundUpdate(const NFundUpdate& fund);
     // Drops a selection that the current options no longer allow to discard.
@@ -158,8 +165,11 @@ private:
     IMajSelectableBlock* _selectedItem = nullptr;
     engine::NodeHandle _selectedNode;
     bool _gameStarted = false;
+    // A ready request went out for a table whose game has not started here yet.
+    bool _readySent = false;
     // The connection the handlers are registered with (Connection::Serial), if any.
     std::optional<uint64_t> _connectionSerial;
+    engine::Event<>::HandlerId _reopenHandler = 0;
     // A second service made while one lives removes itself when it starts.
     bool _duplicate = false;
 };

@@ -15,6 +15,7 @@
 #include "net/HttpManager.h"
 #include "net/MajApi.h"
 #include "net/MajHttp.h"
+#include "server/GameHub.h"
 #include "server/Server.h"
 #include "session/MJSceneManager.h"
 #include "session/TransKey.h"
@@ -216,6 +217,29 @@ TEST_F(GameResumeIntegrationTest, ASecondConnectionAfterADropTakesTheRunningGame
         << second.turnFaults.front() << " in " << fmt::format("{}", fmt::join(second.events, ", "));
     // The options the resumed player submits are taken: the game goes on from its own seat.
     EXPECT_EQ(log.Count("SubmitOption error"), 0);
+}
+
+TEST_F(GameResumeIntegrationTest, ASocketTheServerClosesMidGameReopensAndTheTableSceneResumesItsGame) {
+    MajService& service = OpenGameScene();
+    service.SetSeason(Season);
+    EventTrace trace;
+    trace.Attach(service, true);
+    auto ready = service.Ready();
+    ASSERT_TRUE(Pump([&] { return trace.events.size() >= 3; })) << "the game did not get going";
+    const std::string gameId = *service.GameId();
+    const MajTablePosition seat = service.playerPosition();
+
+    // The only account of this server is the first.
+    ASSERT_TRUE(gameServer->Hub().DropSocket(1));
+    ASSERT_TRUE(Pump([&] { return log.Contains("MajService resumes"); }, 1.0f / 60, std::chrono::seconds(30)))
+        << "no resume after the reconnection";
+    const std::size_t resumedAt = trace.events.size();
+    ASSERT_TRUE(Pump([&] { return trace.events.size() >= resumedAt + 3 || trace.ended > 0; }))
+        << "no updates after the resume";
+    EXPECT_EQ(trace.endedGameId.value_or(service.GameId().value_or("")), gameId);
+    EXPECT_EQ(service.playerPosition(), seat);
+    // The turns missed while away are one skipped stretch at most, drawn as one full redraw.
+    EXPECT_LE(trace.turnFaults.size(), 1u) << fmt::format("{}", fmt::join(trace.turnFaults, ", "));
 }
 
 }  // namespace

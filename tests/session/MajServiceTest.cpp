@@ -377,6 +377,68 @@ TEST_F(MajServiceTest, AServiceThatOutlivesItsConnectionNeitherTouchesItNorTakes
     loop.Step(1.0f / 60);
 }
 
+// The socket reopens in the middle of a game: the service asks the server to resume it. The server
+// either still runs the game (N_MATCH_RESUME, then a snapshot further on, drawn as one skipped
+// stretch) or no longer knows it (over meanwhile, or the server restarted): back to the hall.
+TEST_F(MajServiceTest, AReopenedSocketResumesTheRunningGameOrGoesBackToTheHallWhenItIsGone) {
+    struct Case {
+        const char* name;
+        int32_t resumeCode;
+        bool resumed;
+    };
+    // A logged-in player: the HTTP layer sends the resume call with the session token.
+    MajHttp::localToken = HttpManager::Token;
+    MajHttp::hadReadedDisk = true;
+    for (const Case& c : {Case{"running", 0, true}, Case{"gone", 10404, false}}) {
+        SCOPED_TRACE(c.name);
+        loop.LoadScene(static_cast<int>(SceneType::Game));
+        loop.Step(1.0f / 60);
+        service = &AddService();
+        loop.Step(1.0f / 60);
+        std::vector<std::pair<int32_t, int32_t>> updates;
+        service->onGameUpdate = [&](const std::optional<MajGame>& old, const MajGame& game) {
+            updates.emplace_back(old ? old->turn : -1, game.turn);
+        };
+        StartGame("g1", Snapshot(1));
+        GamePlayingInfo playing;
+        if (c.resumed) playing.gameId = "g1";
+        HttpMessage answer;
+        answer.code = c.resumeCode;
+        answer.msg = c.resumed ? "" : "没有进行中的游戏";
+        answer.data = wire::Encode(playing);
+        const auto body = wire::Encode(answer);
+        {
+            std::lock_guard lock(sentMutex);
+            // The HTTP layer sends the session token in the query.
+            files["/api/v1/game/resume?token=session-test-token"] = std::string(body.begin(), body.end());
+        }
+        const std::size_t asked = peer.Requests().size();
+
+        peer.Stop();
+        ASSERT_TRUE(Pump([this] { return !connection->IsOpen(); }));
+        peer.Start();
+        ASSERT_TRUE(Pump([&] {
+            const auto requests = peer.Requests();
+            return requests.size() > asked && requests.back().target.rfind("/api/v1/game/resume", 0) == 0;
+        }));
+        if (!c.resumed) {
+            EXPECT_TRUE(Pump([&] { return loop.ActiveSceneIndex() == static_cast<int>(SceneType::Hall); }));
+            continue;
+        }
+        ASSERT_TRUE(Pump([&] { return log.Contains("GameResumeResp success"); }));
+        NMatchResume resume;
+        resume.gameId = "g1";
+        resume.realSeat = MajTablePosition::North;
+        resume.players = std::vector<Player>(4);
+        Push(Message::Type::N_MATCH_RESUME, resume);
+        UpdateGame("g1", Snapshot(9));
+        EXPECT_EQ(loop.ActiveSceneIndex(), static_cast<int>(SceneType::Game));
+        EXPECT_EQ(service->playerPosition(), MajTablePosition::North);
+        EXPECT_EQ(service->players.size(), 4u);
+        EXPECT_EQ(updates, (std::vector<std::pair<int32_t, int32_t>>{{1, 9}}));
+    }
+}
+
 TEST_F(MajServiceTest, ReadyAndPlaybackEndQuietlyWhenTheServiceGoesWhileTheyWaitForTheSocket) {
     peer.Stop();
     ASSERT_TRUE(Pump([this] { return !connection->IsOpen(); }));

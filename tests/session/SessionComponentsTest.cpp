@@ -191,13 +191,15 @@ TEST_F(PlaybackTest, PlaybackWaitsForTheSocketToOpen) {
     Write(Recording());
     peer.Stop();
     ASSERT_TRUE(Pump([this] { return !connection->IsOpen(); }));
+    // The service's own handler for a reopened socket stays; the wait's goes with the wait.
+    const std::size_t handlers = connection->onOpen.Count();
     auto playback = service->Playback();
     Seconds(1.0f);
     EXPECT_TRUE(events.empty());
     peer.Start();
     ASSERT_TRUE(Pump([this] { return !events.empty(); }));
     EXPECT_EQ(events, std::vector<std::string>{"start 1"});
-    EXPECT_EQ(connection->onOpen.Count(), 0u);
+    EXPECT_EQ(connection->onOpen.Count(), handlers);
 }
 
 TEST_F(PlaybackTest, LeavingTheGameSceneStopsThePlaybackBeforeTheNextRecord) {
