@@ -27,6 +27,9 @@
 #include "app/BotDriver.h"
 #include "app/ClientWindow.h"
 #include "app/CommandFailed.h"
+#include "app/Window.h"
+#include "app/WindowApp.h"
+#include "app/WindowOptionsCli.h"
 #include "engine/FrameLoop.h"
 #include "engine/Log.h"
 #include "engine/Node.h"
@@ -57,7 +60,8 @@ struct BotOptions {
     std::optional<uint64_t> seed;
     std::string speed = "fast";
     bool window = false;
-    // Internal: the account a further client process plays as.
+    std::shared_ptr<scmj::app::WindowCommandOptions> windowOptions = std::make_shared<scmj::app::WindowCommandOptions>();
+    // The development login's account to play as (a further client process gets its own).
     std::string account;
     // Milliseconds the embedded server's computer players think at --speed fast.
     int think = static_cast<int>(FastBotThink.count());
@@ -106,12 +110,34 @@ void PlayHere(const BotOptions& options, const std::string& account, Totals& tot
         engine::Preferences::Default().SetLocation(state / "preferences.json");
     }
     auto errors = std::make_shared<int>(0);
-    engine::Log::Capture capture([errors](spdlog::level::level_enum level, const std::string&) {
-        if (level >= spdlog::level::err) ++*errors;
+    // The connection reports each close as an error line; a lost connection is survived (the
+    // socket reopens and the game resumes), so it is counted apart, not as an error.
+    auto losses = std::make_shared<int>(0);
+    // A full redraw reports itself as an error line too; the driver counts the redraws, and those
+    // no skipped turn forced fail the run there.
+    engine::Log::Capture capture([errors, losses](spdlog::level::level_enum level, const std::string& line) {
+        if (level < spdlog::level::err) return;
+        if (line == "Connection closed!")
+            ++*losses;
+        else if (line.rfind("RenderAll!", 0) != 0)
+            ++*errors;
     });
     engine::FrameLoop loop;
     scmj::RunClientStartup();
     scmj::app::RegisterClientScenes(loop);
+    // The window shows this client; it draws each frame the loop steps, at the run's pace.
+    std::unique_ptr<scmj::app::WindowApp> window;
+    if (options.window) {
+        try {
+            window = std::make_unique<scmj::app::WindowApp>(options.windowOptions->Window("scmj bot"));
+        } catch (const std::exception& error) {
+            throw scmj::app::CommandFailed(error.what());
+        }
+        scmj::app::RunLimits limits;
+        limits.frames = options.windowOptions->frames;
+        if (!options.windowOptions->screenshot.empty()) limits.screenshot = options.windowOptions->screenshot;
+        window->Attach(loop, limits);
+    }
     auto& driver = loop.ProcessRoot().CreateChild("Bot").AddComponent<scmj::BotDriver>();
     driver.games = options.games;
     driver.onGame = [&](const scmj::BotDriver::GameResult& game) {
@@ -152,7 +178,11 @@ void PlayHere(const BotOptions& options, const std::string& account, Totals& tot
         if (next > now) std::this_thread::sleep_until(next);
         else if (now - next > frame * 10) next = now;
     }
-    if (driver.Played() < options.games) {
+    if (window) window->Detach(loop);
+    if (window && window->ReachedFrameLimit()) {
+        std::lock_guard lock(print);
+        std::cout << fmt::format("stopped after {} frames", window->FramesDrawn()) << std::endl;
+    } else if (driver.Played() < options.games) {
         std::lock_guard lock(print);
         std::cout << fmt::format("failure: {} of {} games played", driver.Played(), options.games) << std::endl;
         ++*errors;
@@ -167,6 +197,11 @@ void PlayHere(const BotOptions& options, const std::string& account, Totals& tot
         }
     }
     std::lock_guard lock(print);
+    if (*losses > 0) {
+        const uint64_t lost = scmj::Connection::Instance ? scmj::Connection::Instance->lostWithSocket : 0;
+        std::cout << fmt::format("the connection closed {} times; {} requests were lost with it", *losses, lost)
+                  << std::endl;
+    }
     totals.games += driver.Played();
     totals.differences += driver.Differences();
     totals.redraws += driver.Redraws();
@@ -237,7 +272,13 @@ Child StartChild(const BotOptions& options, const std::string& api, const std::s
 }
 
 void RunBot(const BotOptions& options) {
-    if (options.window) throw scmj::app::CommandFailed("--window is not available yet; the run is headless");
+    if (!options.window && (options.windowOptions->offscreen || options.windowOptions->frames > 0 ||
+                            !options.windowOptions->screenshot.empty()))
+        throw scmj::app::CommandFailed("--offscreen, --frames and --screenshot go with --window");
+    if (!options.windowOptions->screenshot.empty() && options.windowOptions->frames == 0)
+        throw scmj::app::CommandFailed("--screenshot needs --frames: the frame to save");
+    if (options.window && !options.windowOptions->offscreen && !scmj::app::Window::DisplayAvailable())
+        throw scmj::app::CommandFailed("no display to open a window on; add --offscreen, or run without --window");
     if (options.speed != "fast" && options.speed != "real")
         throw scmj::app::CommandFailed("--speed is fast or real, not " + options.speed);
     const bool external = options.network.api || options.network.socket;
@@ -279,9 +320,11 @@ void RunBot(const BotOptions& options) {
     Totals totals;
     std::mutex print;
     std::vector<Child> children;
-    // The accounts: the stored token for one player on another server, otherwise one per player.
+    // The accounts: the given one (and numbered after it for further players), else the stored
+    // token for one player on another server, else one per player.
     auto accountOf = [&](int player) {
-        if (!options.account.empty()) return options.account;
+        if (!options.account.empty())
+            return player == 0 ? options.account : fmt::format("{}-{}", options.account, player + 1);
         if (external && options.players == 1) return std::string();
         return fmt::format("bot-{}", player + 1);
     };
@@ -321,9 +364,10 @@ void AddBotCommand(CLI::App& app) {
     bot->add_option("--seed", options->seed, "Seed of the embedded server's deals");
     bot->add_option("--speed", options->speed, "fast: frames as fast as the work allows; real: 60 frames a second")
         ->check(CLI::IsMember({"fast", "real"}));
-    bot->add_flag("--window", options->window, "Show the run in a window");
-    bot->add_option("--account", options->account, "Play as this account of the development login")
-        ->group("");
+    bot->add_flag("--window", options->window, "Show the run (the first player's client) in a window");
+    scmj::app::AddWindowOptions(*bot, options->windowOptions);
+    bot->add_option("--account", options->account,
+                    "Play as this account of the development login (further players as NAME-2, NAME-3, ...)");
     // A slower pace for a loaded machine, where a sanitized client draws a move in more frames
     // of real time than the computer players take to make the next.
     bot->add_option("--think", options->think, "Milliseconds the embedded server's computer players think at fast speed")

@@ -40,6 +40,8 @@ constexpr double BetweenTouches = 0.15;
 constexpr double PressWait = 2.0;
 // How long a move may wait for the snapshot that shows it before it is made again.
 constexpr double RetryAfter = 4.0;
+// After refused balances, before they are asked again.
+constexpr double AskAgainAfter = 1.5;
 
 engine::ui::Root& Ui() { return engine::ui::Root::Instance(); }
 
@@ -143,7 +145,13 @@ void BotDriver::InHall() {
         // The numbers the hall's balance bar shows.
         engine::Scope::Use use(Lifetime());
         MajApi::GetBalances([this](int32_t code, std::string msg, std::optional<ExchangeData> balances) {
-            if (code != 0 || !balances) return Fail(fmt::format("balances refused: {} {}", code, msg));
+            if (code != 0 || !balances) {
+                // The server may be restarting: ask again; a hall that never gets on is a stall.
+                engine::Log::Warning("bot: balances refused: {} {}; asking again", code, msg);
+                _balancesAsked = false;
+                _nextActionAt = engine::FrameLoop::Instance().Time() + AskAgainAfter;
+                return;
+            }
             _balances = balances;
         });
     }

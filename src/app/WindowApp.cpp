@@ -143,6 +143,14 @@ void WindowApp::StepOffscreen(engine::FrameLoop& loop) {
     loop.SetPresenter({});
 }
 
+void WindowApp::Attach(engine::FrameLoop& loop, const RunLimits& limits) {
+    _limits = limits;
+    _framesDrawn = 0;
+    loop.SetPresenter([this, &loop] { Present(loop); });
+}
+
+void WindowApp::Detach(engine::FrameLoop& loop) { loop.SetPresenter({}); }
+
 void WindowApp::Run(engine::FrameLoop& loop, const RunLimits& limits) {
     _limits = limits;
     _framesDrawn = 0;

@@ -52,6 +52,14 @@ public:
     // (those pushed with SDL_PushEvent too) are handled. For drivers that go frame by frame.
     void StepOffscreen(engine::FrameLoop& loop);
 
+    // For drivers that step the loop themselves at their own pace: every frame of `loop` from now
+    // on is drawn here (and quits the loop at the limit) until Detach.
+    void Attach(engine::FrameLoop& loop, const RunLimits& limits = {});
+    void Detach(engine::FrameLoop& loop);
+    // Frames drawn that count toward the limit, and whether the limit ended the run.
+    int FramesDrawn() const { return _framesDrawn; }
+    bool ReachedFrameLimit() const { return _limits.frames > 0 && _framesDrawn >= _limits.frames; }
+
     // Esc: by default hides the top-most shown dialog window.
     std::function<void()> onBack;
 

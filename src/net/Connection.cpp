@@ -116,6 +116,7 @@ void Connection::OpenSocket() {
     websocket->OnError = _scope.Bind([](const std::string& error) { engine::Log::Warning("Connection Error! {}", error); });
     websocket->OnClose = _scope.Bind([this](int) {
         engine::Log::Error("Connection closed!");
+        for (const auto& [sequence, pending] : _MessageRespCbDic) _lostRequests.insert(sequence);
         if (!_quitting) RunInScope([this] { engine::Spawn(OnDisconnected()); });
     });
     websocket->OnMessage = _scope.Bind([this](std::vector<uint8_t> message) { OnMessage(message); });
@@ -166,7 +167,10 @@ void Connection::SetTimeOut(const std::string& sequence, MessageResp callback, f
             auto found = connection._MessageRespCbDic.find(key);
             if (found == connection._MessageRespCbDic.end()) co_return;
             connection._MessageRespCbDic.erase(found);
-            ++connection.unanswered;
+            if (connection._lostRequests.erase(key) > 0)
+                ++connection.lostWithSocket;
+            else
+                ++connection.unanswered;
             handler(50000, std::nullopt);
         }(*this, sequence, std::move(callback), timeout));
     });
@@ -189,6 +193,7 @@ void Connection::OnMessage(std::span<const uint8_t> bytes) {
         if (pending != _MessageRespCbDic.end()) {
             handlers.push_back(std::move(pending->second));
             _MessageRespCbDic.erase(pending);
+            _lostRequests.erase(*message.seq);
         }
     }
     if (handlers.empty()) {

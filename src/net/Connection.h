@@ -16,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <vector>
@@ -92,6 +93,9 @@ public:
     // Requests the server did not answer in time (their callbacks got 50000), for the checks of
     // a whole run.
     uint64_t unanswered = 0;
+    // Of the requests that timed out, those whose socket was not open when they went out or closed
+    // before their answer could come: lost with the connection, not left unanswered by the server.
+    uint64_t lostWithSocket = 0;
     // The full socket URL, token included: never logged.
     std::string wsUrl;
     std::unique_ptr<engine::WebSocketClient> websocket;
@@ -106,6 +110,8 @@ private:
     void OpenSocket();
     void RunInScope(const std::function<void()>& start);
 
+    // Sequences of pending requests that were sent on no open socket or whose socket closed.
+    std::set<std::string> _lostRequests;
     uint64_t _serial;
     engine::Scope _scope;
     std::string _loggableUrl;
@@ -148,6 +154,7 @@ engine::Task<void> Connection::Send(Message::Type type, const TReq& request, Cal
             Deliver<TResp>(bound, code, bytes, type, false);
         };
         _MessageRespCbDic[*message.seq] = wrapper;
+        if (!IsOpen()) _lostRequests.insert(*message.seq);
         SetTimeOut(*message.seq, wrapper, timeout);
     }
     co_await Send(wire::Encode(message));
