@@ -57,7 +57,13 @@ void RenderPlayerHandsScriptX::Clear() { ClearRow(); }
 void RenderPlayerHandsScriptX::Set(const std::vector<MajBlock>& tiles) {
     engine::Log::Trace("    RenderPlayerHandsScript Set: {0}", MajRenderExtensions::ToMajString(tiles));
     Clear();
-    for (const auto& tile : tiles) AppendSlot(tile, CreateTile(tile, GetNode().Position()), 0);
+    // The hand stands apart from the desk, so no tile of it casts or takes a shadow, however it
+    // came into the row: a redrawn hand looks like a dealt one.
+    for (const auto& tile : tiles) {
+        engine::Node& model = CreateTile(tile, GetNode().Position());
+        SetShadows(model, false);
+        AppendSlot(tile, model, 0);
+    }
     _Sort();
     _RenderNow();
     _EnableAllBlockScript();

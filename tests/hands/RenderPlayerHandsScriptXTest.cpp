@@ -4,6 +4,7 @@
 
 #include "audio/MajAudio.h"
 #include "audio/SourceManager.h"
+#include "engine/Renderer.h"
 #include "hands/HandFixture.h"
 #include "hands/RenderPlayerHandsScriptX.h"
 #include "support/TempFolder.h"
@@ -72,6 +73,23 @@ TEST_F(PlayerHandTest, ADealStandsTilesUpInFoursThenSortsGhostsFirstAndTheFourte
     EXPECT_PRED2(Packed, Places(*hand), true);
     EXPECT_TRUE(AllSelectable(true));
     EXPECT_GT(std::abs(glm::dot(node->Rotation(), glm::quat(1, 0, 0, 0))), 0.9999f);
+}
+
+TEST_F(PlayerHandTest, NoTileOfTheHandCastsOrTakesAShadowWhetherDealtRedrawnOrDrawn) {
+    const auto shadowless = [this](const char* how) {
+        for (const auto& slot : hand->items) {
+            ASSERT_TRUE(slot->node) << how;
+            for (const engine::Renderer* renderer : slot->node->GetComponentsInChildren<engine::Renderer>(true)) {
+                EXPECT_FALSE(renderer->castShadows) << how;
+                EXPECT_FALSE(renderer->receiveShadows) << how;
+            }
+        }
+    };
+    Finish(hand->InitialAsync(Tiles({C(1), C(2), C(3), C(4), C(5)})));
+    shadowless("dealt");
+    HandWithDrawn({C(1), C(2), C(3), C(4)}, D(5));
+    ASSERT_EQ(hand->items.size(), 5u);
+    shadowless("redrawn, then drawn");
 }
 
 TEST_F(PlayerHandTest, DiscardingTheDrawnTileClosesItsSlotWithoutAFlight) {
