@@ -5,6 +5,7 @@
 // at the table (goal 0) and the peak memory of the process (goal 50 MB); the baseline is a game of
 // the same seed played by the server's own computer players without any client.
 #include "ChildProcess.h"
+#include "HeapCount.h"
 #include "TempFolder.h"
 
 #include "app/BotDriver.h"
@@ -27,28 +28,11 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
-#include <atomic>
 #include <chrono>
-#include <cstdlib>
 #include <ctime>
 #include <fstream>
-#include <new>
 #include <regex>
 #include <thread>
-
-namespace {
-// Allocations of the thread that runs the frames; the client's I/O threads are not the frame's work.
-thread_local bool countAllocations = false;
-long allocations = 0;
-}  // namespace
-
-void* operator new(std::size_t size) {
-    if (countAllocations) ++allocations;
-    if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
-    throw std::bad_alloc();
-}
-void operator delete(void* memory) noexcept { std::free(memory); }
-void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
 
 namespace {
 
@@ -118,15 +102,15 @@ struct Client {
         while (driver->Played() < games && loop.Time() < 3600) {
             const bool atTable = loop.ActiveSceneIndex() == static_cast<int>(SceneType::Game);
             const double cpu = ThreadCpuSeconds();
-            const long before = allocations;
-            countAllocations = true;
+            // This thread's allocations only: the client's I/O threads are not the frame's work.
+            const long long before = bench::ThreadAllocations();
             loop.Step(1.0f / 60);
-            countAllocations = false;
+            const long long allocated = bench::ThreadAllocations() - before;
             if (atTable) {
                 ++tableFrames;
                 tableCpu += ThreadCpuSeconds() - cpu;
-                tableAllocations += allocations - before;
-                quietTableFrames += allocations == before ? 1 : 0;
+                tableAllocations += allocated;
+                quietTableFrames += allocated == 0 ? 1 : 0;
             }
             const auto now = std::chrono::steady_clock::now();
             if (FrameRate::IsAnimationRunning()) {
@@ -195,11 +179,3 @@ void BM_ServerBotsGame(benchmark::State& state) {
 
 BENCHMARK(BM_ServerBotsGame)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ClientGame)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-
-int main(int argc, char** argv) {
-    engine::Log::Logger().set_level(spdlog::level::off);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -3,6 +3,7 @@
 // frame and the heap allocations per frame once everything runs (counted by a replaced global
 // operator new). The baseline steps the same number of bare next-frame waits, so the tweens' own
 // share can be read as a ratio.
+#include "HeapCount.h"
 #include "engine/Async.h"
 #include "engine/AsyncAnimator.h"
 #include "engine/FrameLoop.h"
@@ -11,26 +12,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <chrono>
-#include <cstdlib>
-#include <new>
 #include <vector>
-
-namespace {
-std::atomic<long long> allocations{0};
-}
-
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* memory) noexcept { std::free(memory); }
-void operator delete[](void* memory) noexcept { std::free(memory); }
-void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
-void operator delete[](void* memory, std::size_t) noexcept { std::free(memory); }
 
 namespace {
 
@@ -44,9 +27,9 @@ void Measure(benchmark::State& state, engine::FrameLoop& loop, std::size_t opera
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         // Only what the frame itself allocates counts, not the benchmark's own bookkeeping.
-        const long long before = allocations.load(std::memory_order_relaxed);
+        const long long before = scmj::bench::Allocations();
         loop.Step(frame);
-        frameAllocations += allocations.load(std::memory_order_relaxed) - before;
+        frameAllocations += scmj::bench::Allocations() - before;
     }
     const auto elapsed = std::chrono::steady_clock::now() - start;
     const double frames = static_cast<double>(state.iterations());

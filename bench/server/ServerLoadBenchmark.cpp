@@ -125,6 +125,23 @@ double EchoRoundTripUs() {
     return Median(samples);
 }
 
+// The figures of one load run against the ping baseline of the same run; a run that lost frames or
+// did not finish is an error.
+void Report(benchmark::State& state, const LoadReport& report, double ping) {
+    state.SetIterationTime(report.seconds);
+    state.counters["games"] = report.gamesFinished;
+    state.counters["games_per_s"] = report.gamesPerSecond;
+    state.counters["push_p50_ms"] = report.pushLatencyP50Ms;
+    state.counters["push_p99_ms"] = report.pushLatencyP99Ms;
+    state.counters["ping_p50_ms"] = ping;
+    state.counters["p99_over_ping"] = ping > 0 ? report.pushLatencyP99Ms / ping : 0;
+    state.counters["protocol_errors"] = static_cast<double>(report.protocolErrors);
+    state.counters["order_errors"] = static_cast<double>(report.orderErrors);
+    state.counters["unfinished"] = report.clients - report.clientsFinished;
+    if (report.protocolErrors || report.orderErrors || report.clientsFinished != report.clients)
+        state.SkipWithError("the load run lost frames, failed or did not finish");
+}
+
 void ServerLoad(benchmark::State& state) {
     SetLogLevel("warning");
     const int clients = static_cast<int>(state.range(0));
@@ -144,22 +161,11 @@ void ServerLoad(benchmark::State& state) {
         server.Stop();
         std::filesystem::remove_all(folder);
 
-        state.SetIterationTime(report.seconds);
-        state.counters["games"] = report.gamesFinished;
-        state.counters["games_per_s"] = report.gamesPerSecond;
-        state.counters["push_p50_ms"] = report.pushLatencyP50Ms;
-        state.counters["push_p99_ms"] = report.pushLatencyP99Ms;
-        state.counters["ping_p50_ms"] = ping;
-        state.counters["p99_over_ping"] = ping > 0 ? report.pushLatencyP99Ms / ping : 0;
+        Report(state, report, ping);
         state.counters["peak_MiB"] = PeakMemoryMiB();
         if (report.submits > 0)
             state.counters["server_cpu_us_per_submit"] =
                 (report.processCpuSeconds - report.clientCpuSeconds) * 1e6 / static_cast<double>(report.submits);
-        state.counters["protocol_errors"] = static_cast<double>(report.protocolErrors);
-        state.counters["order_errors"] = static_cast<double>(report.orderErrors);
-        state.counters["unfinished"] = report.clients - report.clientsFinished;
-        if (report.protocolErrors || report.orderErrors || report.clientsFinished != report.clients)
-            state.SkipWithError("the load run lost frames, failed or did not finish");
     }
 }
 
@@ -267,19 +273,7 @@ void ServerLoadNodes(benchmark::State& state) {
         options.threads = 6;
         options.limit = std::chrono::seconds(240);
         options.accountPrefix = "nodes" + RandomHex(4) + "-";
-        LoadReport report = RunLoad(options);
-        state.SetIterationTime(report.seconds);
-        state.counters["games"] = report.gamesFinished;
-        state.counters["games_per_s"] = report.gamesPerSecond;
-        state.counters["push_p50_ms"] = report.pushLatencyP50Ms;
-        state.counters["push_p99_ms"] = report.pushLatencyP99Ms;
-        state.counters["ping_p50_ms"] = ping;
-        state.counters["p99_over_ping"] = ping > 0 ? report.pushLatencyP99Ms / ping : 0;
-        state.counters["protocol_errors"] = static_cast<double>(report.protocolErrors);
-        state.counters["order_errors"] = static_cast<double>(report.orderErrors);
-        state.counters["unfinished"] = report.clients - report.clientsFinished;
-        if (report.protocolErrors || report.orderErrors || report.clientsFinished != report.clients)
-            state.SkipWithError("the load run lost frames, failed or did not finish");
+        Report(state, RunLoad(options), ping);
     }
 }
 

@@ -2,6 +2,7 @@
 // against the same number of frames of the game scene with an empty table, in one run. Reported:
 // the frames, the allocations per frame while the dealt table stands still (goal 0) and the CPU
 // time per frame with the full table (goal 0.5 ms, 3 % of a 60 Hz frame).
+#include "HeapCount.h"
 #include "support/RecordedGame.h"
 #include "support/TempFolder.h"
 
@@ -21,21 +22,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
-namespace {
-std::atomic<long> allocations{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
-    throw std::bad_alloc();
-}
-void operator delete(void* memory) noexcept { std::free(memory); }
-void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
 
 namespace {
 
@@ -110,13 +96,13 @@ void StillFrames(benchmark::State& state, bool dealt) {
         for (int i = 0; i < 120; ++i) table.loop.Step(Step);  // the deal's closing wait and effects
     }
     long frames = 0;
-    const long before = allocations.load();
+    const long before = bench::Allocations();
     for (auto _ : state) {
         table.loop.Step(Step);
         ++frames;
     }
     state.counters["allocations_per_frame"] =
-        benchmark::Counter(static_cast<double>(allocations.load() - before) / static_cast<double>(frames));
+        benchmark::Counter(static_cast<double>(bench::Allocations() - before) / static_cast<double>(frames));
 }
 void BM_DealtTableFrame(benchmark::State& state) { StillFrames(state, true); }
 void BM_EmptyTableFrame(benchmark::State& state) { StillFrames(state, false); }
@@ -126,11 +112,3 @@ void BM_EmptyTableFrame(benchmark::State& state) { StillFrames(state, false); }
 BENCHMARK(BM_RecordedGame)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_EmptyTableFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DealtTableFrame)->Unit(benchmark::kMicrosecond);
-
-int main(int argc, char** argv) {
-    engine::Log::Logger().set_level(spdlog::level::off);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

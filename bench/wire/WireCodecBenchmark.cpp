@@ -4,28 +4,12 @@
 // at most one allocation (the "allocs" counter).
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <msgpack.hpp>
-#include <new>
 
+#include "HeapCount.h"
 #include "WireSamples.h"
 #include "model/SnapshotDifference.h"
 #include "wire/Codec.h"
-
-namespace {
-
-std::atomic<std::size_t> gAllocations{0};
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -76,9 +60,9 @@ void BM_Difference(benchmark::State& state) {
     const std::vector<MajBlock> after = wire::samples::MidGameTiles(41);
     std::size_t allocations = 0;
     for (auto _ : state) {
-        const std::size_t start = gAllocations.load(std::memory_order_relaxed);
+        const long long start = bench::Allocations();
         std::vector<MajBlock> changed = SnapshotDifference(before, after);
-        allocations += gAllocations.load(std::memory_order_relaxed) - start;
+        allocations += static_cast<std::size_t>(bench::Allocations() - start);
         benchmark::DoNotOptimize(changed.data());
     }
     state.counters["allocs"] =
