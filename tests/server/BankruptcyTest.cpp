@@ -3,6 +3,7 @@
 #include "server/ApiCodes.h"
 #include "server/GameRoom.h"
 #include "server/Store.h"
+#include "support/MatchSteps.h"
 #include "support/ServerFixture.h"
 #include "support/TablePlayer.h"
 
@@ -33,13 +34,7 @@ protected:
             server->GetStore().AddBalance(account, played.propType, 1 - server->GetStore().Balance(account, played.propType));
             GameSocket socket;
             EXPECT_FALSE(socket.Connect(port, token));
-            JoinMatchReq join;
-            join.season = season;
-            EXPECT_EQ(socket.Await(socket.Send(Message::Type::JOIN_MATCH_REQ, join)).msgType, Message::Type::JOIN_MATCH_REQ);
-            auto match = PayloadOf<NMatchSuccess>(socket.AwaitType(Message::Type::N_MATCH_SUCCESS));
-            PlayReadyReq ready;
-            ready.playId = match.playId;
-            socket.Await(socket.Send(Message::Type::KEEP_MATCH_REQ, ready));
+            JoinAndReady(socket, season);
             Outcome outcome;
             outcome.log = PlayToGameOver(socket, [&](const Message& message, PlayLog& log) {
                 if (message.msgType == Message::Type::N_FUND_UPDATE) {

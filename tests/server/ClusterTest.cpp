@@ -8,6 +8,7 @@
 #include <set>
 
 #include "server/ApiCodes.h"
+#include "support/MatchSteps.h"
 #include "support/TablePlayer.h"
 #include "support/TestCluster.h"
 #include "support/TestPostgres.h"
@@ -77,9 +78,8 @@ protected:
     std::string MatchAndReady(std::vector<Player>& players) {
         std::set<MajTablePosition> seats;
         for (Player& player : players) {
-            JoinMatchReq join;
-            join.season = "scmj-1";
-            auto joined = PayloadOf<JoinMatchResp>(player.socket->Await(player.socket->Send(Message::Type::JOIN_MATCH_REQ, join)));
+            auto joined = PayloadOf<JoinMatchResp>(
+                player.socket->Await(player.socket->Send(Message::Type::JOIN_MATCH_REQ, JoinOf("scmj-1"))));
             seats.insert(joined.seat);
         }
         EXPECT_EQ(seats.size(), 4u) << "each player seated once";
@@ -253,13 +253,7 @@ TEST_F(ClusterTest, ABankruptPlayerRevivesThroughANodeThatDoesNotRunItsGame) {
     for (int attempt = 0; attempt < 8 && !asked; ++attempt) {
         // Its game runs on node a, where its socket is; its HTTP calls go to node b.
         Connect(poor, *a);
-        JoinMatchReq join;
-        join.season = "room1-1";
-        poor.socket->Await(poor.socket->Send(Message::Type::JOIN_MATCH_REQ, join));
-        auto match = PayloadOf<NMatchSuccess>(poor.socket->AwaitType(Message::Type::N_MATCH_SUCCESS, 20s));
-        PlayReadyReq ready;
-        ready.playId = match.playId;
-        poor.socket->Await(poor.socket->Send(Message::Type::KEEP_MATCH_REQ, ready), 20s);
+        JoinAndReady(*poor.socket, "room1-1", 20s);
         auto log = PlayToGameOver(*poor.socket, [&](const Message& message, PlayLog& l) {
             if (message.msgType != Message::Type::N_BANKRUPT || asked) return true;
             auto bankrupt = PayloadOf<NBankrupt>(message);

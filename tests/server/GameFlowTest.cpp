@@ -7,6 +7,7 @@
 #include "server/GameHub.h"
 #include "server/GameRoom.h"
 #include "rules/HandEvaluator.h"
+#include "support/MatchSteps.h"
 #include "support/ServerFixture.h"
 #include "support/TablePlayer.h"
 
@@ -27,36 +28,6 @@ protected:
         return seat;
     }
 
-    // Joins `season` and waits for the match; the match record.
-    NMatchSuccess Match(GameSocket& socket, const std::string& season, MajTablePosition* seat = nullptr) {
-        JoinMatchReq join;
-        join.season = season;
-        auto answer = socket.Await(socket.Send(Message::Type::JOIN_MATCH_REQ, join));
-        auto joined = PayloadOf<JoinMatchResp>(answer);
-        EXPECT_EQ(joined.season, season);
-        if (seat) *seat = joined.seat;
-        return PayloadOf<NMatchSuccess>(socket.AwaitType(Message::Type::N_MATCH_SUCCESS));
-    }
-
-    static JoinMatchReq JoinOf(const std::string& season) {
-        JoinMatchReq join;
-        join.season = season;
-        return join;
-    }
-
-    // A join of `join.season` on a socket of its own, dropped as soon as the server has read the
-    // join: while the join may still be on its way through the balance check and matchmaking.
-    void JoinAndDrop(const std::string& token, const JoinMatchReq& join) {
-        GameSocket socket;
-        ASSERT_FALSE(socket.Connect(port, token));
-        const uint64_t before = server->Hub().Counters().framesIn.load();
-        socket.Send(Message::Type::JOIN_MATCH_REQ, join);
-        const auto read = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (server->Hub().Counters().framesIn.load() == before && std::chrono::steady_clock::now() < read)
-            std::this_thread::yield();
-        socket.Drop();
-    }
-
     // Polls until `done` holds or `limit` has passed; whether it holds.
     static bool WaitFor(const std::function<bool()>& done, std::chrono::seconds limit) {
         const auto deadline = std::chrono::steady_clock::now() + limit;
@@ -73,13 +44,6 @@ protected:
         for (const SeasonModel& listed : *seasons.list)
             if (listed.id == season) return listed.online;
         return -1;
-    }
-
-    void Ready(GameSocket& socket, const NMatchSuccess& match) {
-        PlayReadyReq ready;
-        ready.playId = match.playId;
-        auto answer = socket.Await(socket.Send(Message::Type::KEEP_MATCH_REQ, ready));
-        EXPECT_NE(answer.msgType, Message::Type::ERROR);
     }
 };
 
@@ -207,8 +171,7 @@ TEST_F(GameFlowTest, AGameIsPlayedToItsEndWithMaskedSnapshotsAndItsResultKept) {
     config.replayDirectory = folder / "replays";
     Start();
     Seat alice = Connect("alice");
-    NMatchSuccess match = Match(*alice.socket, "scmj-1");
-    Ready(*alice.socket, match);
+    JoinAndReady(*alice.socket, "scmj-1");
 
     // The first snapshot: an option changed by the client is refused with a reason.
     Message start = alice.socket->AwaitType(Message::Type::START_GAME_RESP);
@@ -298,8 +261,7 @@ TEST_F(GameFlowTest, ADroppedPlayerIsPlayedForAndResumesOnANewSocket) {
     config.botThink = std::chrono::milliseconds(15);
     Start();
     Seat alice = Connect("alice");
-    NMatchSuccess match = Match(*alice.socket, "scmj-1");
-    Ready(*alice.socket, match);
+    JoinAndReady(*alice.socket, "scmj-1");
     auto first = PayloadOf<GameStateUpdate>(alice.socket->AwaitType(Message::Type::START_GAME_RESP));
     alice.socket->Drop();
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
@@ -362,11 +324,10 @@ TEST_F(GameFlowTest, APlayerWhoDropsRightAfterJoiningIsNotLeftWaiting) {
     Start();
     std::string token = MockToken(port, "alice");
     int64_t account = server->GetStore().AccountByUserId("alice").id;
-    JoinMatchReq join;
-    join.season = "scmj-1";
+    const JoinMatchReq join = JoinOf("scmj-1");
     for (int i = 0; i < 10; ++i) {
         SCOPED_TRACE(i);
-        JoinAndDrop(token, join);
+        JoinAndDrop(*server, port, token, join);
         ASSERT_TRUE(WaitFor([&] { return !server->Hub().Connected(account); }, std::chrono::seconds(5)));
         GameSocket again;
         ASSERT_FALSE(again.Connect(port, token));
@@ -384,11 +345,10 @@ TEST_F(GameFlowTest, ATableFormedAsAPlayerDropsPlaysTheSeatForThem) {
     Start();
     std::string token = MockToken(port, "alice");
     const int64_t account = server->GetStore().AccountByUserId("alice").id;
-    JoinMatchReq join;
-    join.season = "scmj-1";
+    const JoinMatchReq join = JoinOf("scmj-1");
     for (int i = 0; i < 20; ++i) {
         SCOPED_TRACE(i);
-        JoinAndDrop(token, join);
+        JoinAndDrop(*server, port, token, join);
         // Whether the join was taken back or a table formed first, the player is soon free again:
         // a table's seat is played by the computer to the end.
         WaitFor([&] { return !server->Hub().Seated(account) && !server->Hub().Connected(account); }, std::chrono::seconds(30));

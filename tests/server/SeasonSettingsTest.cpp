@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "server/ServerConfig.h"
+#include "support/MatchSteps.h"
 #include "support/ServerFixture.h"
 #include "support/TablePlayer.h"
 
@@ -77,13 +78,7 @@ TEST_F(SeasonSettingsGame, TheSeasonsGamesArePlayedByItsSettings) {
     Start();
     GameSocket socket;
     ASSERT_FALSE(socket.Connect(port, MockToken(port, "alice")));
-    JoinMatchReq join;
-    join.season = "odd";
-    socket.Await(socket.Send(Message::Type::JOIN_MATCH_REQ, join));
-    auto match = PayloadOf<NMatchSuccess>(socket.AwaitType(Message::Type::N_MATCH_SUCCESS));
-    PlayReadyReq ready;
-    ready.playId = match.playId;
-    socket.Await(socket.Send(Message::Type::KEEP_MATCH_REQ, ready));
+    JoinAndReady(socket, "odd");
 
     bool first = true;
     int32_t maxFan = 0;

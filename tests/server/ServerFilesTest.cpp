@@ -5,6 +5,7 @@
 
 #include "server/GameHub.h"
 #include "support/LogCapture.h"
+#include "support/MatchSteps.h"
 #include "support/ServerFixture.h"
 #include "support/TablePlayer.h"
 
@@ -28,13 +29,7 @@ TEST_F(ServerFilesTest, TheDatabaseItsJournalsAndTheReplaysAreTheOwnersOnlyAndNo
     Start();
     GameSocket socket;
     ASSERT_FALSE(socket.Connect(port, MockToken(port, "alice")));
-    JoinMatchReq join;
-    join.season = "scmj-1";
-    socket.Await(socket.Send(Message::Type::JOIN_MATCH_REQ, join));
-    auto match = PayloadOf<NMatchSuccess>(socket.AwaitType(Message::Type::N_MATCH_SUCCESS));
-    PlayReadyReq ready;
-    ready.playId = match.playId;
-    socket.Await(socket.Send(Message::Type::KEEP_MATCH_REQ, ready));
+    JoinAndReady(socket, "scmj-1");
     ASSERT_TRUE(PlayToGameOver(socket).over);
 
     EXPECT_EQ(ModeOf(folder / "data"), 0700u);

@@ -5,6 +5,7 @@
 
 #include "rules/BotPolicy.h"
 #include "server/Store.h"
+#include "support/MatchSteps.h"
 #include "support/ServerFixture.h"
 
 namespace scmj::server::testing {
@@ -145,13 +146,7 @@ TEST_F(ServerStopTest, StoppingSettlesARunningGameFromItsLedger) {
     Start();
     GameSocket socket;
     ASSERT_FALSE(socket.Connect(port, MockToken(port, "alice")));
-    JoinMatchReq join;
-    join.season = "scmj-1";
-    socket.Await(socket.Send(Message::Type::JOIN_MATCH_REQ, join));
-    auto match = PayloadOf<NMatchSuccess>(socket.AwaitType(Message::Type::N_MATCH_SUCCESS));
-    PlayReadyReq ready;
-    ready.playId = match.playId;
-    socket.Await(socket.Send(Message::Type::KEEP_MATCH_REQ, ready));
+    JoinAndReady(socket, "scmj-1");
     auto start = PayloadOf<GameStateUpdate>(socket.AwaitType(Message::Type::START_GAME_RESP));
     // Stopped in the middle, after thirty steps of play.
     std::optional<GameStateUpdate> update = start;
