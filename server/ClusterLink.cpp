@@ -15,14 +15,36 @@ using detail::RedisReply;
 
 namespace {
 
-// Seats one member ("account|node|joined as") of a table formed on `node`: the account leaves the queue and
-// its seat names the game's node, so resumes and routes find it from any node.
+// The functions the seating scripts share. seat: seats one member ("account|node|joined as") of a
+// table formed on `node`: the account leaves the queue and its seat names the game's node, so
+// resumes and routes find it from any node. take: empties a forming table, seating its members
+// when `seated`, else sending them back to the hall; {seat, member}* of those it held.
 constexpr const char* SeatFunction = R"(
+local function account_of(member)
+  return string.sub(member, 1, string.find(member, '|', 1, true) - 1)
+end
 local function seat(prefix, member, s, node, play, season)
-  local account = string.sub(member, 1, string.find(member, '|', 1, true) - 1)
+  local account = account_of(member)
   redis.call('DEL', prefix .. 'matching:' .. account)
   redis.call('HSET', prefix .. 'seat:' .. account, 'node', node, 'play', play, 'season', season, 'seat', s)
   redis.call('SADD', prefix .. 'node-seats:' .. node, account)
+end
+local function take(prefix, forming, seated, node, play, season)
+  local taken = {}
+  for s = 1, 4 do
+    local member = redis.call('HGET', forming, s)
+    if member then
+      redis.call('HDEL', forming, s)
+      if seated then
+        seat(prefix, member, s, node, play, season)
+      else
+        redis.call('DEL', prefix .. 'matching:' .. account_of(member))
+      end
+      table.insert(taken, s)
+      table.insert(taken, member)
+    end
+  end
+  return taken
 end
 )";
 
@@ -46,13 +68,7 @@ redis.call('HSET', KEYS[1], free, account .. '|' .. node .. '|' .. ARGV[6])
 redis.call('SET', prefix .. 'matching:' .. account, season)
 local result = {free, tonumber(redis.call('HGET', KEYS[1], 'gen')), now - tonumber(redis.call('HGET', KEYS[1], 'since'))}
 if count == 3 then
-  for s = 1, 4 do
-    local member = redis.call('HGET', KEYS[1], s)
-    redis.call('HDEL', KEYS[1], s)
-    seat(prefix, member, s, node, play, season)
-    table.insert(result, s)
-    table.insert(result, member)
-  end
+  for _, value in ipairs(take(prefix, KEYS[1], true, node, play, season)) do table.insert(result, value) end
 end
 return result
 )";
@@ -69,23 +85,8 @@ return 1
 
 // KEYS[1] the forming table; ARGV prefix, generation, node, season, play id, "1" to seat them.
 constexpr const char* TakeScript = R"(
-local prefix = ARGV[1]
 if redis.call('HGET', KEYS[1], 'gen') ~= ARGV[2] then return {} end
-local result = {}
-for s = 1, 4 do
-  local member = redis.call('HGET', KEYS[1], s)
-  if member then
-    redis.call('HDEL', KEYS[1], s)
-    if ARGV[6] == '1' then
-      seat(prefix, member, s, ARGV[3], ARGV[5], ARGV[4])
-    else
-      redis.call('DEL', prefix .. 'matching:' .. string.sub(member, 1, string.find(member, '|', 1, true) - 1))
-    end
-    table.insert(result, s)
-    table.insert(result, member)
-  end
-end
-return result
+return take(ARGV[1], KEYS[1], ARGV[6] == '1', ARGV[3], ARGV[5], ARGV[4])
 )";
 
 // KEYS[1] the seat; ARGV prefix. Answers {} unless the seat's node is alive.
