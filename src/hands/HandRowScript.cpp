@@ -1,26 +1,22 @@
 #include "hands/HandRowScript.h"
 
+#include "engine/Async.h"
 #include "engine/AsyncAnimator.h"
 #include "engine/FrameLoop.h"
+#include "engine/Log.h"
 #include "engine/NextFrame.h"
 #include "engine/Node.h"
 #include "engine/Renderer.h"
+#include "engine/WhenAll.h"
 #include "session/MajService.h"
 #include "table/TilePool.h"
 
 #include <glm/geometric.hpp>
 
 #include <algorithm>
-
-#include <algorithm>
 #include <utility>
 
 namespace scmj {
-
-namespace {
-
-
-}  // namespace
 
 float HandRowScript::W() { return TilePool::Instance->TemplateSize().x; }
 float HandRowScript::H() { return TilePool::Instance->TemplateSize().y; }
@@ -111,6 +107,39 @@ std::shared_ptr<BlockHolder> HandRowScript::FindSlot(int32_t index) const {
 
 bool HandRowScript::HoldsSlot(const std::shared_ptr<BlockHolder>& slot) const {
     return slot && slot->block && std::find(items.begin(), items.end(), slot) != items.end();
+}
+
+std::shared_ptr<BlockHolder> HandRowScript::TakeOut(const std::shared_ptr<BlockHolder>& removed) {
+    removed->block.reset();
+    removed->targetWidth = 0;
+    TilePool::Instance->Destroy(removed->node.Get(), 0);
+    removed->node = {};
+    const auto& last = items.back();
+    if (removed->padding != 0 || last->padding == 0 || items.size() <= 2 || !last->block) return nullptr;
+    auto placeholder = std::make_shared<BlockHolder>();
+    placeholder->block = last->block;
+    placeholder->targetWidth = W();
+    MajBlock blank;
+    blank.index = -1;
+    blank.id = -1;
+    placeholder->node = TilePool::Instantiate(blank, glm::vec3(0.0f), GetNode().Rotation(), GetNode());
+    return placeholder;
+}
+
+engine::Task<void> HandRowScript::_AniInsert(int index, float pause) {
+    engine::Log::Trace("    {0} _AniInsert: {1}", PartName(), index);
+    RunningFlag running(_AniInsertRunning);
+    auto old = items.back();
+    auto inserted = items[static_cast<std::size_t>(index)];
+    const engine::NodeHandle drawn = old->node;
+    old->node = {};
+    if (pause > 0) co_await Utils::Async::Delay(pause);
+    co_await engine::WhenAll(_AniRemoveGap(), _MoveUpAndTowards(drawn, inserted->node));
+    co_await _MoveDown(drawn);
+    TilePool::Instance->Destroy(inserted->node.Get(), 0);
+    inserted->node = drawn;
+    std::erase(items, old);
+    _RenderNow();
 }
 
 engine::Task<void> HandRowScript::WaitForAnimations() {

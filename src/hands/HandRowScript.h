@@ -62,6 +62,18 @@ protected:
     std::shared_ptr<BlockHolder> AppendSlot(const MajBlock& block, engine::Node& node, float padding);
     // The first slot holding the tile with that index, or null.
     std::shared_ptr<BlockHolder> FindSlot(int32_t index) const;
+    // Takes the tile of `removed` out of the row, its model destroyed and its slot left to close.
+    // When that tile stood in the row while a drawn tile stands apart at its end, the drawn tile is
+    // to move into the row: a placeholder slot for it is made (a blank tile under the hand node,
+    // not yet among the slots) and returned; otherwise null.
+    std::shared_ptr<BlockHolder> TakeOut(const std::shared_ptr<BlockHolder>& removed);
+    // Moves the drawn tile (the last slot) onto the placeholder slot at `index` while the row closes
+    // its gaps: after `pause` seconds it lifts, flies over the placeholder and sets down there,
+    // taking the placeholder's place.
+    engine::Task<void> _AniInsert(int index, float pause);
+    // The drawn tile's flight over its place in the row, and its setting down there.
+    virtual engine::Task<void> _MoveUpAndTowards(engine::NodeHandle obj, engine::NodeHandle target) = 0;
+    virtual engine::Task<void> _MoveDown(engine::NodeHandle obj) = 0;
     // Waits while a take, insert or gap animation runs, then one more frame.
     engine::Task<void> WaitForAnimations();
     // Whether `slot` is still one of the row's slots: a reset or a redraw during a wait empties the

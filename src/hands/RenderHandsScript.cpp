@@ -19,7 +19,6 @@ namespace {
 
 using Utils::AsyncAnimator;
 
-
 }  // namespace
 
 engine::Node& RenderHandsScript::CreateTile(const MajBlock& block, glm::vec3 position) {
@@ -122,44 +121,16 @@ engine::Task<void> RenderHandsScript::RemoveAsync(MajBlock i) {
         _RenderNow();
         co_return;
     }
-    removed->block.reset();
-    removed->targetWidth = 0;
-    TilePool::Instance->Destroy(removed->node.Get(), 0);
-    removed->node = {};
-    const auto last = items.back();
-    if (removed->padding == 0 && last->padding != 0 && items.size() > 2 && last->block) {
+    if (auto placeholder = TakeOut(removed)) {
         engine::Log::Trace("    Remove is old");
-        auto placeholder = std::make_shared<BlockHolder>();
-        placeholder->block = last->block;
-        placeholder->targetWidth = W();
-        MajBlock blank;
-        blank.index = -1;
-        blank.id = -1;
-        placeholder->node = CreateTile(blank, glm::vec3(0.0f));
         std::uniform_int_distribution<int> place(0, static_cast<int>(items.size()) - 3);
         const int index = place(rng);
         items.insert(items.begin() + index, placeholder);
-        co_await _AniInsert(index);
+        co_await _AniInsert(index, 0.5f);
         co_return;
     }
     engine::Log::Trace("    Remove is new added");
     co_await _AniRemoveGap();
-}
-
-engine::Task<void> RenderHandsScript::_AniInsert(int index) {
-    RunningFlag running(_AniInsertRunning);
-    auto old = items.back();
-    auto inserted = items[static_cast<std::size_t>(index)];
-    const engine::NodeHandle drawn = old->node;
-    old->node = {};
-    engine::Log::Trace("    RenderHandsScript _AniInsert: {0}", index);
-    co_await Utils::Async::Delay(0.5f);
-    co_await engine::WhenAll(_AniRemoveGap(), _MoveUpAndTowards(drawn, inserted->node));
-    co_await _MoveDown(drawn);
-    TilePool::Instance->Destroy(inserted->node.Get(), 0);
-    inserted->node = drawn;
-    std::erase(items, old);
-    _RenderNow();
 }
 
 engine::Task<void> RenderHandsScript::_MoveUpAndTowards(engine::NodeHandle obj, engine::NodeHandle target) {

@@ -39,9 +39,8 @@ private:
     engine::Node& CreateTile(const MajBlock& block, glm::vec3 position);
     void _InitialAdd(const MajBlock& tile);
     engine::Task<void> _TakeAnimation(engine::NodeHandle node);
-    engine::Task<void> _AniInsert(int index);
-    engine::Task<void> _MoveUpAndTowards(engine::NodeHandle obj, engine::NodeHandle target);
-    engine::Task<void> _MoveDown(engine::NodeHandle obj);
+    engine::Task<void> _MoveUpAndTowards(engine::NodeHandle obj, engine::NodeHandle target) override;
+    engine::Task<void> _MoveDown(engine::NodeHandle obj) override;
 };
 
 }  // namespace scmj

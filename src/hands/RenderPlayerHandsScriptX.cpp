@@ -26,7 +26,6 @@ using Utils::AsyncAnimator;
 // How far a flying tile is lifted above the row.
 constexpr glm::vec3 Lift(0.0f, 0.04f, 0.0f);
 
-
 void PlayEffect(const std::string& clip) {
     if (SourceManager::Ins != nullptr) SourceManager::Ins->PlayEffect(clip);
 }
@@ -201,20 +200,8 @@ engine::Task<void> RenderPlayerHandsScriptX::RemoveAsync(MajBlock i) {
         co_return;
     }
     engine::Log::Trace("    RenderPlayerHandsScript Remove: {0}", i.ToSimpleString());
-    removed->block.reset();
-    removed->targetWidth = 0;
-    TilePool::Instance->Destroy(removed->node.Get(), 0);
-    removed->node = {};
-    const auto& last = items.back();
-    if (removed->padding == 0 && last->padding != 0 && items.size() > 2 && last->block) {
+    if (auto placeholder = TakeOut(removed)) {
         engine::Log::Trace("    Remove in middle");
-        auto placeholder = std::make_shared<BlockHolder>();
-        placeholder->block = last->block;
-        placeholder->targetWidth = W();
-        MajBlock blank;
-        blank.index = -1;
-        blank.id = -1;
-        placeholder->node = TilePool::Instantiate(blank, glm::vec3(0.0f), GetNode().Rotation(), GetNode());
         const int index = _FindIndex(*placeholder);
         const int count = static_cast<int>(items.size());
         engine::Log::Trace("    RenderPlayerHandsScript insert at {0} of {1}", index, count);
@@ -223,30 +210,16 @@ engine::Task<void> RenderPlayerHandsScriptX::RemoveAsync(MajBlock i) {
             co_await _AniRemoveGap();
         } else {
             items.insert(items.begin() + index, placeholder);
-            co_await _AniInsert(index);
+            try {
+                co_await _AniInsert(index, 0.0f);
+            } catch (const std::exception& error) {
+                engine::Log::Error("    RenderPlayerHandsScript _AniInsert e: {0}", error.what());
+            }
         }
         co_return;
     }
     engine::Log::Trace("    Removed the new added");
     co_await _AniRemoveGap();
-}
-
-engine::Task<void> RenderPlayerHandsScriptX::_AniInsert(int index) {
-    engine::Log::Trace("    RenderPlayerHandsScript _AniInsert: {0}", index);
-    RunningFlag running(_AniInsertRunning);
-    try {
-        auto old = items.back();
-        auto inserted = items[static_cast<std::size_t>(index)];
-        const engine::NodeHandle drawn = old->node;
-        old->node = {};
-        co_await engine::WhenAll(_AniRemoveGap(), _MoveUpAndTowards(drawn, inserted->node));
-        co_await _MoveDown(drawn);
-        TilePool::Instance->Destroy(inserted->node.Get(), 0);
-        inserted->node = drawn;
-        std::erase(items, old);
-    } catch (const std::exception& error) {
-        engine::Log::Error("    RenderPlayerHandsScript _AniInsert e: {0}", error.what());
-    }
 }
 
 engine::Task<void> RenderPlayerHandsScriptX::_MoveUpAndTowards(engine::NodeHandle obj, engine::NodeHandle target) {

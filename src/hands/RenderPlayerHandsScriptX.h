@@ -45,9 +45,8 @@ private:
     void _insertGap();
     void _InitialAdd(const MajBlock& tile);
     engine::Task<void> _TakeAnimation(std::shared_ptr<BlockHolder> slot);
-    engine::Task<void> _AniInsert(int index);
-    engine::Task<void> _MoveUpAndTowards(engine::NodeHandle obj, engine::NodeHandle target);
-    engine::Task<void> _MoveDown(engine::NodeHandle obj);
+    engine::Task<void> _MoveUpAndTowards(engine::NodeHandle obj, engine::NodeHandle target) override;
+    engine::Task<void> _MoveDown(engine::NodeHandle obj) override;
 };
 
 }  // namespace scmj
