@@ -23,6 +23,9 @@ struct Region {
     std::string anchor;  // empty: no model expected
     std::string alternative;
     bool lying = true;
+    // A tile held for robbing a kong: the table draws no change for it, so it is where it was
+    // (with the face it had there) or, after a full redraw, nowhere.
+    bool held = false;
 };
 
 int Number(MajTablePosition local, MajTablePosition seat) {
@@ -111,7 +114,7 @@ std::optional<std::string> TableInvariant::Check(const MajGame& game, const engi
         case MajState::Win: return {"MajWinPoint" + n, {}, true};
         // A tile held for robbing a kong stays where it was: in the hand, or in the meld row.
         case MajState::MayKongHu:
-            return {block.owner == local ? "MajHandPoint0" : "MajHandPoint" + n, "MajPongPoint" + n, false};
+            return {block.owner == local ? "MajHandPoint0" : "MajHandPoint" + n, "MajPongPoint" + n, false, true};
         default: return {};
         }
     };
@@ -130,7 +133,10 @@ std::optional<std::string> TableInvariant::Check(const MajGame& game, const engi
                 return fmt::format("{}: expected in no region, found in {}", tile, Words(AnchorOf(*shown.front(), table) ? AnchorOf(*shown.front(), table)->Name() : "?", local));
             continue;
         }
-        if (shown.empty()) return fmt::format("{}: expected in {}, found in no region", tile, Words(region.anchor, local));
+        if (shown.empty()) {
+            if (region.held) continue;
+            return fmt::format("{}: expected in {}, found in no region", tile, Words(region.anchor, local));
+        }
         if (shown.size() > 1) {
             std::string places;
             for (const engine::Node* model : shown) {
@@ -151,7 +157,10 @@ std::optional<std::string> TableInvariant::Check(const MajGame& game, const engi
             const std::string& name = model.Name();
             const size_t underscore = name.find('_');
             const std::string drawn = underscore == std::string::npos ? name : name.substr(underscore + 1);
-            if (drawn != face)
+            // An opponent's concealed tile shows its back until the tile leaves the hand.
+            const bool concealed = region.held && at != "MajHandPoint0" && at == region.anchor &&
+                                   drawn == pool->TemplateOf(-1).Name();
+            if (drawn != face && !concealed)
                 return fmt::format("{}: in {} drawn as {}, expected as {}", tile, Words(at, local), drawn, face);
         }
         // Lying tiles show their face up; a concealed kong turns one of its tiles over.

@@ -49,6 +49,17 @@ TEST_F(RecordedGameTest, TwentyRecordedGamesAreDrawnStepByStepWithoutDifferenceO
     EXPECT_GT(total.bankruptcies, 0);
 }
 
+TEST_F(RecordedGameTest, AnAddedKongTileHeldForRobbingStaysConcealedInAnOpponentsHand) {
+    // In seed 1667 South, its hand concealed, adds a tile to a kong that East may rob: East's
+    // snapshot names the tile's face while East's table still shows it as South's hidden tile.
+    const RecordedGame recorded = RecordBotGame(folder.Path(), 1667, MajTablePosition::East);
+    ASSERT_GT(recorded.addedKongs, 0);
+    const TablePlayback::Result played = TablePlayback::Run(recorded.file);
+    ASSERT_EQ(played.failure, "");
+    EXPECT_EQ(played.difference.value_or(""), "");
+    EXPECT_EQ(played.fullRedraws, 0);
+}
+
 TEST_F(RecordedGameTest, ASkippedSnapshotGivesExactlyOneFullRedrawAndACorrectTable) {
     const RecordedGame recorded = RecordBotGame(folder.Path(), 7);
     ASSERT_GT(recorded.moves, 40);
