@@ -9,6 +9,7 @@
 #include "TempFolder.h"
 
 #include "app/BotDriver.h"
+#include "app/BotPace.h"
 #include "app/ClientWindow.h"
 #include "engine/FrameLoop.h"
 #include "engine/Log.h"
@@ -97,14 +98,14 @@ struct Client {
 
     // Steps until the driver has played `games` games in all.
     void PlayUntil(int games) {
-        constexpr auto frame = std::chrono::microseconds(16667);
-        auto next = std::chrono::steady_clock::now();
+        // The pace of `scmj bot --speed fast`.
+        app::BotPace pace(true);
         while (driver->Played() < games && loop.Time() < 3600) {
             const bool atTable = loop.ActiveSceneIndex() == static_cast<int>(SceneType::Game);
             const double cpu = ThreadCpuSeconds();
             // This thread's allocations only: the client's I/O threads are not the frame's work.
             const long long before = bench::ThreadAllocations();
-            loop.Step(1.0f / 60);
+            pace.Step(loop);
             const long long allocated = bench::ThreadAllocations() - before;
             if (atTable) {
                 ++tableFrames;
@@ -112,14 +113,6 @@ struct Client {
                 tableAllocations += allocated;
                 quietTableFrames += allocated == 0 ? 1 : 0;
             }
-            const auto now = std::chrono::steady_clock::now();
-            if (FrameRate::IsAnimationRunning()) {
-                next = now;
-                continue;
-            }
-            next += frame;
-            if (next > now) std::this_thread::sleep_until(next);
-            else if (now - next > frame * 10) next = now;
         }
     }
 };

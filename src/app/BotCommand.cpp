@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "app/BotDriver.h"
+#include "app/BotPace.h"
 #include "app/ClientWindow.h"
 #include "app/CommandFailed.h"
 #include "app/Window.h"
@@ -159,25 +160,10 @@ void PlayHere(const BotOptions& options, const std::string& account, Totals& tot
         engine::Scope::Use use(loop.ProcessScope());
         engine::Spawn(LogInThenStart(account, errors));
     }
-    // Frame time advances in fixed steps either way. `real` waits for each frame's time; `fast`
-    // runs frames back to back while something animates and keeps pace with real time while the
-    // client only waits (for the server, whose answers and request limits are in real time).
-    constexpr float step = 1.0f / 60;
-    const auto frame = std::chrono::microseconds(16667);
     // A run that gets nowhere ends: ten minutes of frame time per game.
     const double limit = 600.0 * options.games;
-    auto next = std::chrono::steady_clock::now();
-    while (!loop.IsQuitting() && loop.Time() < limit) {
-        loop.Step(step);
-        const auto now = std::chrono::steady_clock::now();
-        if (options.speed == "fast" && scmj::FrameRate::IsAnimationRunning()) {
-            next = now;
-            continue;
-        }
-        next += frame;
-        if (next > now) std::this_thread::sleep_until(next);
-        else if (now - next > frame * 10) next = now;
-    }
+    scmj::app::BotPace pace(options.speed == "fast");
+    while (!loop.IsQuitting() && loop.Time() < limit) pace.Step(loop);
     if (window) window->Detach(loop);
     if (window && window->ReachedFrameLimit()) {
         std::lock_guard lock(print);
