@@ -1,17 +1,24 @@
 // The game table as the game scene draws it: a bot game of the reference rules, recorded for one
 // seat as the server records it, is fed to the scene record by record through the socket dispatch,
 // each drawn to rest, and the table is pictured offscreen at a chosen moment and compared with its
-// golden image: the dealt table seen from each seat, and a table in the middle of a game with
-// melds, pools, won tiles and a see-through copy, at 16:9 and 4:3, with and without the interface.
+// golden image: the dealt table seen from each seat, a table in the middle of a game with melds,
+// pools, won tiles and a see-through copy, at 16:9 and 4:3, with and without the interface, and the
+// balance changes of each win over the table.
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "DrawnFrame.h"
 #include "GoldenImage.h"
 #include "OffscreenGl.h"
+#include "engine/FrameLoop.h"
+#include "engine/Scene.h"
 #include "engine/Screen.h"
+#include "engine/ui/Root.h"
+#include "engine/ui/Text.h"
 #include "support/RecordedGame.h"
 #include "support/TempFolder.h"
 #include "table/TablePlayback.h"
@@ -52,6 +59,39 @@ protected:
     // ended first. `seen` gets the game pictured.
     std::optional<Image> Picture(P seat, const std::function<bool(const MajGame&)>& stop, glm::ivec2 size,
                                  bool withInterface = false, MajGame* seen = nullptr, RenderStats* stats = nullptr) {
+        std::optional<Image> picture;
+        Play(seat, size, [&](Window& window, TablePlayback::Options& options) {
+            options.atRest = [&](const MajGame& game, engine::Node& scene) {
+                if (!stop(game)) return false;
+                if (seen != nullptr) *seen = game;
+                engine::Node* roots[] = {&scene};
+                testing::DrawnFrame frame = testing::DrawFrame(window, roots, withInterface);
+                picture = std::move(frame.picture);
+                if (stats != nullptr) *stats = frame.stats;
+                return true;
+            };
+        });
+        return picture;
+    }
+
+    // Plays the game recorded for `seat` and pictures the table with the interface at `size` on
+    // each frame `draw` holds for, up to `count` pictures; the playback ends at the next rest after
+    // the last.
+    std::vector<Image> PicturesOnFrames(P seat, const std::function<bool()>& draw, glm::ivec2 size, std::size_t count) {
+        std::vector<Image> pictures;
+        Play(seat, size, [&](Window& window, TablePlayback::Options& options) {
+            options.onFrame = [&](uint64_t) {
+                if (pictures.size() == count || !draw()) return;
+                engine::Node* roots[] = {&engine::FrameLoop::Instance().ActiveScene()->Root()};
+                pictures.push_back(testing::DrawFrame(window, roots, true).picture);
+            };
+            options.atRest = [&](const MajGame&, engine::Node&) { return pictures.size() == count; };
+        });
+        return pictures;
+    }
+
+    // Plays the recorded game on the offscreen window at `size`, with the options `prepare` sets.
+    void Play(P seat, glm::ivec2 size, const std::function<void(Window&, TablePlayback::Options&)>& prepare) {
         const test::RecordedGame recorded = test::RecordBotGame(folder.Path(), Seed, seat);
         std::string why;
         Window* window = testing::OffscreenGl::Get(why);
@@ -59,22 +99,12 @@ protected:
         window->SetSize(size);
         const glm::ivec2 pixels = window->DrawableSize();
         engine::Screen::SetSize(pixels.x, pixels.y);
-        std::optional<Image> picture;
         TablePlayback::Options options;
-        options.atRest = [&](const MajGame& game, engine::Node& scene) {
-            if (!stop(game)) return false;
-            if (seen != nullptr) *seen = game;
-            engine::Node* roots[] = {&scene};
-            testing::DrawnFrame frame = testing::DrawFrame(*window, roots, withInterface);
-            picture = std::move(frame.picture);
-            if (stats != nullptr) *stats = frame.stats;
-            return true;
-        };
+        prepare(*window, options);
         const TablePlayback::Result played = TablePlayback::Run(recorded.file, options);
         window->SetSize(before);
         EXPECT_EQ(played.failure, "");
         EXPECT_EQ(played.difference.value_or(""), "");
-        return picture;
     }
 
     testing::TempFolder folder;
@@ -122,6 +152,51 @@ TEST_F(TableDrawingTest, ATableInTheMiddleOfAGameMatchesItsGoldenAlsoWithTheInte
         EXPECT_GT(counts.pools, 0);
         EXPECT_GT(counts.wins, 1);
         testing::ExpectMatchesGolden(*picture, c.name);
+    }
+}
+
+bool Overlap(const engine::ui::Rect& a, const engine::ui::Rect& b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+// The balance changes of a win, one label for each seat that pays or is paid, as they read over the
+// table half a second in, once they have moved in: each beside its seat's panel, inside none of
+// the panels, at 16:9 and 4:3. The game's two wins: South and North paid by East, then West paying
+// East.
+TEST_F(TableDrawingTest, TheBalanceChangesOfAWinStandBesideTheSeatPanelsAt16By9And4By3) {
+    SCMJ_REQUIRE_GL(window);
+    const char* const effects[] = {"effect1", "effect2", "effect3", "effect4"};
+    const char* const panels[] = {"A1", "A2", "A3", "A4"};
+    int shown = 0;
+    std::vector<std::string> labelled;
+    const auto changesShown = [&] {
+        auto& root = engine::ui::Root::Instance();
+        std::vector<const engine::ui::Text*> labels;
+        for (const char* effect : effects)
+            if (auto* seat = root.FindDescendant(effect))
+                if (auto* text = seat->FindDescendant<engine::ui::Text>("text"); text && !text->GetText().empty())
+                    labels.push_back(text);
+        shown = labels.empty() ? 0 : shown + 1;
+        if (shown != 15) return false;
+        std::string seats;
+        for (const engine::ui::Text* label : labels) {
+            seats += label->Parent()->Name() + " ";
+            for (const char* panel : panels)
+                EXPECT_FALSE(Overlap(label->GlobalRect(), root.FindDescendant(panel)->GlobalRect()))
+                    << label->Parent()->Name() << " " << label->GetText() << " over " << panel;
+        }
+        labelled.push_back(seats);
+        return true;
+    };
+    const std::pair<glm::ivec2, const char*> cases[] = {{{480, 270}, ""}, {{360, 270}, "-4x3"}};
+    for (const auto& [size, suffix] : cases) {
+        shown = 0;
+        labelled.clear();
+        const std::vector<Image> pictures = PicturesOnFrames(P::South, changesShown, size, 2);
+        ASSERT_EQ(pictures.size(), 2u) << suffix;
+        EXPECT_EQ(labelled, (std::vector<std::string>{"effect1 effect2 effect3 ", "effect2 effect4 "}));
+        for (std::size_t i = 0; i < pictures.size(); ++i)
+            testing::ExpectMatchesGolden(pictures[i], "win-balances-" + std::to_string(i + 1) + suffix);
     }
 }
 
