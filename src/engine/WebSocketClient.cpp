@@ -284,8 +284,10 @@ private:
         _timer.cancel();
         beast::error_code ignored;
         beast::get_lowest_layer(_stream).socket().close(ignored);
-        for (auto& pending : _writes) PushSendDone(std::move(pending.second), false);
-        _writes.clear();
+        // Nothing queued goes out now, and each sender hears so before the close. A write in
+        // flight keeps its message until it completes, as the stream still reads from it.
+        for (auto& pending : _writes) PushSendDone(std::exchange(pending.second, nullptr), false);
+        _writes.erase(_writes.begin() + (_writing ? 1 : 0), _writes.end());
         Event event{Event::Kind::Close, _generation};
         event.code = code;
         _inbox->Push(std::move(event), nullptr);

@@ -295,5 +295,24 @@ TEST_F(SocketFixture, AHandlerMayDestroyTheClient) {
     EXPECT_EQ(seen, 1);
 }
 
+// The peer reads nothing, so a large message is still being written when the peer drops the
+// connection: the socket closes under the write, and before the close each sender hears, once,
+// that its message did not go out, the one being written and the one queued behind it.
+TEST_F(SocketFixture, AConnectionLostInTheMiddleOfAWriteReportsEveryQueuedMessageNotSent) {
+    server.readAfterUpgrade = false;
+    server.onSocketOpen = accepted.Recorder();
+    OpenAgainstServer();
+    ASSERT_TRUE(main.RunUntil([&] { return accepted.Get() != nullptr; }));
+    std::vector<bool> sent;
+    client->Send(std::vector<std::uint8_t>(64 << 20, 0x5A), [&](bool ok) { sent.push_back(ok); });
+    client->Send(Bytes("behind"), [&](bool ok) { sent.push_back(ok); });
+    main.RunFor(100ms);
+    accepted.Get()->Drop();
+    ASSERT_TRUE(main.RunUntil([&] { return Closed(); }, 30s));
+    EXPECT_EQ(sent, (std::vector<bool>{false, false}));
+    main.RunFor(100ms);
+    EXPECT_EQ(sent.size(), 2u);
+}
+
 }  // namespace
 }  // namespace scmj::testing
