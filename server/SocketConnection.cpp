@@ -5,6 +5,8 @@
 
 #include "ServerLog.h"
 
+#include <utility>
+
 namespace scmj::server {
 
 namespace beast = boost::beast;
@@ -41,10 +43,16 @@ void SocketConnection::Start(beast::http::request<beast::http::string_body> requ
     _socket.binary(true);
     _socket.set_option(websocket::stream_base::decorator(
         [](websocket::response_type& response) { response.set(beast::http::field::server, "scmj-server"); }));
+    // The game side knows the socket before the peer learns that it is open: what the peer does
+    // once open (a resume over HTTP, whose answer comes on this socket) must find it. Frames sent
+    // to it meanwhile wait for the upgrade's end.
+    _registered = true;
+    _handler.OnSocketOpen(shared_from_this());
     _socket.async_accept(request, [self = shared_from_this()](beast::error_code ec) {
         if (ec) return self->Finish(ec);
+        if (self->_finished) return;
         self->_open = true;
-        self->_handler.OnSocketOpen(self);
+        if (!self->_outbound.empty()) self->Write();
         self->ReadWhenAllowed();
     });
 }
@@ -95,7 +103,7 @@ void SocketConnection::Send(Frame frame) {
             return net::post(self->_socket.get_executor(), [self] { self->Drop(); });
         }
         self->_outbound.push_back(std::move(frame));
-        if (self->_outbound.size() == 1) self->Write();
+        if (self->_outbound.size() == 1 && self->_open) self->Write();
     };
     if (_config.threadModel == ServerConfig::ThreadModel::Loops) return net::dispatch(_socket.get_executor(), std::move(queue));
     net::post(_socket.get_executor(), std::move(queue));
@@ -140,8 +148,8 @@ void SocketConnection::Finish(beast::error_code ec) {
     if (!_closeError) _closeError = ec;
     _readPause.cancel();
     _outbound.clear();
-    bool wasOpen = _open.exchange(false);
-    if (wasOpen) _handler.OnSocketClose(shared_from_this());
+    _open = false;
+    if (std::exchange(_registered, false)) _handler.OnSocketClose(shared_from_this());
 }
 
 std::string SocketConnection::CloseReason() const {

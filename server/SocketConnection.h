@@ -22,7 +22,9 @@ namespace scmj::server {
 class SocketConnection;
 using Frame = std::shared_ptr<const std::vector<uint8_t>>;
 
-// What the game side does with a socket's life; called on the connection's strand.
+// What the game side does with a socket's life; called on the connection's strand. The open
+// comes as the upgrade starts, before the peer can see the socket open, and a close follows it
+// also when the upgrade fails.
 class SocketHandler {
 public:
     virtual ~SocketHandler() = default;
@@ -75,6 +77,8 @@ private:
     SocketHandler& _handler;
     const ServerConfig& _config;
     std::atomic<bool> _open{false};
+    // Known to the handler (from the start of the upgrade until the end).
+    bool _registered = false;
     bool _closing = false;
     // Over the outbound limit: the drop is on its way.
     bool _dropping = false;

@@ -36,25 +36,47 @@ protected:
 
     // Starts the server (on `port`, 0 for a free one) and returns the port it listens on.
     uint16_t StartServer(uint16_t port) {
+        if (_server) _earlierServers += _server->Output();
         _server = std::make_unique<ChildProcess>(std::vector<std::string>{
             SCMJ_EXECUTABLE, "server", "--port", std::to_string(port), "--db", (_folder / "server.db").string(),
             "--config", (_folder / "server.json").string(), "--console", "--log-level", "debug"});
-        std::smatch found;
-        const auto listening =
-            _server->WaitForLine([&](const std::string& line) { return Matches(line, R"(^listening on .*:(\d+)$)"); });
-        if (!listening) throw std::runtime_error("the server did not start:\n" + _server->Output());
-        Matches(listening->second, R"(:(\d+)$)", &found);
+        const auto [at, found] = ServerSays(R"(^listening on .*:(\d+)$)", 0);
         return static_cast<uint16_t>(std::stoi(found[1]));
     }
 
+    // Starts the bot against the server on `port`.
+    void StartBot(uint16_t port) {
+        const std::string base = "127.0.0.1:" + std::to_string(port);
+        _bot = std::make_unique<ChildProcess>(
+            std::vector<std::string>{SCMJ_EXECUTABLE, "bot", "--api", "http://" + base, "--ws", "ws://" + base,
+                                     "--account", "bot-1", "--games", "2"},
+            std::vector<std::string>{"XDG_STATE_HOME=" + (_folder / "state").string(),
+                                     "XDG_CONFIG_HOME=" + (_folder / "config").string(), "SCMJ_LOG=warning"});
+    }
+
     // The next line of the server from `from` on matching `pattern`, with its index and groups.
+    // Fails at once when the server or the bot ends first, with what both said.
     std::pair<size_t, std::smatch> ServerSays(const std::string& pattern, size_t from) {
-        auto line = _server->WaitForLine([&](const std::string& text) { return Matches(text, pattern); }, from);
-        if (!line) throw std::runtime_error("the server never said /" + pattern + "/:\n" + _server->Output());
+        std::vector<const ChildProcess*> others;
+        if (_bot) others.push_back(_bot.get());
+        auto line = _server->WaitForLine([&](const std::string& text) { return Matches(text, pattern); }, from,
+                                         std::chrono::seconds(600), others);
+        if (!line) {
+            const std::string why = _server->Ended()          ? "the server ended"
+                                    : _bot && _bot->Ended() ? "the bot ended"
+                                                            : "timed out";
+            throw std::runtime_error("the server never said /" + pattern + "/ (" + why + ")\n" + Outputs());
+        }
         _lines.push_back(line->second);
         std::smatch found;
         Matches(_lines.back(), pattern, &found);
         return {line->first, found};
+    }
+
+    // What the servers and the bot said so far.
+    std::string Outputs() {
+        return "--- server:\n" + _earlierServers + _server->OutputSoFar() + "--- bot:\n" +
+               (_bot ? _bot->OutputSoFar() : std::string());
     }
 
     // Waits until the player has made `moves` moves of the game started at line `start`.
@@ -66,32 +88,33 @@ protected:
 
     scmj::testing::TempFolder _folder;
     std::unique_ptr<ChildProcess> _server;
+    std::unique_ptr<ChildProcess> _bot;
+    // What the servers before this one said.
+    std::string _earlierServers;
     // Keeps the lines the match results point into.
     std::list<std::string> _lines;
 };
 
-// Off until it is made reliable: in one clean run the bot process ended early and the test
-// waited out its watchdog on a server line that never came.
-TEST_F(FaultsSurvived, DISABLED_ADroppedSocketResumesTheGameAndARestartedServerGetsANewOne) {
+TEST_F(FaultsSurvived, ADroppedSocketResumesTheGameAndARestartedServerGetsANewOne) {
     const uint16_t port = StartServer(0);
-    const std::string base = "127.0.0.1:" + std::to_string(port);
-    ChildProcess bot({SCMJ_EXECUTABLE, "bot", "--api", "http://" + base, "--ws", "ws://" + base, "--account", "bot-1",
-                      "--games", "2"},
-                     {"XDG_STATE_HOME=" + (_folder / "state").string(), "XDG_CONFIG_HOME=" + (_folder / "config").string(),
-                      "SCMJ_LOG=warning"});
+    StartBot(port);
 
     // The socket closed by the server after the player's first moves (the exchange, the lacking
-    // suit): the client reopens it and the game goes on through the resume.
+    // suit): the client reopens it and the game goes on through the resume. Lines of different
+    // threads are awaited from a line that must come before them: the drop is logged before the
+    // socket closes (the console's answer may come anywhere after that), the new socket before
+    // its client can ask to resume.
     auto [started, game] = ServerSays(R"(game (\w+) started)", 0);
     const std::string first = game[1];
     size_t at = AfterMoves(first, started, 2);
     auto [moved, player] = ServerSays(R"(turn \d+: account (\d+) played)", started);
     const std::string account = player[1];
     _server->Send("drop " + account);
-    at = ServerSays("dropped the game socket of account " + account, at).first;
-    at = ServerSays("socket \\d+ open for account " + account, at).first;
+    const size_t dropped = ServerSays("socket \\d+ of account " + account + " dropped by the operator", at).first;
+    ServerSays("dropped the game socket of account " + account, dropped);
+    at = ServerSays("socket \\d+ open for account " + account, dropped).first;
     at = ServerSays("game " + first + ": account " + account + " resumes", at).first;
-    at = AfterMoves(first, at, 1);
+    // The player may have won while away: the game's end, not a further move, shows it went on.
     at = ServerSays("game " + first + " over", at).first;
 
     // The server killed after the next game's first moves, and started again on its port and
@@ -107,8 +130,11 @@ TEST_F(FaultsSurvived, DISABLED_ADroppedSocketResumesTheGameAndARestartedServerG
     auto [thirdStarted, thirdGame] = ServerSays(R"(game (\w+) started)", at);
     ServerSays("game " + std::string(thirdGame[1]) + " over", thirdStarted);
 
-    const int status = bot.Wait();
-    const std::string output = bot.Output();
+    const auto summary = _bot->WaitForLine([](const std::string& line) { return Matches(line, R"(^\d+ games, )"); }, 0,
+                                           std::chrono::seconds(600), {_server.get()});
+    ASSERT_TRUE(summary) << "the bot gave no summary\n" << Outputs();
+    const int status = _bot->Wait();
+    const std::string output = _bot->Output();
     EXPECT_EQ(status, 0) << output;
     // The resumed game is played to its end; the killed one is not among the games.
     EXPECT_TRUE(Matches(output, "game " + first + ": ")) << output;

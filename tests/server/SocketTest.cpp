@@ -84,6 +84,25 @@ TEST_F(SocketTest, ClosesAreLoggedWithTheirReasonUnlessTheyAreNormal) {
     EXPECT_EQ(line.find(beast::error_code(websocket::error::closed).message()), std::string::npos) << line;
 }
 
+// What a client does as soon as its socket is open (a resume over HTTP, answered on the socket)
+// finds the socket: the server knows it before the upgrade's answer goes out.
+TEST_F(SocketTest, ASocketIsKnownForFramesOnceItsClientSeesItOpen) {
+    for (int i = 0; i < 20; ++i) {
+        SCOPED_TRACE(i);
+        const std::string id = "early-" + std::to_string(i);
+        const std::string token = MockToken(port, id);
+        const int64_t account = server->GetStore().AccountByUserId(id).id;
+        GameSocket socket;
+        ASSERT_FALSE(socket.Connect(port, token));
+        ASSERT_TRUE(server->Hub().Connected(account));
+        PingResp sent;
+        sent.time = i;
+        server->Hub().SendTo(account, std::make_shared<const std::vector<uint8_t>>(
+                                          wire::EncodeFrame("early", Message::Type::PING_RESP, sent)));
+        EXPECT_EQ(PayloadOf<PingResp>(socket.Await("early")).time, i);
+    }
+}
+
 TEST_F(SocketTest, AClientThatStopsReadingIsDisconnected) {
     std::string token = MockToken(port, "slow");
     int64_t account = server->GetStore().AccountByUserId("slow").id;
@@ -94,13 +113,10 @@ TEST_F(SocketTest, AClientThatStopsReadingIsDisconnected) {
     client.next_layer().set_option(net::socket_base::receive_buffer_size(4096));
     client.next_layer().connect(tcp::endpoint(net::ip::make_address("127.0.0.1"), port));
     client.handshake("127.0.0.1", "/ws/v1?token=" + token);
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-    while (!server->Hub().Connected(account) && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     ASSERT_TRUE(server->Hub().Connected(account));
     auto frame = std::make_shared<const std::vector<uint8_t>>(16 * 1024, uint8_t{0xC0});
     for (int i = 0; i < 4000 && server->Hub().Connected(account); ++i) server->Hub().SendTo(account, frame);
-    deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (server->Hub().Connected(account) && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_FALSE(server->Hub().Connected(account));

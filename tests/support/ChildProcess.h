@@ -84,16 +84,21 @@ public:
     }
 
     // The first line from `from` on that `match` accepts, with its index; waits for it. Absent
-    // when the output ends first or after `limit`, which only guards against a hang.
+    // when the output ends first, when one of `others` ends first (a test that follows this
+    // child's lines while another child does the work stops as soon as that one quits), or after
+    // `limit`, which only guards against a hang.
     std::optional<std::pair<size_t, std::string>> WaitForLine(const std::function<bool(const std::string&)>& match,
                                                               size_t from = 0,
-                                                              std::chrono::seconds limit = std::chrono::seconds(600)) {
+                                                              std::chrono::seconds limit = std::chrono::seconds(600),
+                                                              const std::vector<const ChildProcess*>& others = {}) {
         std::unique_lock lock(_mutex);
         const auto deadline = std::chrono::steady_clock::now() + limit;
         for (size_t next = from;;) {
             for (; next < _lines.size(); ++next)
                 if (match(_lines[next])) return std::pair{next, _lines[next]};
             if (_ended) return std::nullopt;
+            for (const ChildProcess* other : others)
+                if (other->_ended) return std::nullopt;
             if (_changed.wait_until(lock, deadline) == std::cv_status::timeout) return std::nullopt;
         }
     }
@@ -101,9 +106,17 @@ public:
     std::string Output() {
         std::unique_lock lock(_mutex);
         _changed.wait(lock, [this] { return _ended; });
-        std::string all;
-        for (const auto& line : _lines) all += line + "\n";
-        return all;
+        return Joined();
+    }
+    // The output so far, without waiting.
+    std::string OutputSoFar() {
+        std::lock_guard lock(_mutex);
+        return Joined();
+    }
+    // Whether the output has ended (the child closed it, as it does when it exits).
+    bool Ended() {
+        std::lock_guard lock(_mutex);
+        return _ended;
     }
     size_t LineCount() {
         std::lock_guard lock(_mutex);
@@ -111,6 +124,11 @@ public:
     }
 
 private:
+    std::string Joined() const {
+        std::string all;
+        for (const auto& line : _lines) all += line + "\n";
+        return all;
+    }
     void Read(int fd) {
         FILE* in = fdopen(fd, "r");
         std::string line;
@@ -134,8 +152,10 @@ private:
     int _input = -1;
     std::optional<int> _status;
     std::thread _reader;
-    std::mutex _mutex;
-    std::condition_variable _changed;
+    // One lock and one signal for all children, so that a wait on one child's lines also wakes
+    // when another child ends.
+    static inline std::mutex _mutex;
+    static inline std::condition_variable _changed;
     std::vector<std::string> _lines;
     bool _ended = false;
 };
