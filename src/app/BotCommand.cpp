@@ -116,13 +116,15 @@ void PlayHere(const BotOptions& options, const std::string& account, Totals& tot
     auto losses = std::make_shared<int>(0);
     // A full redraw reports itself as an error line too; the driver counts the redraws, and those
     // no skipped turn forced fail the run there.
-    engine::Log::Capture capture([errors, losses](spdlog::level::level_enum level, const std::string& line) {
-        if (level < spdlog::level::err) return;
-        if (line == "Connection closed!")
-            ++*losses;
-        else if (line.rfind("RenderAll!", 0) != 0)
-            ++*errors;
-    });
+    // Only error lines are looked at, so the client's trace lines are not even formatted.
+    engine::Log::Capture capture(
+        [errors, losses](spdlog::level::level_enum, const std::string& line) {
+            if (line == "Connection closed!")
+                ++*losses;
+            else if (line.rfind("RenderAll!", 0) != 0)
+                ++*errors;
+        },
+        spdlog::level::err);
     engine::FrameLoop loop;
     scmj::RunClientStartup();
     scmj::app::RegisterClientScenes(loop);

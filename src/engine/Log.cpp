@@ -3,6 +3,7 @@
 #include <spdlog/sinks/base_sink.h>
 #include <spdlog/sinks/stdout_color_sinks.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -51,13 +52,15 @@ spdlog::logger& Log::Logger() {
     return *logger;
 }
 
-Log::Capture::Capture(std::function<void(spdlog::level::level_enum, const std::string&)> sink)
+Log::Capture::Capture(std::function<void(spdlog::level::level_enum, const std::string&)> sink,
+                      spdlog::level::level_enum least)
     : _sink(std::make_shared<CallbackSink>(std::move(sink))), _previousLevel(Logger().level()) {
-    // Capture sees every level; the console sink keeps its own threshold.
+    // The capture sees its levels; the console sink keeps its own threshold.
     for (auto& existing : Logger().sinks())
         if (existing->level() == spdlog::level::trace) existing->set_level(_previousLevel);
+    _sink->set_level(least);
     Logger().sinks().push_back(_sink);
-    Logger().set_level(spdlog::level::trace);
+    Logger().set_level(std::min(_previousLevel, least));
 }
 
 Log::Capture::~Capture() {

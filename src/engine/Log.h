@@ -31,10 +31,13 @@ public:
     // ("trace", "warning", "error", "off"), warning by default.
     static spdlog::logger& Logger();
 
-    // Every line logged while the returned guard lives is also handed to `sink` (tests read it).
+    // Every line of level `least` or above logged while the returned guard lives is also handed
+    // to `sink` (tests read it). Lines below both `least` and the logger's own level are not
+    // even formatted.
     class Capture {
     public:
-        explicit Capture(std::function<void(spdlog::level::level_enum, const std::string&)> sink);
+        explicit Capture(std::function<void(spdlog::level::level_enum, const std::string&)> sink,
+                         spdlog::level::level_enum least = spdlog::level::trace);
         ~Capture();
         Capture(const Capture&) = delete;
         Capture& operator=(const Capture&) = delete;
