@@ -6,7 +6,9 @@
 // --embedded the reference server runs in this process on loopback.
 #include "app/BotCommand.h"
 
+#include <signal.h>
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,6 +24,7 @@
 #include <regex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "app/BotDriver.h"
@@ -66,6 +69,8 @@ struct BotOptions {
     std::string account;
     // Milliseconds the embedded server's computer players think at --speed fast.
     int think = static_cast<int>(FastBotThink.count());
+    // The bot run that started this process as one of its further clients.
+    std::optional<pid_t> parent;
 };
 
 struct Totals {
@@ -199,18 +204,44 @@ void PlayHere(const BotOptions& options, const std::string& account, Totals& tot
     if (!account.empty()) std::filesystem::remove_all(state, ignored);
 }
 
-// A further client as a process of its own; its lines are passed on, its last line summed.
+// A further client as a process of its own; its lines are passed on, its last line summed. One
+// still running when the run gives up (this process failed) is ended with it.
 struct Child {
     pid_t pid = 0;
     std::thread reader;
+
+    Child() = default;
+    Child(Child&& other) noexcept : pid(std::exchange(other.pid, 0)), reader(std::move(other.reader)) {}
+    Child& operator=(Child&&) = delete;
+    ~Child() {
+        if (pid > 0) {
+            kill(pid, SIGTERM);
+            Wait();
+        }
+        if (reader.joinable()) reader.join();
+    }
+    // The exit status as waitpid gives it.
+    int Wait() {
+        int status = 0;
+        if (pid > 0) waitpid(std::exchange(pid, 0), &status, 0);
+        return status;
+    }
 };
+
+// A further client ends with the run that started it, also when that run is killed: the kernel
+// signals it when its parent goes. A parent gone already has handed it to another process.
+void EndWithParent(pid_t parent) {
+    if (prctl(PR_SET_PDEATHSIG, SIGTERM) != 0) throw scmj::app::CommandFailed("cannot follow the parent process");
+    if (getppid() != parent) throw scmj::app::CommandFailed("the bot run that started this client has ended");
+}
 
 Child StartChild(const BotOptions& options, const std::string& api, const std::string& ws, const std::string& account,
                  Totals& totals, std::mutex& print) {
     int pipeFds[2];
     if (pipe(pipeFds) != 0) throw scmj::app::CommandFailed("cannot make a pipe for a client process");
     std::vector<std::string> args = {"scmj", "bot", "--api", api, "--ws", ws, "--games", std::to_string(options.games),
-                                     "--speed", options.speed, "--account", account};
+                                     "--speed", options.speed, "--account", account,
+                                     "--parent", std::to_string(getpid())};
     std::vector<char*> argv;
     for (auto& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);
@@ -260,6 +291,7 @@ Child StartChild(const BotOptions& options, const std::string& api, const std::s
 }
 
 void RunBot(const BotOptions& options) {
+    if (options.parent) EndWithParent(*options.parent);
     if (!options.window && (options.windowOptions->offscreen || options.windowOptions->frames > 0 ||
                             !options.windowOptions->screenshot.empty()))
         throw scmj::app::CommandFailed("--offscreen, --frames and --screenshot go with --window");
@@ -320,8 +352,7 @@ void RunBot(const BotOptions& options) {
         children.push_back(StartChild(options, network.api, network.socket, accountOf(player), totals, print));
     PlayHere(options, accountOf(0), totals, print);
     for (auto& child : children) {
-        int status = 0;
-        waitpid(child.pid, &status, 0);
+        const int status = child.Wait();
         child.reader.join();
         if (!WIFEXITED(status) || (WEXITSTATUS(status) != 0 && WEXITSTATUS(status) != 1)) ++totals.errors;
     }
@@ -361,5 +392,6 @@ void AddBotCommand(CLI::App& app) {
     bot->add_option("--think", options->think, "Milliseconds the embedded server's computer players think at fast speed")
         ->check(CLI::Range(0, 10000))
         ->group("");
+    bot->add_option("--parent", options->parent, "The bot run this client process belongs to")->group("");
     bot->callback([options] { RunBot(*options); });
 }

@@ -1,13 +1,20 @@
 // The whole client (`scmj bot`) against a server of its own process, through the faults a real
 // network and a real operator bring: its socket closed by the server in the middle of a game,
-// and the server killed in the middle of a game and started again on the same port and database.
-// The test follows both programs' output lines; nothing waits for a length of time.
+// and the server killed in the middle of a game and started again on the same port and database;
+// and a run of several clients killed itself. The tests follow the programs' output lines and
+// processes; nothing waits for a length of time.
 #include <gtest/gtest.h>
 
+#include <poll.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <filesystem>
 #include <fstream>
 #include <list>
 #include <memory>
 #include <regex>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -44,14 +51,15 @@ protected:
         return static_cast<uint16_t>(std::stoi(found[1]));
     }
 
-    // Starts the bot against the server on `port`.
-    void StartBot(uint16_t port) {
+    // Starts the bot against the server on `port`, for two games unless `more` says otherwise.
+    void StartBot(uint16_t port, const std::vector<std::string>& more = {}) {
         const std::string base = "127.0.0.1:" + std::to_string(port);
+        std::vector<std::string> arguments{SCMJ_EXECUTABLE, "bot",     "--api",   "http://" + base, "--ws",
+                                           "ws://" + base,  "--account", "bot-1", "--games",        "2"};
+        arguments.insert(arguments.end(), more.begin(), more.end());
         _bot = std::make_unique<ChildProcess>(
-            std::vector<std::string>{SCMJ_EXECUTABLE, "bot", "--api", "http://" + base, "--ws", "ws://" + base,
-                                     "--account", "bot-1", "--games", "2"},
-            std::vector<std::string>{"XDG_STATE_HOME=" + (_folder / "state").string(),
-                                     "XDG_CONFIG_HOME=" + (_folder / "config").string(), "SCMJ_LOG=warning"});
+            arguments, std::vector<std::string>{"XDG_STATE_HOME=" + (_folder / "state").string(),
+                                                "XDG_CONFIG_HOME=" + (_folder / "config").string(), "SCMJ_LOG=warning"});
     }
 
     // The next line of the server from `from` on matching `pattern`, with its index and groups.
@@ -143,6 +151,52 @@ TEST_F(FaultsSurvived, ADroppedSocketResumesTheGameAndARestartedServerGetsANewOn
     // The resumed table was drawn again once, for the turns it missed; the exit status says that
     // redraw was the one a skipped turn forced.
     EXPECT_TRUE(Matches(output, "\n2 games, 0 differences, [01] redraws, 0 errors\n$")) << output;
+}
+
+// The processes whose parent is `parent`.
+std::vector<pid_t> ChildrenOf(pid_t parent) {
+    std::vector<pid_t> children;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream file(entry.path() / "stat");
+        std::string stat((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        // pid (command) state ppid ...: the command may hold spaces and parentheses.
+        const size_t end = stat.rfind(')');
+        if (end == std::string::npos) continue;
+        std::istringstream rest(stat.substr(end + 1));
+        std::string state;
+        pid_t ppid = 0;
+        if (rest >> state >> ppid && ppid == parent) children.push_back(std::stoi(name));
+    }
+    return children;
+}
+
+// A run of several clients killed outright takes its further client processes with it.
+TEST_F(FaultsSurvived, AKilledRunTakesItsFurtherClientsWithIt) {
+    // Computer players slow enough that no game ends, so no client has a line to write (a write
+    // to the pipe of a parent gone would end it anyway) while the test waits for its end.
+    std::ofstream(_folder / "server.json") << R"({"allowMockLogin": true, "mockLoginVerified": true,
+                                                 "timeouts": {"botWait": 0, "botThink": 600}})";
+    const uint16_t port = StartServer(0);
+    StartBot(port, {"--players", "2"});
+    // Both clients have logged in and opened their sockets: the further one runs.
+    const auto [firstAt, first] = ServerSays(R"(socket \d+ open for account (\d+))", 0);
+    const std::string one = first[1];
+    ServerSays(R"(socket \d+ open for account (?!)" + one + R"(\b)\d+)", 0);
+    const std::vector<pid_t> children = ChildrenOf(_bot->Pid());
+    ASSERT_EQ(children.size(), 1u);
+    const int child = static_cast<int>(syscall(SYS_pidfd_open, children.front(), 0));
+    if (child < 0) GTEST_SKIP() << "no process file descriptors here";
+
+    _bot->Signal(SIGKILL);
+    ASSERT_EQ(_bot->Wait(), 128 + SIGKILL);
+    // The descriptor turns readable when the process ends; the limit only guards against a hang.
+    pollfd ended{child, POLLIN, 0};
+    const int ready = poll(&ended, 1, 120'000);
+    if (ready == 0) kill(children.front(), SIGKILL);
+    close(child);
+    EXPECT_EQ(ready, 1) << "the further client outlived its run";
 }
 
 }  // namespace

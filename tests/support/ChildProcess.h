@@ -72,6 +72,7 @@ public:
             throw std::runtime_error("cannot write to the child");
     }
     void Signal(int number) { kill(_pid, number); }
+    pid_t Pid() const { return _pid; }
 
     // The exit status (128 + signal for a killed child); waits for the end.
     int Wait() {
