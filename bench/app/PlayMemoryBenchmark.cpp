@@ -10,10 +10,10 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <unistd.h>
 
+#include "PeakMemory.h"
 #include "app/BotDriver.h"
 #include "app/ClientWindow.h"
 #include "app/WindowApp.h"
@@ -32,15 +32,6 @@
 namespace {
 
 using namespace scmj;
-
-// The process's peak resident memory so far, in MB (VmHWM).
-double PeakMegabytes() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
-    return 0;
-}
 
 engine::Task<void> LogInThenOpenTheLogin(bool& started) {
     auto fetched = LocalAccount::ObtainToken(LocalAccount::DefaultId);
@@ -88,9 +79,9 @@ void BM_PlayAWholeGame(benchmark::State& state) {
             // Frames of 1/60 s as fast as they draw; the server answers from its own threads.
             while (!loop.IsQuitting()) {
                 window.StepOffscreen(loop);
-                if (atTable == 0 && loop.ActiveSceneIndex() == static_cast<int>(SceneType::Game)) atTable = PeakMegabytes();
+                if (atTable == 0 && loop.ActiveSceneIndex() == static_cast<int>(SceneType::Game)) atTable = bench::PeakMemoryMiB();
             }
-            atEnd = PeakMegabytes();
+            atEnd = bench::PeakMemoryMiB();
         }
         server.Stop();
     }

@@ -31,6 +31,7 @@
 #include <iostream>
 #include <thread>
 
+#include "PeakMemory.h"
 #include "server/GameHub.h"
 #include "server/Secrets.h"
 #include "server/Server.h"
@@ -162,7 +163,7 @@ void ServerLoad(benchmark::State& state) {
         std::filesystem::remove_all(folder);
 
         Report(state, report, ping);
-        state.counters["peak_MiB"] = PeakMemoryMiB();
+        state.counters["peak_MiB"] = bench::PeakMemoryMiB();
         if (report.submits > 0)
             state.counters["server_cpu_us_per_submit"] =
                 (report.processCpuSeconds - report.clientCpuSeconds) * 1e6 / static_cast<double>(report.submits);

@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <atomic>
 #include <deque>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -290,14 +289,6 @@ LoadReport RunLoad(const LoadOptions& options) {
     if (shared.firstStart && shared.lastSnapshot)
         report.playSeconds = std::chrono::duration<double>(*shared.lastSnapshot - *shared.firstStart).count();
     return report;
-}
-
-double PeakMemoryMiB() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
-    return 0;
 }
 
 }  // namespace scmj::server::testing

@@ -54,7 +54,4 @@ struct LoadReport {
 
 LoadReport RunLoad(const LoadOptions& options);
 
-// Peak resident memory of this process, in MiB.
-double PeakMemoryMiB();
-
 }  // namespace scmj::server::testing
