@@ -26,7 +26,12 @@ Server::Server(ServerConfig config, std::unique_ptr<CodeSender> codes) : _config
     }
 }
 
-Server::~Server() { Stop(); }
+Server::~Server() {
+    Stop();
+    // A start that failed after the cluster link began (the port taken, say) leaves its threads
+    // running, and they call into the hub, which goes before the link: they end first.
+    if (_cluster) _cluster->Stop();
+}
 
 void Server::Start() {
     if (_running) return;
