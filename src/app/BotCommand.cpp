@@ -22,6 +22,7 @@
 #include <mutex>
 #include <optional>
 #include <regex>
+#include <set>
 #include <string>
 #include <thread>
 #include <utility>
@@ -74,12 +75,22 @@ struct BotOptions {
 };
 
 struct Totals {
-    int games = 0;
+    // The games played, each once however many of the run's clients sat at its table.
+    std::set<std::string> games;
+    int unnamedGames = 0;
     int differences = 0;
     int redraws = 0;
     // Of the redraws, those a skipped turn forced: allowed.
     int forcedRedraws = 0;
     int errors = 0;
+
+    void Played(const std::string& gameId) {
+        if (gameId.empty())
+            ++unnamedGames;
+        else
+            games.insert(gameId);
+    }
+    size_t Games() const { return games.size() + static_cast<size_t>(unnamedGames); }
 };
 
 std::string Line(const scmj::BotDriver::GameResult& game) {
@@ -150,6 +161,7 @@ void PlayHere(const BotOptions& options, const std::string& account, Totals& tot
     driver.games = options.games;
     driver.onGame = [&](const scmj::BotDriver::GameResult& game) {
         std::lock_guard lock(print);
+        totals.Played(game.gameId);
         std::cout << Line(game) << std::endl;
     };
     driver.onFailure = [&](const std::string& what) {
@@ -195,7 +207,6 @@ void PlayHere(const BotOptions& options, const std::string& account, Totals& tot
         std::cout << fmt::format("the connection closed {} times; {} requests were lost with it", *losses, lost)
                   << std::endl;
     }
-    totals.games += driver.Played();
     totals.differences += driver.Differences();
     totals.redraws += driver.Redraws();
     totals.forcedRedraws += driver.ForcedRedraws();
@@ -260,6 +271,7 @@ Child StartChild(const BotOptions& options, const std::string& api, const std::s
     child.reader = std::thread([fd = pipeFds[0], &totals, &print] {
         static const std::regex summary(R"((\d+) games, (\d+) differences, (\d+) redraws, (\d+) errors)");
         static const std::regex forced(R"((\d+) of the redraws forced by a skipped turn)");
+        static const std::regex game(R"(game (\w*): .*)");
         FILE* in = fdopen(fd, "r");
         char buffer[4096];
         bool summed = false;
@@ -269,7 +281,6 @@ Child StartChild(const BotOptions& options, const std::string& api, const std::s
             std::smatch match;
             std::lock_guard lock(print);
             if (std::regex_match(line, match, summary)) {
-                totals.games += std::stoi(match[1]);
                 totals.differences += std::stoi(match[2]);
                 totals.redraws += std::stoi(match[3]);
                 totals.errors += std::stoi(match[4]);
@@ -277,6 +288,7 @@ Child StartChild(const BotOptions& options, const std::string& api, const std::s
             } else if (std::regex_match(line, match, forced)) {
                 totals.forcedRedraws += std::stoi(match[1]);
             } else {
+                if (std::regex_match(line, match, game)) totals.Played(match[1]);
                 std::cout << line << std::endl;
             }
         }
@@ -363,7 +375,7 @@ void RunBot(const BotOptions& options) {
     }
     if (totals.forcedRedraws > 0)
         std::cout << fmt::format("{} of the redraws forced by a skipped turn", totals.forcedRedraws) << std::endl;
-    std::cout << fmt::format("{} games, {} differences, {} redraws, {} errors", totals.games, totals.differences,
+    std::cout << fmt::format("{} games, {} differences, {} redraws, {} errors", totals.Games(), totals.differences,
                              totals.redraws, totals.errors)
               << std::endl;
     if (totals.differences != 0 || totals.errors != 0 || totals.redraws > totals.forcedRedraws)

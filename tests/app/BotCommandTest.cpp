@@ -46,12 +46,12 @@ TEST_P(BotCommand, AShortRunPlaysEveryGameWithTheTableCheckedAfterEverySnapshot)
     EXPECT_EQ(outcome.status, 0) << outcome.out << outcome.err;
     const auto lines = Lines(outcome.out);
     ASSERT_FALSE(lines.empty()) << outcome.err;
-    const int games = run.players * run.games;
-    EXPECT_EQ(lines.back(), std::to_string(games) + " games, 0 differences, 0 redraws, 0 errors") << outcome.out;
+    // The clients share one table: each game is counted once, and has a line from every client.
+    EXPECT_EQ(lines.back(), std::to_string(run.games) + " games, 0 differences, 0 redraws, 0 errors") << outcome.out;
     static const std::regex game(R"(game \w+: \d+ turns, winners [A-Za-z ]+, settlement .+, 0 redraws, \d+ ms)");
     int gameLines = 0;
     for (const auto& line : lines) gameLines += std::regex_match(line, game) ? 1 : 0;
-    EXPECT_EQ(gameLines, games) << outcome.out;
+    EXPECT_EQ(gameLines, run.players * run.games) << outcome.out;
 }
 
 INSTANTIATE_TEST_SUITE_P(OneAndFourClients, BotCommand, ::testing::Values(ShortRun{1, 1, "--think 300"}, ShortRun{4, 1, ""}),
