@@ -334,11 +334,11 @@ GLuint SceneRenderer::State::TextureId(const std::string& name) {
     if (missingTextures.contains(name)) return 0;
     std::optional<Image> image;
     if (const auto picture = engine::Resources::LoadPicture(name);
-        picture && picture->pixels.size() == static_cast<std::size_t>(picture->width) * picture->height * 4) {
+        picture && picture->Pixels().size() == static_cast<std::size_t>(picture->width) * picture->height * 4) {
         image.emplace();
         image->width = picture->width;
         image->height = picture->height;
-        image->pixels = picture->pixels;
+        image->pixels = picture->Pixels();
     }
     if (!image) {
         engine::Log::Warning("renderer: no picture \"{}\"; drawn in plain colour", name);

@@ -124,7 +124,7 @@ struct UiDrawer::State {
 
 GLuint UiDrawer::State::Texture(const std::shared_ptr<engine::Picture>& picture) {
     if (!picture || picture->width <= 0 || picture->height <= 0 ||
-        picture->pixels.size() != static_cast<std::size_t>(picture->width) * picture->height * 4)
+        picture->Pixels().size() != static_cast<std::size_t>(picture->width) * picture->height * 4)
         return 0;
     auto found = textures.find(picture.get());
     if (found != textures.end() && !found->second.second.expired()) return found->second.first;
@@ -134,7 +134,7 @@ GLuint UiDrawer::State::Texture(const std::shared_ptr<engine::Picture>& picture)
     glBindTexture(GL_TEXTURE_2D, id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, picture->width, picture->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 picture->pixels.data());
+                 picture->Pixels().data());
     glGenerateMipmap(GL_TEXTURE_2D);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);

@@ -126,7 +126,7 @@ std::shared_ptr<Picture> Resources::LoadPicture(const std::string& path) {
     if (!file) return nullptr;
     auto bytes = ReadBytes(*file);
     if (!bytes) return nullptr;
-    auto decoded = Picture::Decode(path, *bytes);
+    auto decoded = Picture::Load(path, std::move(*bytes));
     if (!decoded) return nullptr;
     auto picture = std::make_shared<Picture>(std::move(*decoded));
     cache[path] = picture;

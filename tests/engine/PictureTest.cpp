@@ -67,7 +67,7 @@ TEST_F(PictureFixture, APngLoadsByPathWithItsSizeAndPixelsOnce) {
     ASSERT_NE(picture, nullptr);
     EXPECT_EQ(picture->width, 19);
     EXPECT_EQ(picture->height, 16);
-    ASSERT_EQ(picture->pixels.size(), 19u * 16u * 4u);
+    ASSERT_EQ(picture->Pixels().size(), 19u * 16u * 4u);
     EXPECT_EQ(picture->PixelAt(0, 0), 0x000040FFu);
     EXPECT_EQ(picture->PixelAt(18, 15), 0x120F40FFu);  // rows run from the top
     EXPECT_EQ(picture->PixelAt(19, 0), 0u);
