@@ -178,7 +178,7 @@ void BotDriver::InSeasonList() {
     seasons->list->ScrollToView(*chosen);
     const int child = seasons->list->ItemIndexToChildIndex(*chosen);
     if (child < 0) return;
-    engine::Log::Trace("bot: join season {}", seasons->dataArray[*chosen].id.value_or(""));
+    if (engine::Log::Tracing()) engine::Log::Trace("bot: join season {}", seasons->dataArray[*chosen].id.value_or(""));
     seasons->list->GetChildAt(child)->Click();
     _joined = true;
     _nextActionAt = engine::FrameLoop::Instance().Time() + AfterPress;

@@ -27,6 +27,10 @@ public:
         Logger().error(format, std::forward<Args>(args)...);
     }
 
+    // Whether trace lines are written. A trace line whose arguments take work to build (record
+    // text, tile lists) is guarded by it, so that a client that does not trace does not pay for it.
+    static bool Tracing() { return Logger().should_log(spdlog::level::trace); }
+
     // The shared logger; writes to standard error. Its level comes from SCMJ_LOG
     // ("trace", "warning", "error", "off"), warning by default.
     static spdlog::logger& Logger();

@@ -41,7 +41,7 @@ void RenderHandsScript::Clear() {
 }
 
 void RenderHandsScript::Set(const std::vector<MajBlock>& tiles) {
-    engine::Log::Trace("    RenderHandsScript Set: {0}", MajRenderExtensions::ToMajString(tiles));
+    if (engine::Log::Tracing()) engine::Log::Trace("    RenderHandsScript Set: {0}", MajRenderExtensions::ToMajString(tiles));
     ClearRow();
     for (const auto& tile : tiles) AppendSlot(tile, CreateTile(tile, GetNode().Position()), 0);
     _Sort();
@@ -69,7 +69,7 @@ void RenderHandsScript::_InitialAdd(const MajBlock& tile) {
 }
 
 engine::Task<void> RenderHandsScript::InitialAsync(std::vector<MajBlock> tiles) {
-    engine::Log::Trace("    RenderHandsScript InitialAsync: {0}", MajRenderExtensions::ToMajString(tiles));
+    if (engine::Log::Tracing()) engine::Log::Trace("    RenderHandsScript InitialAsync: {0}", MajRenderExtensions::ToMajString(tiles));
     for (auto group : Extensions::Split(tiles, 4)) {
         for (const MajBlock& tile : group) _InitialAdd(tile);
         co_await Utils::Async::Delay(0.15f);
@@ -77,7 +77,7 @@ engine::Task<void> RenderHandsScript::InitialAsync(std::vector<MajBlock> tiles) 
 }
 
 engine::Task<void> RenderHandsScript::AddAsync(MajBlock i) {
-    engine::Log::Trace("    RenderHandsScript AddAsync: {0}", i.ToString());
+    if (engine::Log::Tracing()) engine::Log::Trace("    RenderHandsScript AddAsync: {0}", i.ToString());
     engine::Node& model = CreateTile(i, glm::vec3(0.0f));
     AppendSlot(i, model, W() / 3.0f);
     _RenderNow();
@@ -104,16 +104,16 @@ engine::Task<void> RenderHandsScript::_TakeAnimation(engine::NodeHandle node) {
 }
 
 engine::Task<void> RenderHandsScript::RemoveAsync(MajBlock i) {
-    engine::Log::Trace("    RenderHandsScript RemoveAsync: {0}", i.ToString());
+    if (engine::Log::Tracing()) engine::Log::Trace("    RenderHandsScript RemoveAsync: {0}", i.ToString());
     auto removed = FindSlot(i.index);
     if (!removed) co_return;
     co_await WaitForAnimations();
     if (!HoldsSlot(removed)) {
-        engine::Log::Trace("    RenderHandsScript Remove: {0} left the hand while waiting", i.ToSimpleString());
+        if (engine::Log::Tracing()) engine::Log::Trace("    RenderHandsScript Remove: {0} left the hand while waiting", i.ToSimpleString());
         co_return;
     }
     if (_isBlockShowed) {
-        engine::Log::Trace("    RenderHandsScript Remove shown: {0}", i.ToSimpleString());
+        if (engine::Log::Tracing()) engine::Log::Trace("    RenderHandsScript Remove shown: {0}", i.ToSimpleString());
         TilePool::Instance->Destroy(removed->node.Get(), 0);
         *removed = BlockHolder{};
         _RemoveGapNow();
@@ -160,7 +160,7 @@ engine::Task<void> RenderHandsScript::_MoveDown(engine::NodeHandle obj) {
 }
 
 engine::Task<void> RenderHandsScript::RemovesAsync(std::vector<MajBlock> tiles) {
-    engine::Log::Trace("    RenderHandsScript RemovesAsync: {0}", MajRenderExtensions::ToMajString(tiles));
+    if (engine::Log::Tracing()) engine::Log::Trace("    RenderHandsScript RemovesAsync: {0}", MajRenderExtensions::ToMajString(tiles));
     for (const auto& tile : tiles)
         std::erase_if(items, [&](const std::shared_ptr<BlockHolder>& slot) {
             if (!slot->block || slot->block->index != tile.index) return false;

@@ -54,7 +54,7 @@ void RenderPlayerHandsScriptX::Reset() {
 void RenderPlayerHandsScriptX::Clear() { ClearRow(); }
 
 void RenderPlayerHandsScriptX::Set(const std::vector<MajBlock>& tiles) {
-    engine::Log::Trace("    RenderPlayerHandsScript Set: {0}", MajRenderExtensions::ToMajString(tiles));
+    if (engine::Log::Tracing()) engine::Log::Trace("    RenderPlayerHandsScript Set: {0}", MajRenderExtensions::ToMajString(tiles));
     Clear();
     // The hand stands apart from the desk, so no tile of it casts or takes a shadow, however it
     // came into the row: a redrawn hand looks like a dealt one.
@@ -100,7 +100,7 @@ void RenderPlayerHandsScriptX::_InitialAdd(const MajBlock& tile) {
 }
 
 engine::Task<void> RenderPlayerHandsScriptX::InitialAsync(std::vector<MajBlock> tiles) {
-    engine::Log::Trace("    RenderPlayerHandsScript InitialAsync: {0}", MajRenderExtensions::ToMajString(tiles));
+    if (engine::Log::Tracing()) engine::Log::Trace("    RenderPlayerHandsScript InitialAsync: {0}", MajRenderExtensions::ToMajString(tiles));
     engine::Node& hand = GetNode();
     const engine::NodeHandle handNode = hand;
     if (orgPosition == glm::vec3(0.0f)) {
@@ -126,7 +126,7 @@ engine::Task<void> RenderPlayerHandsScriptX::InitialAsync(std::vector<MajBlock> 
 }
 
 engine::Task<void> RenderPlayerHandsScriptX::AddAsync(MajBlock i) {
-    engine::Log::Trace("    RenderPlayerHandsScript AddAsync: {0}", i.ToString());
+    if (engine::Log::Tracing()) engine::Log::Trace("    RenderPlayerHandsScript AddAsync: {0}", i.ToString());
     engine::Node& model = CreateTile(i, glm::vec3(0.0f));
     SetShadows(model, false);
     auto slot = AppendSlot(i, model, W() / 3.0f);
@@ -175,7 +175,7 @@ int RenderPlayerHandsScriptX::_FindIndex(const BlockHolder& holder) const {
         if (slotGhost) ++ghosts;
         if (slotGhost == ghost && slot->block->index != drawn.index && slot->block->id <= drawn.id) found = k;
     }
-    engine::Log::Trace("    RenderPlayerHandsScript _FindIndex: {0}, ghost={1}, after={2}", drawn.ToSimpleString(), ghost,
+    if (engine::Log::Tracing()) engine::Log::Trace("    RenderPlayerHandsScript _FindIndex: {0}, ghost={1}, after={2}", drawn.ToSimpleString(), ghost,
                        found);
     if (found >= 0) return found + 1;
     return ghost ? 0 : ghosts;
@@ -185,21 +185,21 @@ void RenderPlayerHandsScriptX::_insertGap() {
     for (auto it = items.rbegin(); it != items.rend(); ++it) {
         if (!(*it)->block) continue;
         (*it)->padding = (*it)->targetWidth / 3.0f;
-        engine::Log::Trace("    RenderPlayerHandsScript _insertGap: {0}", (*it)->block->ToSimpleString());
+        if (engine::Log::Tracing()) engine::Log::Trace("    RenderPlayerHandsScript _insertGap: {0}", (*it)->block->ToSimpleString());
         return;
     }
 }
 
 engine::Task<void> RenderPlayerHandsScriptX::RemoveAsync(MajBlock i) {
-    engine::Log::Trace("    RenderPlayerHandsScript RemoveAsync: {0}", i.ToString());
+    if (engine::Log::Tracing()) engine::Log::Trace("    RenderPlayerHandsScript RemoveAsync: {0}", i.ToString());
     auto removed = FindSlot(i.index);
     if (!removed) co_return;
     co_await WaitForAnimations();
     if (!HoldsSlot(removed)) {
-        engine::Log::Trace("    RenderPlayerHandsScript Remove: {0} left the hand while waiting", i.ToSimpleString());
+        if (engine::Log::Tracing()) engine::Log::Trace("    RenderPlayerHandsScript Remove: {0} left the hand while waiting", i.ToSimpleString());
         co_return;
     }
-    engine::Log::Trace("    RenderPlayerHandsScript Remove: {0}", i.ToSimpleString());
+    if (engine::Log::Tracing()) engine::Log::Trace("    RenderPlayerHandsScript Remove: {0}", i.ToSimpleString());
     if (auto placeholder = TakeOut(removed)) {
         engine::Log::Trace("    Remove in middle");
         const int index = _FindIndex(*placeholder);
@@ -243,7 +243,7 @@ engine::Task<void> RenderPlayerHandsScriptX::_MoveDown(engine::NodeHandle obj) {
 }
 
 engine::Task<void> RenderPlayerHandsScriptX::RemovesAsync(std::vector<MajBlock> tiles) {
-    engine::Log::Trace("    RenderPlayerHandsScript RemovesAsync: {0}", MajRenderExtensions::ToMajString(tiles));
+    if (engine::Log::Tracing()) engine::Log::Trace("    RenderPlayerHandsScript RemovesAsync: {0}", MajRenderExtensions::ToMajString(tiles));
     auto drop = [this](auto&& matches) {
         std::erase_if(items, [&](const std::shared_ptr<BlockHolder>& slot) {
             if (!slot->block || !matches(*slot->block)) return false;

@@ -1,4 +1,5 @@
 #include "hud/HudController.h"
+#include "model/OrEmpty.h"
 
 #include "engine/Log.h"
 #include "engine/Node.h"
@@ -120,10 +121,10 @@ void HudController::OnGameStart() {
 }
 
 void HudController::OnMatchSuccess(const NMatchSuccess& data) {
-    engine::Log::Trace("HudController OnMatchSuccess: {}", data.ToString());
+    if (engine::Log::Tracing()) engine::Log::Trace("HudController OnMatchSuccess: {}", data.ToString());
     std::vector<MajSeatBalance> balances;
-    for (const auto& player : data.players.value_or(std::vector<Player>{})) {
-        engine::Log::Trace("HudController player: {}", player.ToString());
+    for (const auto& player : OrEmpty(data.players)) {
+        if (engine::Log::Tracing()) engine::Log::Trace("HudController player: {}", player.ToString());
         MajSeatBalance balance;
         balance.seat = player.seat;
         balance.balance = player.balance;
@@ -172,8 +173,8 @@ void HudController::OnGameFundState(const std::optional<NFundUpdate>& data) {
     std::vector<MajSeatBalance> balances;
     bool lost = false;
     if (data) {
-        for (const auto& fund : data->funds.value_or(std::vector<SeatFundMsg>{})) {
-            engine::Log::Trace("HudController fund: {}", fund.ToString());
+        for (const auto& fund : OrEmpty(data->funds)) {
+            if (engine::Log::Tracing()) engine::Log::Trace("HudController fund: {}", fund.ToString());
             if (fund.action == SeatFundMsg::Action::ChargeDone) {
                 MajSeatBalance balance;
                 balance.seat = fund.seat;
@@ -196,7 +197,7 @@ void HudController::WinState(const std::optional<scmj::WinState>& state) {
         return;
     }
     _winPanel->SetVisible(true);
-    _ting = state->ting.value_or(std::vector<TingBlock>{});
+    _ting = OrEmpty(state->ting);
     _winText->SetText("winBlockCount:" + std::to_string(state->winBlockCount) + ", rate:" + std::to_string(state->rate) +
                       ", amount:" + state->amount.value_or("") + "\n" + MajExtensions::ToListString(_ting));
     _tingList->SetNumItems(static_cast<int>(_ting.size()));
@@ -213,14 +214,14 @@ void HudController::RenderTingTile(int index, Element& item) {
 void HudController::Options(const std::optional<std::vector<MajOption>>& options) {
     std::vector<MajOption> others;
     int discards = 0;
-    for (const auto& offered : options.value_or(std::vector<MajOption>{})) {
+    for (const auto& offered : OrEmpty(options)) {
         if (offered.op == MajOperation::Discard) {
             ++discards;
         } else {
             others.push_back(offered);
         }
     }
-    engine::Log::Trace("HudController Options: discard={}, others={}", discards, MajExtensions::ToListString(others));
+    if (engine::Log::Tracing()) engine::Log::Trace("HudController Options: discard={}, others={}", discards, MajExtensions::ToListString(others));
     hideAllOption();
     if (others.empty()) return;
     for (const auto& offered : others) {
@@ -325,7 +326,7 @@ void HudController::onBack() {
 void HudController::OnGameOver(const GameOver& data) {
     if (!c1Ctr || !c2Ctr) return;
     c2Ctr->SetSelectedIndex(1);
-    for (const auto& player : data.players.value_or(std::vector<Player>{})) {
+    for (const auto& player : OrEmpty(data.players)) {
         try {
             std::string name = Service() && player.seat == Service()->playerPosition()
                                    ? "我"
@@ -335,8 +336,8 @@ void HudController::OnGameOver(const GameOver& data) {
             engine::Log::Error("HudController OnGameOver {}: {}", player.ToString(), error.what());
         }
     }
-    _overPlayers = data.players.value_or(std::vector<Player>{});
-    _reviews = data.reviews.value_or(std::vector<CombatRecord>{});
+    _overPlayers = OrEmpty(data.players);
+    _reviews = OrEmpty(data.reviews);
     for (const auto& review : _reviews) {
         try {
             _settleScores->Of(review.seat)->SetText(Extensions::ToDisplayString(review.settle.value_or("0"), 2) + "分");
@@ -377,7 +378,7 @@ void HudController::ChangeC1Ctr(int page) {
 }
 
 void HudController::OnBankrupt(const NBankrupt& data, int count) {
-    engine::Log::Trace("HudController OnBankrupt: {}, count={}", data.ToString(), count);
+    if (engine::Log::Tracing()) engine::Log::Trace("HudController OnBankrupt: {}, count={}", data.ToString(), count);
     bankrupt = data;
     MajService* service = Service();
     if (!service || !service->GameId()) return;
@@ -387,7 +388,7 @@ void HudController::OnBankrupt(const NBankrupt& data, int count) {
             engine::Log::Warning("GetReviewData: {} {}", code, msg);
             return;
         }
-        revivelData = offers->item.value_or(std::vector<ReviveItem>{});
+        revivelData = OrEmpty(offers->item);
         revivalList->SetNumItems(static_cast<int>(revivelData.size()));
         ChangeC1Ctr(PageRevive);
     });

@@ -12,7 +12,7 @@ engine::Task<void> LightingEffect::Play(engine::NodeHandle go) {
 }
 
 engine::Task<void> LightingEffect::PlayWinEffect(engine::NodeHandle go, MajTablePosition pos) {
-    engine::Log::Trace("LightingEffect PlayWinEffect:{}", ToString(pos));
+    if (engine::Log::Tracing()) engine::Log::Trace("LightingEffect PlayWinEffect:{}", ToString(pos));
     switch (pos) {
         case MajTablePosition::East: return Strike(effect1, go);
         case MajTablePosition::South: return Strike(effect2, go);

@@ -15,7 +15,7 @@ void MajEffectScript::Reset() {
 }
 
 void MajEffectScript::StateUpdate(SeatFundMsg::Action state) {
-    engine::Log::Trace("StateUpdate: {}", ToString(state));
+    if (engine::Log::Tracing()) engine::Log::Trace("StateUpdate: {}", ToString(state));
     if (!textState) return;
     switch (state) {
         case SeatFundMsg::Action::WaitCharging: textState->SetText("等待充值"); break;

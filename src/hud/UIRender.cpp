@@ -1,4 +1,5 @@
 #include "hud/UIRender.h"
+#include "model/OrEmpty.h"
 
 #include "audio/MJAudioType.h"
 #include "audio/MajAudio.h"
@@ -64,7 +65,7 @@ void UIRender::OnGameStartAfter(const MajGame& game) {
 
 void UIRender::OnGameUpdate(const MajGame& game, const std::optional<MajGame>&) {
     engine::Log::Trace("UIRender OnGameUpdate turn={}", game.turn);
-    if (game.trade) engine::Log::Trace("UIRender OnGameUpdate trade={}", game.trade->ToString());
+    if (game.trade && engine::Log::Tracing()) engine::Log::Trace("UIRender OnGameUpdate trade={}", game.trade->ToString());
     tempTradeData = game.trade;
     tempEffect = game.effect;
     turn = game.turn;
@@ -81,7 +82,7 @@ void UIRender::OnGameUpdateAfter(const MajGame& game, const std::optional<MajGam
     if (mNFundUpdate && mNFundUpdate->turn == turn) {
         const MajTablePosition own = MajService::Instance ? MajService::Instance->playerPosition()
                                                           : MajTablePosition::Center;
-        for (const auto& fund : mNFundUpdate->funds.value_or(std::vector<SeatFundMsg>{})) {
+        for (const auto& fund : OrEmpty(mNFundUpdate->funds)) {
             if (fund.seat == own) continue;
             MajEffectScript* effect = nullptr;
             try {
@@ -121,7 +122,7 @@ engine::Task<void> UIRender::MaybeSubmitOption(int beforeTurn, MajOption opt, fl
 }
 
 engine::Task<void> UIRender::OnPong(MajTablePosition pos) {
-    engine::Log::Trace("UIRender OnPong {}", ToString(pos));
+    if (engine::Log::Tracing()) engine::Log::Trace("UIRender OnPong {}", ToString(pos));
     UserGender gender = UserGender::None;
     if (MajService::Instance) {
         if (auto player = MajService::Instance->GetPlayer(pos); player && player->user) gender = player->user->gender;
@@ -133,7 +134,7 @@ engine::Task<void> UIRender::OnPong(MajTablePosition pos) {
 engine::Task<void> UIRender::OnKong(MajTablePosition pos) {
     auto trade = tempTradeData;
     auto effect = tempEffect;
-    engine::Log::Trace("UIRender OnKong {}", ToString(pos));
+    if (engine::Log::Tracing()) engine::Log::Trace("UIRender OnKong {}", ToString(pos));
     co_await EffectOf(pos)->Kong();
     co_await OnTrade(std::move(trade));
     co_await OnEffect(std::move(effect));
@@ -142,10 +143,10 @@ engine::Task<void> UIRender::OnKong(MajTablePosition pos) {
 engine::Task<void> UIRender::OnWin(MajTablePosition pos) {
     auto trade = tempTradeData;
     auto effect = tempEffect;
-    engine::Log::Trace("UIRender OnWin {}", ToString(pos));
+    if (engine::Log::Tracing()) engine::Log::Trace("UIRender OnWin {}", ToString(pos));
     co_await EffectOf(pos)->Win();
-    engine::Log::Trace("UIRender OnWin trade={}", trade ? trade->ToString() : "null");
-    engine::Log::Trace("UIRender OnWin effect={}", effect ? effect->ToString() : "null");
+    if (engine::Log::Tracing()) engine::Log::Trace("UIRender OnWin trade={}", trade ? trade->ToString() : "null");
+    if (engine::Log::Tracing()) engine::Log::Trace("UIRender OnWin effect={}", effect ? effect->ToString() : "null");
     co_await OnTrade(std::move(trade));
     co_await OnEffect(std::move(effect));
 }
@@ -157,7 +158,7 @@ engine::Task<void> UIRender::EffectRain() {
 }
 
 engine::Task<void> UIRender::EffectWind(MajTablePosition pos) {
-    engine::Log::Trace("EffectWind {}", ToString(pos));
+    if (engine::Log::Tracing()) engine::Log::Trace("EffectWind {}", ToString(pos));
     FrameRate::RunningAnimation counted;
     ESWNSet<SpriteFrameAnimation*> winds({WindAnimation, WindAnimation2, WindAnimation3, WindAnimation4},
                                          MajTablePosition::Center);
@@ -174,7 +175,7 @@ engine::Task<void> UIRender::OnTrade(std::optional<Trade> tradeData) {
     engine::Log::Trace("UIRender OnTrade bills={}", tradeData->bills->size());
     std::array<std::vector<MajBill>, 4> perSeat;
     for (const auto& entry : *tradeData->bills) {
-        for (const auto& bill : entry.bills.value_or(std::vector<MajBill>{})) {
+        for (const auto& bill : OrEmpty(entry.bills)) {
             const int index = SeatIndex(bill.seat);
             if (index >= 0 && index < 4) perSeat[static_cast<size_t>(index)].push_back(bill);
         }
@@ -190,7 +191,7 @@ engine::Task<void> UIRender::OnTrade(std::optional<Trade> tradeData) {
             Started([&] { return effect->Trade(texts[static_cast<size_t>(SeatIndex(seat))]); });
         }
     }
-    if (hudController) hudController->OnBalanceUpdate(tradeData->balances.value_or(std::vector<MajSeatBalance>{}));
+    if (hudController) hudController->OnBalanceUpdate(OrEmpty(tradeData->balances));
 }
 
 engine::Task<void> UIRender::OnEffect(std::optional<MajEffect> effect) {
@@ -241,7 +242,7 @@ engine::Task<void> UIRender::PlayEffectFallback(std::string name) {
 
 void UIRender::OnGameFundState(const NFundUpdate& data) {
     mNFundUpdate = data;
-    for (const auto& fund : data.funds.value_or(std::vector<SeatFundMsg>{})) {
+    for (const auto& fund : OrEmpty(data.funds)) {
         if (fund.action == SeatFundMsg::Action::WaitCharging) continue;
         try {
             EffectOf(fund.seat)->StateUpdate(fund.action);

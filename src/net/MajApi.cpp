@@ -38,7 +38,7 @@ void MajApi::PhoneLogin(const std::string& phone, const std::string& phoneCode, 
         [callback = BindToCaller(std::move(callback))](int32_t code, std::string msg, std::optional<NLogin> record) {
             if (code == 0 && record) {
                 MajHttp::ConfigToken(TokenResp{record->token, record->expire});
-                engine::Log::Trace("PhoneLogin expire={}", record->expire.value_or(""));
+                if (engine::Log::Tracing()) engine::Log::Trace("PhoneLogin expire={}", record->expire.value_or(""));
             }
             callback(code, std::move(msg), std::move(record));
         });
@@ -52,7 +52,7 @@ void MajApi::HuaweiLogin(const std::string& code, Callback<NLogin> callback) {
             [bound](int32_t resultCode, std::string msg, std::optional<NLogin> record) {
                 if (resultCode == 0 && record) {
                     MajHttp::ConfigToken(TokenResp{record->token, record->expire});
-                    engine::Log::Trace("HuaweiLogin expire={}", record->expire.value_or(""));
+                    if (engine::Log::Tracing()) engine::Log::Trace("HuaweiLogin expire={}", record->expire.value_or(""));
                 }
                 bound(resultCode, std::move(msg), std::move(record));
             });
@@ -74,7 +74,7 @@ void MajApi::GetToken(const std::string& id, Callback<TokenResp> callback) {
                                                               std::optional<TokenResp> record) {
             if (code == 0 && record) {
                 MajHttp::ConfigToken(*record);
-                engine::Log::Trace("GetToken expire={}", record->expire.value_or(""));
+                if (engine::Log::Tracing()) engine::Log::Trace("GetToken expire={}", record->expire.value_or(""));
             }
             if (given) callback(code, std::move(msg), std::move(record));
         });
@@ -88,7 +88,7 @@ void MajApi::RefreshToken(Callback<TokenResp> callback) {
                                                               std::optional<TokenResp> record) {
             if (code == 0 && record) {
                 MajHttp::ConfigToken(*record);
-                engine::Log::Trace("RefreshToken expire={}", record->expire.value_or(""));
+                if (engine::Log::Tracing()) engine::Log::Trace("RefreshToken expire={}", record->expire.value_or(""));
             }
             if (given) callback(code, std::move(msg), std::move(record));
         });
@@ -104,7 +104,7 @@ void MajApi::GetReviewData(const std::string& gameId, int32_t turn, Callback<Rev
     MajHttp::GetAsync<ReviveData>(
         std::string(URI::ReviewPackage) + GameTurnQuery(gameId, turn),
         [callback = BindToCaller(std::move(callback))](int32_t code, std::string msg, std::optional<ReviveData> record) {
-            engine::Log::Trace("GetReviewData code={0}, msg={1}, data={2}", code, msg,
+            if (engine::Log::Tracing()) engine::Log::Trace("GetReviewData code={0}, msg={1}, data={2}", code, msg,
                                record ? record->ToString() : "null");
             callback(code, std::move(msg), std::move(record));
         });
@@ -115,7 +115,7 @@ void MajApi::GetReviewBackGame(const std::string& gameId, int32_t turn, Callback
     MajHttp::GetAsync<Empty>(
         std::string(URI::ReviewDone) + GameTurnQuery(gameId, turn),
         [callback = BindToCaller(std::move(callback))](int32_t code, std::string msg, std::optional<Empty> record) {
-            engine::Log::Trace("GetReviewBackGame code={0}, msg={1}, data={2}", code, msg,
+            if (engine::Log::Tracing()) engine::Log::Trace("GetReviewBackGame code={0}, msg={1}, data={2}", code, msg,
                                record ? record->ToString() : "null");
             callback(code, std::move(msg), std::move(record));
         });
@@ -128,7 +128,7 @@ void MajApi::CreateOrder(const std::string& gateway, const std::string& scene, c
         URI::CreateOrder,
         HttpManager::Form{{"gateway", gateway}, {"scene", scene}, {"sku", sku}, {"turn", std::to_string(turn)}},
         [callback = BindToCaller(std::move(callback))](int32_t code, std::string msg, std::optional<OrderData> record) {
-            engine::Log::Trace("CreateOrder code={0}, msg={1}, data={2}", code, msg,
+            if (engine::Log::Tracing()) engine::Log::Trace("CreateOrder code={0}, msg={1}, data={2}", code, msg,
                                record ? record->ToString() : "null");
             callback(code, std::move(msg), std::move(record));
         });
@@ -139,7 +139,7 @@ void MajApi::PayOrder(const std::string& orderId, int32_t turn, Callback<PayData
     MajHttp::PostAsync<PayData>(
         URI::PayV0, HttpManager::Form{{"orderId", orderId}, {"turn", std::to_string(turn)}},
         [callback = BindToCaller(std::move(callback))](int32_t code, std::string msg, std::optional<PayData> record) {
-            engine::Log::Trace("PayOrder code={0}, msg={1}, data={2}", code, msg,
+            if (engine::Log::Tracing()) engine::Log::Trace("PayOrder code={0}, msg={1}, data={2}", code, msg,
                                record ? record->ToString() : "null");
             callback(code, std::move(msg), std::move(record));
         });
@@ -153,7 +153,7 @@ void MajApi::ReviveExchange(const std::string& gameId, int32_t turn, int64_t amo
         HttpManager::Form{{"amount", std::to_string(amount)}},
         [callback = BindToCaller(std::move(callback))](int32_t code, std::string msg,
                                                        std::optional<ExchangeData> record) {
-            engine::Log::Trace("ReviveExchange code={0}, msg={1}, data={2}", code, msg,
+            if (engine::Log::Tracing()) engine::Log::Trace("ReviveExchange code={0}, msg={1}, data={2}", code, msg,
                                record ? record->ToString() : "null");
             callback(code, std::move(msg), std::move(record));
         });

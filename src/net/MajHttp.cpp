@@ -104,7 +104,7 @@ bool MajHttp::CheckToken(std::optional<std::string_view> path) {
             const auto now = Now();
             const auto expire = localExpire ? ParseExpire(*localExpire) : std::nullopt;
             const bool valid = expire && *expire > now;
-            engine::Log::Trace("check token expire={0}, now={1}, valid={2}", localExpire.value_or("(none)"),
+            if (engine::Log::Tracing()) engine::Log::Trace("check token expire={0}, now={1}, valid={2}", localExpire.value_or("(none)"),
                                FormatTime(now), valid);
             if (!valid) {
                 engine::Log::Trace("check token 本地token失效");

@@ -116,7 +116,7 @@ void ChargeDialog::OnShown() {
     MajApi::RechargeList([this, alive](int32_t, std::string, std::optional<RechargeListResp> answer) {
         if (alive.expired() || !answer || !answer->list) return;
         dataArr = *answer->list;
-        engine::Log::Trace("charge list: {0}", answer->ToString());
+        if (engine::Log::Tracing()) engine::Log::Trace("charge list: {0}", answer->ToString());
         if (dList) dList->SetNumItems(static_cast<int>(dataArr.size()));
     });
     RefreshBalances();

@@ -51,7 +51,7 @@ engine::Task<void> HallScene::LoadGamePlaying() {
             engine::Log::Trace("GameResumeResp failed {} {}", code, msg);
             return;
         }
-        engine::Log::Trace("GameResumeResp success:{}", info ? info->ToString() : std::string("(none)"));
+        if (engine::Log::Tracing()) engine::Log::Trace("GameResumeResp success:{}", info ? info->ToString() : std::string("(none)"));
     });
 }
 
@@ -71,7 +71,7 @@ void HallScene::Start() {
 }
 
 void HallScene::OnMatchResume(const NMatchResume& resume) {
-    engine::Log::Trace("收到恢复通知 {}", resume.ToString());
+    if (engine::Log::Tracing()) engine::Log::Trace("收到恢复通知 {}", resume.ToString());
     TransData handed;
     if (resume.gameId) handed[TransKey::GAMEID] = *resume.gameId;
     if (resume.season) handed[TransKey::SEASON] = *resume.season;

@@ -1,4 +1,5 @@
 #include "session/ExchangeChoice.h"
+#include "model/OrEmpty.h"
 
 #include "engine/Log.h"
 
@@ -10,26 +11,46 @@ namespace {
 
 std::vector<int32_t> IndicesOf(const MajOption& option) {
     std::vector<int32_t> indices;
-    for (const auto& block : option.blocks.value_or(std::vector<MajBlock>{})) indices.push_back(block.index);
+    for (const auto& block : OrEmpty(option.blocks)) indices.push_back(block.index);
     std::sort(indices.begin(), indices.end());
     return indices;
+}
+
+// Whether two options offer the same tiles, in any order.
+bool SameTiles(const MajOption& a, const MajOption& b) {
+    static const std::vector<MajBlock> none;
+    const auto& first = a.blocks ? *a.blocks : none;
+    const auto& second = b.blocks ? *b.blocks : none;
+    return std::is_permutation(first.begin(), first.end(), second.begin(), second.end(),
+                               [](const MajBlock& x, const MajBlock& y) { return x.index == y.index; });
 }
 
 }  // namespace
 
 void ExchangeChoice::Offer(const std::optional<std::vector<MajOption>>& options) {
-    std::vector<MajOption> offered;
-    for (const auto& option : options.value_or(std::vector<MajOption>{}))
-        if (option.op == MajOperation::Exchange && option.blocks && !option.blocks->empty()) offered.push_back(option);
+    static const std::vector<MajOption> none;
+    const auto& all = options ? *options : none;
+    auto isOffer = [](const MajOption& option) {
+        return option.op == MajOperation::Exchange && option.blocks && !option.blocks->empty();
+    };
     // Every snapshot repeats its options with its own turn: the offer has changed only when the
     // tiles offered have (another player's exchange does not wipe this player's choice). The
     // options kept are the latest, as they go back to the server unchanged.
-    auto tiles = [](const std::vector<MajOption>& options) {
-        std::vector<std::vector<int32_t>> all;
-        for (const auto& option : options) all.push_back(IndicesOf(option));
-        return all;
-    };
-    if (tiles(offered) == tiles(_offered)) {
+    bool same = true;
+    size_t kept = 0;
+    for (const auto& option : all) {
+        if (!isOffer(option)) continue;
+        if (kept == _offered.size() || !SameTiles(option, _offered[kept])) {
+            same = false;
+            break;
+        }
+        ++kept;
+    }
+    same = same && kept == _offered.size();
+    std::vector<MajOption> offered;
+    for (const auto& option : all)
+        if (isOffer(option)) offered.push_back(option);
+    if (same) {
         _offered = std::move(offered);
         UpdateMatch();
         return;
@@ -80,7 +101,7 @@ bool ExchangeChoice::Toggle(IMajSelectableBlock& block) {
     std::vector<int32_t> wanted = Chosen();
     wanted.push_back(index);
     if (!FitsAnOption(wanted)) {
-        engine::Log::Trace("ExchangeChoice: {0} does not fit an offered exchange", block.ToString());
+        if (engine::Log::Tracing()) engine::Log::Trace("ExchangeChoice: {0} does not fit an offered exchange", block.ToString());
         return false;
     }
     _chosen.push_back(Pick{&block, block.TileNode(), index});
@@ -101,7 +122,7 @@ void ExchangeChoice::UpdateMatch() {
             }
     if (matching == _matching) return;
     _matching = std::move(matching);
-    engine::Log::Trace("ExchangeChoice match: {0}", _matching ? _matching->ToString() : std::string("none"));
+    if (engine::Log::Tracing()) engine::Log::Trace("ExchangeChoice match: {0}", _matching ? _matching->ToString() : std::string("none"));
     if (onMatchChange) onMatchChange(_matching);
 }
 

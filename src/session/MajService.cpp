@@ -1,4 +1,5 @@
 #include "session/MajService.h"
+#include "model/OrEmpty.h"
 
 #include <algorithm>
 #include <chrono>
@@ -211,7 +212,7 @@ void MajService::OnMatchSuccess(const NMatchSuccess& success) {
     if (success.players) handed[TransKey::PLAYERS] = *success.players;
     Transfer::instance().SetData(std::move(handed));
     Transfer::instance().matchData = success;
-    players = success.players.value_or(std::vector<Player>{});
+    players = OrEmpty(success.players);
     ReadyReq();
 }
 
@@ -233,7 +234,7 @@ void MajService::ReadyReq() {
     if (const auto* season = transfer.Get<std::string>(TransKey::SEASON)) _season = *season;
     PlayReadyReq request;
     if (const auto* playId = transfer.Get<std::string>(TransKey::PLAYID)) request.playId = *playId;
-    engine::Log::Trace("Ready Request start: {}", request.playId.value_or(""));
+    if (engine::Log::Tracing()) engine::Log::Trace("Ready Request start: {}", request.playId.value_or(""));
     transfer.SetData(std::nullopt);
     Connection* current = connection();
     if (current == nullptr) return;
@@ -246,7 +247,7 @@ void MajService::ReadyReq() {
 }
 
 void MajService::OnGameStart(const GameStateUpdate& update) {
-    engine::Log::Trace("OnGameStart: {}", update.gameId.value_or(""));
+    if (engine::Log::Tracing()) engine::Log::Trace("OnGameStart: {}", update.gameId.value_or(""));
     _gameId = update.gameId;
     _ghosts = update.state && update.state->tableData ? update.state->tableData->ghosts : std::nullopt;
     _lastMajGame = _majGame;
@@ -265,7 +266,9 @@ void MajService::OnGameUpdate(const GameStateUpdate& update) {
         engine::Log::Warning("OnGameUpdate error: gameId{} != {}", update.gameId.value_or(""), _gameId.value_or(""));
         return;
     }
-    _lastMajGame = _majGame;
+    // The snapshot before becomes the last one, and the new one is copied into the storage of the
+    // one before that: the lists of a snapshot are about as long as the last one's.
+    std::swap(_lastMajGame, _majGame);
     _majGame = update.state;
     _gameStarted = true;
     if (onGameUpdate && _majGame) {
@@ -275,7 +278,7 @@ void MajService::OnGameUpdate(const GameStateUpdate& update) {
 }
 
 void MajService::OnGameOver(const GameOver& over) {
-    engine::Log::Trace("OnGameOver: {0}", over.ToString());
+    if (engine::Log::Tracing()) engine::Log::Trace("OnGameOver: {0}", over.ToString());
     if (!_gameStarted || !_gameId || over.gameId != _gameId) {
         engine::Log::Warning("OnGameOver error: gameId{} != {}", over.gameId.value_or(""), _gameId.value_or(""));
         return;
@@ -292,11 +295,11 @@ void MajService::OnGameOver(const GameOver& over) {
 
 void MajService::OnReconnected() {
     if (!_gameStarted && !_readySent) return;
-    engine::Log::Trace("MajService reconnected during game {}: resuming", _gameId.value_or("(not started)"));
+    if (engine::Log::Tracing()) engine::Log::Trace("MajService reconnected during game {}: resuming", _gameId.value_or("(not started)"));
     engine::Scope::Use use(Lifetime());
     MajApi::GameResume([this](int32_t code, std::string msg, std::optional<GamePlayingInfo> info) {
         if (code == 0 && info && (!_gameId || info->gameId == _gameId)) {
-            engine::Log::Trace("GameResumeResp success: {}; N_MATCH_RESUME follows", info->ToString());
+            if (engine::Log::Tracing()) engine::Log::Trace("GameResumeResp success: {}; N_MATCH_RESUME follows", info->ToString());
             return;
         }
         // Also when the table had not started its game yet: the server no longer knows it (a
@@ -309,7 +312,7 @@ void MajService::OnReconnected() {
 }
 
 void MajService::OnMatchResume(const NMatchResume& resume) {
-    engine::Log::Trace("MajService resumes {}", resume.ToString());
+    if (engine::Log::Tracing()) engine::Log::Trace("MajService resumes {}", resume.ToString());
     if (!resume.gameId || (_gameId && resume.gameId != _gameId)) {
         engine::Log::Warning("N_MATCH_RESUME for game {} during game {}", resume.gameId.value_or(""),
                              _gameId.value_or(""));
@@ -327,17 +330,18 @@ void MajService::OnMatchResume(const NMatchResume& resume) {
 }
 
 void MajService::HandleBankrupt(const NBankrupt& bankrupt) {
-    engine::Log::Trace("onBankrupt: {0}", bankrupt.ToString());
+    if (engine::Log::Tracing()) engine::Log::Trace("onBankrupt: {0}", bankrupt.ToString());
     if (_gameId && bankrupt.gameId == _gameId && bankrupt.seat == _playerPosition && onBankrupt) onBankrupt(bankrupt);
 }
 
 void MajService::onFundUpdate(const NFundUpdate& fund) {
-    engine::Log::Trace("onFundUpdate: {0}", fund.ToString());
+    if (engine::Log::Tracing()) engine::Log::Trace("onFundUpdate: {0}", fund.ToString());
     if (onGameFoundUpdate) onGameFoundUpdate(fund);
 }
 
 void MajService::CheckOptionChange() {
-    exchange.Offer(_majGame ? _majGame->options : std::nullopt);
+    static const std::optional<std::vector<MajOption>> none;
+    exchange.Offer(_majGame ? _majGame->options : none);
     IMajSelectableBlock* selected = selectedItem();
     if (!OffersOptions(_majGame) || selected == nullptr) return;
     const int32_t index = selected->index();
@@ -348,7 +352,7 @@ void MajService::CheckOptionChange() {
 
 void MajService::trySelect(IMajSelectableBlock& block) {
     try {
-        engine::Log::Trace("MajService trySelect: {0}", block.ToString());
+        if (engine::Log::Tracing()) engine::Log::Trace("MajService trySelect: {0}", block.ToString());
         if (!_gameStarted) return;
         if (exchange.IsOffered()) {
             exchange.Toggle(block);
@@ -359,7 +363,7 @@ void MajService::trySelect(IMajSelectableBlock& block) {
             if (!_majGame || !_majGame->options) return;
             for (const auto& option : *_majGame->options) {
                 if (!IsDiscardOfIndex(option, block.index())) continue;
-                engine::Log::Trace("Click try discard: {0}", option.ToString());
+                if (engine::Log::Tracing()) engine::Log::Trace("Click try discard: {0}", option.ToString());
                 SubmitOption(option);
                 return;
             }
@@ -386,7 +390,7 @@ void MajService::RemoveAllSelect() {
 }
 
 void MajService::SubmitOption(const MajOption& option, SubmitCallback callback) {
-    engine::Log::Trace("SubmitOption: {0}", option.ToString());
+    if (engine::Log::Tracing()) engine::Log::Trace("SubmitOption: {0}", option.ToString());
     SubmitOptionReq request;
     request.gameId = _gameId;
     request.option = option;
@@ -406,7 +410,7 @@ void MajService::SubmitOption(const MajOption& option, SubmitCallback callback) 
 }
 
 void MajService::SubmitOptionOf(MajOperation operation, SubmitCallback callback) {
-    engine::Log::Trace("SubmitOptionOf: {0}", ToString(operation));
+    if (engine::Log::Tracing()) engine::Log::Trace("SubmitOptionOf: {0}", ToString(operation));
     if (!_majGame || !_majGame->options) return;
     const auto& options = *_majGame->options;
     const auto found =

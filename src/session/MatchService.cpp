@@ -59,7 +59,7 @@ void MatchService::StartMatch(const std::string& season, MatchType type, JoinCal
     JoinMatchReq request;
     request.season = season;
     request.type = type;
-    engine::Log::Trace("StartMatch {}", request.ToString());
+    if (engine::Log::Tracing()) engine::Log::Trace("StartMatch {}", request.ToString());
     Tip::ShowLoading("匹配中", true);
     Connection* connection = Connection::Instance;
     if (connection == nullptr) {
@@ -109,7 +109,7 @@ void MatchService::CancelMatch(const std::string& season) {
 }
 
 void MatchService::OnMatchSuccess(const NMatchSuccess& success) {
-    engine::Log::Trace("N_MATCH_SUCCESS _season={} season={} _seat={} playId={}", _season, success.season.value_or(""),
+    if (engine::Log::Tracing()) engine::Log::Trace("N_MATCH_SUCCESS _season={} season={} _seat={} playId={}", _season, success.season.value_or(""),
                        ToString(_seat), success.playId.value_or(""));
     if (success.season.value_or("") != _season) return;
     TransData handed;

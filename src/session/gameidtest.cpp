@@ -21,7 +21,7 @@ void gameidtest::Start() {
                                         Lifetime().Bind([this](int32_t, std::optional<NDebugLog> debugLog) {
                                             if (!debugLog) return;
                                             _gameId = debugLog->gameId.value_or("");
-                                            engine::Log::Trace("NDebugLog: {0}", debugLog->ToString());
+                                            if (engine::Log::Tracing()) engine::Log::Trace("NDebugLog: {0}", debugLog->ToString());
                                         }));
     _registeredOn = connection->Serial();
 }

@@ -9,7 +9,7 @@ namespace scmj {
 
 void DeskSkin::ApplySeason() {
     const Season* season = Transfer::instance().Get<Season>(TransKey::SEASONINFO);
-    engine::Log::Trace("DeskSkin season: {0}", season != nullptr ? season->ToString() : std::string("null"));
+    if (engine::Log::Tracing()) engine::Log::Trace("DeskSkin season: {0}", season != nullptr ? season->ToString() : std::string("null"));
     if (season == nullptr) return;
     const engine::Material* chosen = nullptr;
     if (season->level == 4) chosen = &DeskSMaterial3;

@@ -6,7 +6,7 @@
 namespace scmj {
 
 void ESWNRender::GameStart(MajTablePosition vpos, MajTablePosition player) {
-    engine::Log::Trace("ESWNRender GameStart: vpos= {}, player= {}", ToString(vpos), ToString(player));
+    if (engine::Log::Tracing()) engine::Log::Trace("ESWNRender GameStart: vpos= {}, player= {}", ToString(vpos), ToString(player));
     vPos = vpos;
     playerPos = player;
     auto& node = GetNode();

@@ -227,7 +227,7 @@ void MajRender::RenderGame(std::optional<MajGame> old, MajGame game) {
                 co_await self->RenderAll(std::move(game));
                 co_return;
             }
-            engine::Log::Trace("RenderGame: turn={0}, differences={1}", game.turn, Quoted(Difference(game, old)));
+            if (engine::Log::Tracing()) engine::Log::Trace("RenderGame: turn={0}, differences={1}", game.turn, Quoted(Difference(game, old)));
             // Renders take tickets in arrival order and run when theirs is served. The queue holds
             // the running render and two waiting ones; a waiter may be about to start (the
             // running render ended this frame, the waiter looks again in the next), and it still
@@ -323,7 +323,7 @@ std::vector<MajBlock> MajRender::MaybeRenderShowBlock(std::vector<MajBlock> diff
     }
     std::unordered_set<MajBlock> gone(shown.begin(), shown.end());
     std::vector<MajBlock> remaining = Where(differences, [&](const MajBlock& block) { return !gone.count(block); });
-    engine::Log::Trace("Render: new differences={}", Quoted(remaining));
+    if (engine::Log::Tracing()) engine::Log::Trace("Render: new differences={}", Quoted(remaining));
     return remaining;
 }
 
@@ -344,7 +344,7 @@ engine::Task<void> MajRender::RenderSeatsUpdate(std::vector<MJSeatState>, std::v
     co_await majRenderPlayerHand->ShowBlockAsync(own != nnw.end() && own->blockVisible);
 }
 
-engine::Task<MajState> MajRender::MaybeRenderOps(std::vector<MajBlock> differences, MajGame game) {
+engine::Task<MajState> MajRender::MaybeRenderOps(std::vector<MajBlock> differences, const MajGame& game) {
     const auto wins = Where(differences, [](const MajBlock& block) { return block.state == MajState::Win; });
     if (!wins.empty()) {
         co_await RenderWin(wins);
@@ -355,7 +355,7 @@ engine::Task<MajState> MajRender::MaybeRenderOps(std::vector<MajBlock> differenc
             return block.state == MajState::Hand && block.lastState == MajState::Hand &&
                    block.lastOwner != MajTablePosition::Center && block.lastOwner != block.owner;
         })) {
-        co_await RenderExchange(std::move(differences), std::move(game));
+        co_await RenderExchange(std::move(differences), game);
         co_return MajState::Hand;
     }
     switch (differences.size()) {
@@ -367,17 +367,17 @@ engine::Task<MajState> MajRender::MaybeRenderOps(std::vector<MajBlock> differenc
         case MajState::Hand: co_await RenderTake(block); co_return MajState::Hand;
         case MajState::Kong: co_await RenderFlowerKong(block); co_return MajState::Kong;
         case MajState::MayKongHu: co_return MajState::MayKongHu;
-        default: co_await RenderAll(std::move(game)); co_return MajState::Init;
+        default: co_await RenderAll(game); co_return MajState::Init;
         }
     }
     case 3: co_await RenderChowPongKong(std::move(differences)); co_return MajState::Pong;
     case 4: co_await RenderChowPongKong(std::move(differences)); co_return MajState::Kong;
-    default: co_await RenderAll(std::move(game)); co_return MajState::Init;
+    default: co_await RenderAll(game); co_return MajState::Init;
     }
 }
 
 engine::Task<void> MajRender::RenderExchange(std::vector<MajBlock> blocks, MajGame game) {
-    engine::Log::Trace("RenderExchange {}", MajRenderExtensions::ToMajString(blocks));
+    if (engine::Log::Tracing()) engine::Log::Trace("RenderExchange {}", MajRenderExtensions::ToMajString(blocks));
     // Every hand concerned is laid again at once with what it holds now. Passing the tiles one by
     // one through the hands' own animations takes seconds, while the computer players answer the
     // next question (the lacking suit) within a fraction of one: their snapshots would overrun
@@ -406,7 +406,7 @@ engine::Task<void> MajRender::RenderDiscard(MajBlock block) {
 }
 
 engine::Task<void> MajRender::RenderChowPongKong(std::vector<MajBlock> bs) {
-    engine::Log::Trace("RenderPong start {}", MajRenderExtensions::ToMajString(bs));
+    if (engine::Log::Tracing()) engine::Log::Trace("RenderPong start {}", MajRenderExtensions::ToMajString(bs));
     std::vector<MajBlock> hand;
     std::optional<MajBlock> discard;
     std::vector<MajBlock> pong;
@@ -456,11 +456,11 @@ engine::Task<void> MajRender::RenderChowPongKong(std::vector<MajBlock> bs) {
     auto add = majRenderOperations->Of(lead.owner)->AddsAsync(bs);
     auto wait = Utils::Async::Delay(kong ? KongWait : MeldWait);
     co_await engine::WhenAll(std::move(add), std::move(wait));
-    engine::Log::Trace("RenderPong end {}", MajRenderExtensions::ToMajString(bs));
+    if (engine::Log::Tracing()) engine::Log::Trace("RenderPong end {}", MajRenderExtensions::ToMajString(bs));
 }
 
 engine::Task<void> MajRender::RenderFlowerKong(MajBlock item) {
-    engine::Log::Trace("RenderFlowerKong: {0}", item.ToString());
+    if (engine::Log::Tracing()) engine::Log::Trace("RenderFlowerKong: {0}", item.ToString());
     PlayVoice("g_gang", item.owner);
     co_await HandOf(item.owner).RemoveAsync(item);
     Started([this, owner = item.owner] { return UIRenderEffectRain(true, owner); });
@@ -477,7 +477,7 @@ engine::Task<void> MajRender::UIRenderEffectRain(bool isAnGang, MajTablePosition
 }
 
 engine::Task<void> MajRender::RenderWin(std::vector<MajBlock> blocks) {
-    engine::Log::Trace("RenderWin {}", MajRenderExtensions::ToMajString(blocks));
+    if (engine::Log::Tracing()) engine::Log::Trace("RenderWin {}", MajRenderExtensions::ToMajString(blocks));
     const auto won = std::find_if(blocks.begin(), blocks.end(), [](const MajBlock& block) { return !block.mirror; });
     if (won != blocks.end()) {
         const MajBlock tile = *won;
@@ -493,7 +493,7 @@ engine::Task<void> MajRender::RenderWin(std::vector<MajBlock> blocks) {
             PlayVoice(tile.lastOwner == tile.owner ? "g_zimo" : "g_hu", tile.owner);
         }
     }
-    engine::Log::Trace("RenderWin AddAsync {}", MajRenderExtensions::ToMajString(blocks));
+    if (engine::Log::Tracing()) engine::Log::Trace("RenderWin AddAsync {}", MajRenderExtensions::ToMajString(blocks));
     UIRenderOnWin(blocks);
     std::vector<engine::Task<void>> adds;
     for (const MajBlock& block : blocks) adds.push_back(majRenderWins->Of(block.owner)->AddAsync(block));
@@ -619,7 +619,7 @@ void MajRender::RenderDiscardRemoved() {
 // ---------------------------------------------------------------- the game start
 
 void MajRender::OnGameStart(const MajGame& game) {
-    engine::Log::Trace("{}onGameStart: {}", std::string(33, '>'), ToString(game.playerPosition));
+    if (engine::Log::Tracing()) engine::Log::Trace("{}onGameStart: {}", std::string(33, '>'), ToString(game.playerPosition));
     StopMusic(MajAudio::GetAssistant(AssistantType::mingpai_beijing));
     PlayMusic(MajAudio::GetAssistant(AssistantType::beijing));
     TilePool::InstantiationCacheInvalid();
@@ -684,10 +684,12 @@ engine::Task<void> MajRender::RenderInitialMove(MajTablePosition playerPosition,
     std::array<std::vector<MajBlock>, 4> bySeat;
     for (size_t i = 0; i < Seats.size(); ++i)
         bySeat[i] = Where(dealt, [seat = Seats[i]](const MajBlock& block) { return block.owner == seat; });
-    engine::Log::Trace("RenderInitialMove: {0}:{1}, |{2}|{3}|{4}|{5}|", ToString(playerPosition), blocks.size(),
-                       bySeat[0].size(), bySeat[1].size(), bySeat[2].size(), bySeat[3].size());
-    const char* labels[] = {"EastMajBlocks:  ", "SouthMajBlocks: ", "WestMajBlocks:  ", "NorthMajBlocks: "};
-    for (size_t i = 0; i < 4; ++i) engine::Log::Trace("{}{}", labels[i], MajRenderExtensions::ToMajString(bySeat[i]));
+    if (engine::Log::Tracing()) {
+        engine::Log::Trace("RenderInitialMove: {0}:{1}, |{2}|{3}|{4}|{5}|", ToString(playerPosition), blocks.size(),
+                           bySeat[0].size(), bySeat[1].size(), bySeat[2].size(), bySeat[3].size());
+        const char* labels[] = {"EastMajBlocks:  ", "SouthMajBlocks: ", "WestMajBlocks:  ", "NorthMajBlocks: "};
+        for (size_t i = 0; i < 4; ++i) engine::Log::Trace("{}{}", labels[i], MajRenderExtensions::ToMajString(bySeat[i]));
+    }
     for (MajTablePosition seat : Seats) majRenderWalls->Of(seat)->Removes(dealt);
     const auto own = Where(blocks, [playerPosition](const MajBlock& block) { return block.owner == playerPosition; });
     std::vector<engine::Task<void>> deals;

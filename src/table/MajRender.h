@@ -66,7 +66,8 @@ public:
     engine::Task<void> _RenderGame(std::optional<MajGame> old, MajGame game);
     std::vector<MajBlock> MaybeRenderShowBlock(std::vector<MajBlock> differences);
     engine::Task<void> RenderSeatsUpdate(std::vector<MJSeatState> old, std::vector<MJSeatState> nnw);
-    engine::Task<MajState> MaybeRenderOps(std::vector<MajBlock> differences, MajGame game);
+    // `game` outlives the render: the caller awaits it.
+    engine::Task<MajState> MaybeRenderOps(std::vector<MajBlock> differences, const MajGame& game);
     engine::Task<void> RenderTake(MajBlock block);
     // Tiles passed from hand to hand in the exchange of three: the hands concerned are laid again
     // with what `game` gives them.

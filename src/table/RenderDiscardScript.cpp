@@ -26,7 +26,7 @@ void RenderDiscardScript::Set(const std::vector<MajBlock>& items) {
 }
 
 void RenderDiscardScript::Set(std::vector<MajBlock>& tiles) {
-    engine::Log::Trace("    RenderDiscardScript Set: {0}", MajRenderExtensions::ToMajString(tiles));
+    if (engine::Log::Tracing()) engine::Log::Trace("    RenderDiscardScript Set: {0}", MajRenderExtensions::ToMajString(tiles));
     Clear();
     std::stable_sort(tiles.begin(), tiles.end(), [](const MajBlock& a, const MajBlock& b) { return a.turn < b.turn; });
     for (const auto& tile : tiles) Place(tile);
@@ -44,7 +44,7 @@ engine::Node& RenderDiscardScript::Place(const MajBlock& i) {
 }
 
 engine::Task<void> RenderDiscardScript::AddAsync(MajBlock i) {
-    engine::Log::Trace("    RenderDiscardScript AddAsync: {0}", i.ToString());
+    if (engine::Log::Tracing()) engine::Log::Trace("    RenderDiscardScript AddAsync: {0}", i.ToString());
     engine::Node& model = Place(i);
     const engine::NodeHandle handle = model;
     if (SourceManager::Ins != nullptr) SourceManager::Ins->PlayEffect(MajAudio::GetAssistant(AssistantType::chupai));
@@ -57,7 +57,7 @@ engine::Task<void> RenderDiscardScript::AddAsync(MajBlock i) {
 }
 
 engine::Task<void> RenderDiscardScript::RemoveAsync(MajBlock i) {
-    engine::Log::Trace("    RenderDiscardScript RemoveAsync: {0}", i.ToString());
+    if (engine::Log::Tracing()) engine::Log::Trace("    RenderDiscardScript RemoveAsync: {0}", i.ToString());
     engine::NodeHandle found;
     for (engine::Node* child : GetNode().ChildList()) {
         const auto* tile = child->GetComponent<MajTileScript>();

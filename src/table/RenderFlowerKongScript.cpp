@@ -11,7 +11,7 @@
 namespace scmj {
 
 void RenderFlowerKongScript::Add(const MajBlock& i) {
-    engine::Log::Trace("    RenderFlowerKongScript Add: {0}", i.ToString());
+    if (engine::Log::Tracing()) engine::Log::Trace("    RenderFlowerKongScript Add: {0}", i.ToString());
     const glm::vec3 size = TilePool::Instance ? TilePool::Instance->TemplateSize() : glm::vec3(0);
     const std::size_t n = GetNode().ChildCount();
     engine::Node& model = TilePool::Instantiate(i, GetNode().Position(), GetNode().Rotation(), GetNode());
@@ -25,7 +25,7 @@ void RenderFlowerKongScript::Add(const MajBlock& i) {
 }
 
 void RenderFlowerKongScript::Set(const std::vector<MajBlock>& tiles) {
-    engine::Log::Trace("    RenderFlowerKongScript Set: {}", MajRenderExtensions::ToMajString(tiles));
+    if (engine::Log::Tracing()) engine::Log::Trace("    RenderFlowerKongScript Set: {}", MajRenderExtensions::ToMajString(tiles));
     Clear();
     std::vector<MajBlock> sorted = tiles;
     std::stable_sort(sorted.begin(), sorted.end(), [](const MajBlock& a, const MajBlock& b) { return a.turn < b.turn; });

@@ -53,7 +53,7 @@ std::vector<engine::Node*> RenderOpsScript::LayOut(const std::vector<MajBlock>& 
 }
 
 void RenderOpsScript::Set(const std::vector<MajBlock>& tiles) {
-    engine::Log::Trace("    RenderOpsScript Set: {0}", MajRenderExtensions::ToMajString(tiles));
+    if (engine::Log::Tracing()) engine::Log::Trace("    RenderOpsScript Set: {0}", MajRenderExtensions::ToMajString(tiles));
     // `tiles` may be rawItems itself, which Clear keeps.
     std::vector<MajBlock> sorted = tiles;
     Clear();
@@ -68,7 +68,7 @@ void RenderOpsScript::Set(const std::vector<MajBlock>& tiles) {
 }
 
 engine::Task<void> RenderOpsScript::AddsAsync(std::vector<MajBlock> meld) {
-    engine::Log::Trace("    RenderOpsScript Adds: {0}", MajRenderExtensions::ToMajString(meld));
+    if (engine::Log::Tracing()) engine::Log::Trace("    RenderOpsScript Adds: {0}", MajRenderExtensions::ToMajString(meld));
     rawItems.insert(rawItems.end(), meld.begin(), meld.end());
     if (meld.size() == 1) {
         Set(rawItems);
@@ -102,7 +102,7 @@ engine::Task<void> RenderOpsScript::SlideIn(std::vector<engine::NodeHandle> mode
 }
 
 engine::Task<void> RenderOpsScript::RemovesAsync(std::vector<MajBlock> meld) {
-    engine::Log::Trace("    RenderOpsScript Removes: {0}", MajRenderExtensions::ToMajString(meld));
+    if (engine::Log::Tracing()) engine::Log::Trace("    RenderOpsScript Removes: {0}", MajRenderExtensions::ToMajString(meld));
     if (meld.empty()) co_return;
     const auto found = std::find_if(items.begin(), items.end(), [&](const std::vector<MajBlock>& laid) {
         return !laid.empty() && laid.front().id == meld.front().id;

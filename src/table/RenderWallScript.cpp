@@ -13,7 +13,7 @@
 namespace scmj {
 
 void RenderWallScript::Set(const std::vector<MajBlock>& items) {
-    engine::Log::Trace("    RenderWallScript Set: {0}, {1}", items.size(), MajRenderExtensions::ToMajString(items));
+    if (engine::Log::Tracing()) engine::Log::Trace("    RenderWallScript Set: {0}, {1}", items.size(), MajRenderExtensions::ToMajString(items));
     Clear();
     if (view) view->SetActive(true);
     std::vector<MajBlock> sorted = items;
@@ -36,7 +36,7 @@ void RenderWallScript::Initial(const std::vector<MajBlock>& items) {
 }
 
 void RenderWallScript::Remove(const MajBlock& i) {
-    engine::Log::Trace("    RenderWallScript Remove: {0}", i.ToString());
+    if (engine::Log::Tracing()) engine::Log::Trace("    RenderWallScript Remove: {0}", i.ToString());
     if (!view || !TilePool::Instance) return;
     for (engine::Node* child : view->ChildList()) {
         if (child->IsDestroyRequested() || !TilePool::NamedForIndex(child->Name(), i.index)) continue;
@@ -46,7 +46,7 @@ void RenderWallScript::Remove(const MajBlock& i) {
 }
 
 void RenderWallScript::Removes(const std::vector<MajBlock>& items) {
-    engine::Log::Trace("    RenderWallScript Removes: {}", MajRenderExtensions::ToMajString(items));
+    if (engine::Log::Tracing()) engine::Log::Trace("    RenderWallScript Removes: {}", MajRenderExtensions::ToMajString(items));
     engine::Scope::Use use(Lifetime());
     engine::Spawn(RemoveOneByOne(items));
 }

@@ -19,7 +19,7 @@ engine::Material RenderWinScript::SeeThrough(engine::Material face) {
 }
 
 engine::Node& RenderWinScript::Place(const MajBlock& i) {
-    engine::Log::Trace("    RenderWinScript Add: {0}", i.ToString());
+    if (engine::Log::Tracing()) engine::Log::Trace("    RenderWinScript Add: {0}", i.ToString());
     const glm::vec3 size = TilePool::Instance ? TilePool::Instance->TemplateSize() : glm::vec3(0);
     const std::size_t n = GetNode().ChildCount();
     const TileGrid grid{maxMajWidth, maxMajLength};
@@ -46,7 +46,7 @@ engine::Task<void> RenderWinScript::AddAsync(MajBlock i) {
 }
 
 void RenderWinScript::Set(const std::vector<MajBlock>& tiles) {
-    engine::Log::Trace("    RenderWinScript Set: {}", MajRenderExtensions::ToMajString(tiles));
+    if (engine::Log::Tracing()) engine::Log::Trace("    RenderWinScript Set: {}", MajRenderExtensions::ToMajString(tiles));
     Clear();
     std::vector<MajBlock> sorted = tiles;
     std::stable_sort(sorted.begin(), sorted.end(), [](const MajBlock& a, const MajBlock& b) { return a.turn < b.turn; });

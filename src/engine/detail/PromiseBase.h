@@ -1,6 +1,9 @@
 #pragma once
 // State shared by every task promise: which scope owns the frame, where it waits, who awaits it.
+#include "engine/detail/FramePool.h"
 #include "engine/detail/HookList.h"
+
+#include <cstddef>
 
 #include <coroutine>
 #include <exception>
@@ -26,6 +29,13 @@ struct PromiseBase {
     ~PromiseBase();
     PromiseBase(const PromiseBase&) = delete;
     PromiseBase& operator=(const PromiseBase&) = delete;
+
+#if !defined(__SANITIZE_ADDRESS__)
+    // Frames are recycled (FramePool). Not under AddressSanitizer: there every frame is its own
+    // allocation, so that a frame resumed after it was destroyed is caught.
+    static void* operator new(std::size_t size) { return FramePool::Allocate(size); }
+    static void operator delete(void* frame, std::size_t size) noexcept { FramePool::Free(frame, size); }
+#endif
 
     // Destroys a suspended frame without resuming it; its owner sees it as cancelled and its awaiter
     // is resumed next frame with TaskCancelled.
