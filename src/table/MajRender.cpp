@@ -218,13 +218,28 @@ void MajRender::PlayMusic(const std::string& clip) {
 
 // ---------------------------------------------------------------- the render queue
 
-void MajRender::RenderGame(std::optional<MajGame> old, MajGame game) {
-    Started([this, old = std::move(old), game = std::move(game)]() mutable -> engine::Task<void> {
-        return [](MajRender* self, std::optional<MajGame> old, MajGame game) -> engine::Task<void> {
+void MajRender::RenderGame(const std::optional<MajGame>& old, const MajGame& game) {
+    // The render's own copies, in the lists of an ended render's when there is one.
+    std::unique_ptr<RenderedSnapshots> snapshots;
+    if (_spareSnapshots.empty()) {
+        snapshots = std::make_unique<RenderedSnapshots>();
+    } else {
+        snapshots = std::move(_spareSnapshots.back());
+        _spareSnapshots.pop_back();
+    }
+    snapshots->old = old;
+    snapshots->game = game;
+    Started([this, snapshots = std::move(snapshots)]() mutable -> engine::Task<void> {
+        return [](MajRender* self, std::unique_ptr<RenderedSnapshots> snapshots) -> engine::Task<void> {
+            const std::optional<MajGame>& old = snapshots->old;
+            const MajGame& game = snapshots->game;
+            // At each end of the render (a render cancelled with the table frees its copies).
+            auto handBack = [&] { self->_spareSnapshots.push_back(std::move(snapshots)); };
             if (!old) {
                 // A game taken over has no snapshot before; one the table itself dropped is a fault.
                 if (!std::exchange(self->_droppedSnapshots, false)) ++self->forcedRedraws;
-                co_await self->RenderAll(std::move(game));
+                co_await self->RenderAll(game);
+                handBack();
                 co_return;
             }
             if (engine::Log::Tracing()) engine::Log::Trace("RenderGame: turn={0}, differences={1}", game.turn, Quoted(Difference(game, old)));
@@ -237,6 +252,7 @@ void MajRender::RenderGame(std::optional<MajGame> old, MajGame game) {
                 engine::Log::Error("RenderGame failed: _RenderWating2");
                 self->_droppedSnapshots = true;
                 Service().GameRenderRestart();
+                handBack();
                 co_return;
             }
             const uint64_t ticket = self->_ticketsIssued++;
@@ -258,7 +274,7 @@ void MajRender::RenderGame(std::optional<MajGame> old, MajGame game) {
             FrameRate::AnimationRunning();
             const int32_t turn = game.turn;
             try {
-                co_await self->_RenderGame(std::move(old), std::move(game));
+                co_await self->_RenderGame(old, game);
             } catch (const std::exception& error) {
                 engine::Log::Error("RenderGame Unhandled Exception: {0}", error.what());
                 self->_droppedSnapshots = true;
@@ -268,11 +284,12 @@ void MajRender::RenderGame(std::optional<MajGame> old, MajGame game) {
             self->_RenderGameRunning = false;
             ++self->_ticketServed;
             engine::Log::Trace("RenderGame end turn => {0}", turn);
-        }(this, std::move(old), std::move(game));
+            handBack();
+        }(this, std::move(snapshots));
     });
 }
 
-engine::Task<void> MajRender::_RenderGame(std::optional<MajGame> old, MajGame game) {
+engine::Task<void> MajRender::_RenderGame(const std::optional<MajGame>& old, const MajGame& game) {
     if (old && game.turn == old->turn) {
         engine::Log::Trace("RenderGame Turn is not changed: {0}", game.turn);
         co_return;

@@ -62,8 +62,9 @@ public:
     std::unique_ptr<RenderSet<IMajRenderPart>> majRenderFlowerKongs;
 
     // --- snapshots (the queue, one step, the classification and its drawings)
-    void RenderGame(std::optional<MajGame> old, MajGame game);
-    engine::Task<void> _RenderGame(std::optional<MajGame> old, MajGame game);
+    void RenderGame(const std::optional<MajGame>& old, const MajGame& game);
+    // `old` and `game` outlive the render: the caller awaits it.
+    engine::Task<void> _RenderGame(const std::optional<MajGame>& old, const MajGame& game);
     std::vector<MajBlock> MaybeRenderShowBlock(std::vector<MajBlock> differences);
     engine::Task<void> RenderSeatsUpdate(std::vector<MJSeatState> old, std::vector<MJSeatState> nnw);
     // `game` outlives the render: the caller awaits it.
@@ -120,6 +121,14 @@ private:
     void PlayMusic(const std::string& clip);
     template <typename MakeTask>
     void Started(MakeTask&& make);
+
+    // The snapshots a queued render works on; an ended render leaves its pair for the next one, so
+    // that copying a snapshot in reuses the lists of an earlier one.
+    struct RenderedSnapshots {
+        std::optional<MajGame> old;
+        MajGame game;
+    };
+    std::vector<std::unique_ptr<RenderedSnapshots>> _spareSnapshots;
 
     bool _RenderGameRunning = false;
     bool _RenderWating = false;
