@@ -238,7 +238,37 @@ void MajRender::RenderGame(const std::optional<MajGame>& old, const MajGame& gam
             if (!old) {
                 // A game taken over has no snapshot before; one the table itself dropped is a fault.
                 if (!std::exchange(self->_droppedSnapshots, false)) ++self->forcedRedraws;
-                co_await self->RenderAll(game);
+                // The renders still waiting hold changes older than this snapshot, which the full
+                // redraw shows anyway: they give way. The redraw waits for the running render to
+                // end, so that nothing that render still adds lands on the redrawn table a second
+                // time, and later snapshots queue behind it.
+                const uint64_t generation = ++self->_generation;
+                self->SetWaiting(0);
+                const uint64_t ticket = self->_ticketsIssued++;
+                // The table is not at rest while its redraw waits.
+                struct Pending {
+                    int& count;
+                    explicit Pending(int& count) : count(count) { ++count; }
+                    ~Pending() { --count; }
+                } pending{self->_redrawing};
+                while (self->_RenderGameRunning && generation == self->_generation) co_await engine::NextFrame();
+                if (generation != self->_generation) {
+                    handBack();
+                    co_return;
+                }
+                self->_ticketServed = ticket;
+                self->_RenderGameRunning = true;
+                FrameRate::AnimationRunning();
+                try {
+                    co_await self->RenderAll(game);
+                } catch (const std::exception& error) {
+                    engine::Log::Error("RenderGame Unhandled Exception: {0}", error.what());
+                    self->_droppedSnapshots = true;
+                    if (MajService::Instance) MajService::Instance->GameRenderRestart();
+                }
+                FrameRate::AnimationStop();
+                self->_RenderGameRunning = false;
+                ++self->_ticketServed;
                 handBack();
                 co_return;
             }
@@ -257,17 +287,31 @@ void MajRender::RenderGame(const std::optional<MajGame>& old, const MajGame& gam
             }
             const uint64_t ticket = self->_ticketsIssued++;
             if (queued > 0) {
+                // A full redraw meanwhile supersedes this render: it leaves the queue undrawn.
+                const uint64_t generation = self->_generation;
                 struct Waiting {
                     MajRender& render;
-                    explicit Waiting(MajRender& render) : render(render) { render.SetWaiting(render._waiting + 1); }
-                    ~Waiting() { render.SetWaiting(render._waiting - 1); }
-                } waiting(*self);
+                    uint64_t generation;
+                    Waiting(MajRender& render, uint64_t generation) : render(render), generation(generation) {
+                        render.SetWaiting(render._waiting + 1);
+                    }
+                    ~Waiting() {
+                        if (generation == render._generation) render.SetWaiting(render._waiting - 1);
+                    }
+                } waiting(*self, generation);
+                auto superseded = [self, generation] { return generation != self->_generation; };
                 if (ticket > self->_ticketServed + 1) {
                     engine::Log::Trace("RenderGame waiting 2");
-                    while (ticket > self->_ticketServed + 1) co_await engine::NextFrame();
+                    while (ticket > self->_ticketServed + 1 && !superseded()) co_await engine::NextFrame();
                 }
                 engine::Log::Trace("RenderGame waiting 1");
-                while (self->_RenderGameRunning || self->_ticketServed != ticket) co_await engine::NextFrame();
+                while ((self->_RenderGameRunning || self->_ticketServed != ticket) && !superseded())
+                    co_await engine::NextFrame();
+                if (superseded()) {
+                    engine::Log::Trace("RenderGame superseded by a full redraw: {0}", game.turn);
+                    handBack();
+                    co_return;
+                }
             }
             engine::Log::Trace("RenderGame start turn => {0}", game.turn);
             self->_RenderGameRunning = true;

@@ -138,6 +138,9 @@ private:
     int _waiting = 0;
     uint64_t _ticketsIssued = 0;
     uint64_t _ticketServed = 0;
+    // Goes up with every full redraw for a snapshot without a previous one: the renders waiting
+    // from before it are not drawn.
+    uint64_t _generation = 0;
     void SetWaiting(int waiting) {
         _waiting = waiting;
         _RenderWating = waiting >= 1;

@@ -6,6 +6,8 @@
 
 #include <gmock/gmock.h>
 
+#include <set>
+
 namespace scmj::test {
 namespace {
 
@@ -239,6 +241,32 @@ TEST_F(MajRenderTest, TheQueueHoldsTwoWaitingRendersAndDropsAThird) {
     ASSERT_TRUE(Settle());
     EXPECT_EQ(render().fullRedraws, 1);
     EXPECT_EQ(X("MajHandPoint", P::East).held.size(), 19u);  // 14 dealt, 53 to 57 drawn
+}
+
+// The snapshot after a dropped one comes without a previous one and is drawn in full while the
+// renders queued before the drop still wait: they draw older changes and give way to the redraw,
+// which waits for the running one; nothing lands twice.
+TEST_F(MajRenderTest, AFullRedrawAfterADroppedSnapshotSupersedesTheRendersStillQueued) {
+    frames = 10;
+    TearDown();
+    SetUp();
+    Dealt();
+    MajGame next = current;
+    for (int32_t index : {53, 54, 55, 56, 57}) {
+        next = Moved(next, {{index, {P::East, MajState::Hand}}});
+        Update(next);
+    }
+    EXPECT_THAT(errors, testing::Contains("RenderGame failed: _RenderWating2"));
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(render().fullRedraws, 1);
+    const auto east = Indices(X("MajHandPoint", P::East).held);
+    EXPECT_EQ(east.size(), 19u);  // 14 dealt, 53 to 57 drawn, each once
+    EXPECT_EQ(std::set<int32_t>(east.begin(), east.end()).size(), east.size());
+    // Later snapshots are drawn step by step again.
+    Update(Moved(next, {{58, {P::East, MajState::Hand}}}));
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(render().fullRedraws, 1);
+    EXPECT_EQ(X("MajHandPoint", P::East).held.size(), 20u);
 }
 
 // Frames from the socket are handed over at the start of a frame, before the waiting renders
