@@ -330,6 +330,8 @@ void GameRoom::OnTimer(int index, rules::DecisionKind kind, int32_t turn) {
         Logger().warn("game {}: automatic play for {} refused: {}", _gameId, ToString(SeatAt(index)), result.reason);
         return Schedule();
     }
+    if (seat.player.account != 0)
+        Logger().debug("game {} turn {}: account {} played by the computer", _gameId, turn, seat.player.account);
     Advance();
 }
 

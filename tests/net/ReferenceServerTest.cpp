@@ -45,7 +45,9 @@ TEST_F(ReferenceServerTest, AFirstStartFetchesAMockTokenOpensTheSocketAndPings) 
     engine::Spawn(connection->Send<PingReq, PingResp>(
         Message::Type::PING_REQ, PingReq{4242},
         [&](int32_t code, std::optional<PingResp> resp) { pong.emplace(code, resp ? resp->time : -1); }, 1.0f));
-    ASSERT_TRUE(Pump([&] { return pong.has_value(); }));
+    // Frames of no length while the ping travels: its second is frame time, and a loaded server
+    // may take longer than sixty frames to answer.
+    ASSERT_TRUE(Pump([&] { return pong.has_value(); }, 0.0f));
     EXPECT_EQ(*pong, std::make_pair(0, 4242));
     for (const auto& line : Lines()) EXPECT_EQ(line.find(*HttpManager::Token), std::string::npos) << line;
 }

@@ -7,6 +7,8 @@
 #include "server/GameHub.h"
 #include "server/GameRoom.h"
 #include "rules/HandEvaluator.h"
+#include "server/ServerLog.h"
+#include "support/LogCapture.h"
 #include "support/MatchSteps.h"
 #include "support/ServerFixture.h"
 #include "support/TablePlayer.h"
@@ -20,6 +22,10 @@ protected:
         std::string token;
         std::unique_ptr<GameSocket> socket = std::make_unique<GameSocket>();
     };
+    void TearDown() override {
+        ServerTest::TearDown();
+        SetLogLevel("info");
+    }
 
     Seat Connect(const std::string& id) {
         Seat seat;
@@ -27,6 +33,9 @@ protected:
         EXPECT_FALSE(seat.socket->Connect(port, seat.token));
         return seat;
     }
+
+    // The server's lines while the test's server lives.
+    LogCapture log;
 
     // Polls until `done` holds or `limit` has passed; whether it holds.
     static bool WaitFor(const std::function<bool()>& done, std::chrono::seconds limit) {
@@ -112,7 +121,7 @@ TEST_F(GameFlowTest, HumansInOneSeasonShareATableOnDifferentSeats) {
     EXPECT_EQ(taken.size(), 4u);
     std::set<std::string> plays;
     for (Seat& seat : seats) {
-        auto match = PayloadOf<NMatchSuccess>(seat.socket->AwaitType(Message::Type::N_MATCH_SUCCESS, std::chrono::milliseconds(1000)));
+        auto match = PayloadOf<NMatchSuccess>(seat.socket->AwaitType(Message::Type::N_MATCH_SUCCESS));
         plays.insert(*match.playId);
         for (const Player& player : *match.players) EXPECT_NE(player.user->id->rfind("bot-", 0), 0u);
     }
@@ -263,8 +272,15 @@ TEST_F(GameFlowTest, ADroppedPlayerIsPlayedForAndResumesOnANewSocket) {
     Seat alice = Connect("alice");
     JoinAndReady(*alice.socket, "scmj-1");
     auto first = PayloadOf<GameStateUpdate>(alice.socket->AwaitType(Message::Type::START_GAME_RESP));
+    SetLogLevel("debug");
     alice.socket->Drop();
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    // The server sees the drop and the computer takes at least one decision in the player's place
+    // before the player comes back.
+    const int64_t account = server->GetStore().AccountByUserId("alice").id;
+    ASSERT_TRUE(WaitFor([&] { return !server->Hub().Connected(account); }, std::chrono::seconds(30)));
+    ASSERT_NE(log.AwaitLine([&](const std::string& line) {
+        return line.find("account " + std::to_string(account) + " played by the computer") != std::string::npos;
+    }, std::chrono::seconds(30)), "");
 
     GameSocket again;
     ASSERT_FALSE(again.Connect(port, alice.token));

@@ -252,13 +252,16 @@ TEST_F(OverlayTest, TheLatencyDisplayPingsFiveSecondsAfterItStartsThenEveryOneAn
     const auto pings = [this] { return connection->seq; };
     Seconds(4.75f);
     EXPECT_EQ(pings(), 0);
+    const auto beforePing = std::chrono::steady_clock::now();
     Seconds(0.5f);
     EXPECT_EQ(pings(), 1);
-    // The peer sends the stamp back; the label shows the round trip.
-    ASSERT_TRUE(Pump([&] { return !observer.label->GetText().empty(); }));
+    // The peer sends the stamp back; the label shows the round trip. Frames of no length while
+    // the answer travels, so the ping's second of frame time does not run out meanwhile.
+    ASSERT_TRUE(Pump([&] { return !observer.label->GetText().empty(); }, 0.0f));
+    const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - beforePing);
     const int delay = std::stoi(observer.label->GetText());
     EXPECT_GE(delay, 0);
-    EXPECT_LT(delay, 1000);
+    EXPECT_LE(delay, waited.count() + 2) << "no longer than the test waited for it (stamps are whole milliseconds)";
     Seconds(1.5f);
     EXPECT_EQ(pings(), 2);
 

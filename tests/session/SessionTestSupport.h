@@ -155,9 +155,11 @@ protected:
         for (const auto& message : Sent()) count += message.msgType == type ? 1 : 0;
         return count;
     }
-    // Waits (frames and real time) until the peer received `count` frames of `type`.
+    // Waits until the peer received `count` frames of `type`, in frames of no length: what is
+    // waited on is the socket's threads, and a frame time that ran on meanwhile would run out the
+    // request limits of what was sent (an answer given after it would then find no request).
     bool WaitSent(Message::Type type, int count) {
-        return Pump([&] { return SentOf(type) >= count; });
+        return Pump([&] { return SentOf(type) >= count; }, 0.0f);
     }
 
     void Seconds(float seconds, float step = 0.25f) {

@@ -21,7 +21,7 @@ inline JoinMatchReq JoinOf(const std::string& season) {
 
 // Joins `season` and waits for the match; the match record. `wait` bounds each answer's wait.
 inline NMatchSuccess Match(GameSocket& socket, const std::string& season, MajTablePosition* seat = nullptr,
-                           std::chrono::milliseconds wait = std::chrono::seconds(3)) {
+                           std::chrono::milliseconds wait = std::chrono::seconds(30)) {
     auto joined =
         PayloadOf<JoinMatchResp>(socket.Await(socket.Send(Message::Type::JOIN_MATCH_REQ, JoinOf(season)), wait));
     EXPECT_EQ(joined.season, season);
@@ -29,7 +29,7 @@ inline NMatchSuccess Match(GameSocket& socket, const std::string& season, MajTab
     return PayloadOf<NMatchSuccess>(socket.AwaitType(Message::Type::N_MATCH_SUCCESS, wait));
 }
 
-inline void Ready(GameSocket& socket, const NMatchSuccess& match, std::chrono::milliseconds wait = std::chrono::seconds(3)) {
+inline void Ready(GameSocket& socket, const NMatchSuccess& match, std::chrono::milliseconds wait = std::chrono::seconds(30)) {
     PlayReadyReq ready;
     ready.playId = match.playId;
     auto answer = socket.Await(socket.Send(Message::Type::KEEP_MATCH_REQ, ready), wait);
@@ -38,7 +38,7 @@ inline void Ready(GameSocket& socket, const NMatchSuccess& match, std::chrono::m
 
 // Joins `season`, waits for the match and says ready: the game starts next.
 inline NMatchSuccess JoinAndReady(GameSocket& socket, const std::string& season,
-                                  std::chrono::milliseconds wait = std::chrono::seconds(3)) {
+                                  std::chrono::milliseconds wait = std::chrono::seconds(30)) {
     NMatchSuccess match = Match(socket, season, nullptr, wait);
     Ready(socket, match, wait);
     return match;

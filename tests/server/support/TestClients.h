@@ -134,14 +134,14 @@ public:
     }
 
     // The next frame whose seq is `seq`; frames before it stay queued for later waits.
-    Message Await(const std::string& seq, std::chrono::milliseconds timeout = 3s) {
+    Message Await(const std::string& seq, std::chrono::milliseconds timeout = 30s) {
         return Take([&](const Message& m) { return m.seq == seq; }, timeout, "answer to " + seq);
     }
-    Message AwaitType(Message::Type type, std::chrono::milliseconds timeout = 3s) {
+    Message AwaitType(Message::Type type, std::chrono::milliseconds timeout = 30s) {
         return Take([&](const Message& m) { return m.msgType == type; }, timeout, ToString(type));
     }
     // The next frame, whatever it is.
-    Message Next(std::chrono::milliseconds timeout = 3s) {
+    Message Next(std::chrono::milliseconds timeout = 30s) {
         return Take([](const Message&) { return true; }, timeout, "frame");
     }
 
@@ -155,7 +155,7 @@ public:
         return _closed;
     }
     // Waits until the server closes the socket; the close code it sent.
-    std::optional<uint16_t> AwaitClose(std::chrono::milliseconds timeout = 3s) {
+    std::optional<uint16_t> AwaitClose(std::chrono::milliseconds timeout = 30s) {
         std::unique_lock lock(_mutex);
         if (!_changed.wait_for(lock, timeout, [&] { return _closed; })) return std::nullopt;
         return _closeCode;
