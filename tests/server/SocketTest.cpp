@@ -32,7 +32,7 @@ TEST_F(SocketTest, APingIsAnsweredWithItsSequenceAndTime) {
     PingReq ping;
     ping.time = 123456;
     std::string seq = socket.Send(Message::Type::PING_REQ, ping);
-    Message answer = socket.Await(seq, std::chrono::milliseconds(1000));
+    Message answer = socket.Await(seq);
     EXPECT_EQ(answer.msgType, Message::Type::PING_RESP);
     EXPECT_EQ(PayloadOf<PingResp>(answer).time, 123456);
 }
