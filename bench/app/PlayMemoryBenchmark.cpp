@@ -14,7 +14,7 @@
 #include <unistd.h>
 
 #include "PeakMemory.h"
-#include "app/BotDriver.h"
+#include "bot/BotDriver.h"
 #include "app/ClientWindow.h"
 #include "app/WindowApp.h"
 #include "engine/FrameLoop.h"

@@ -8,8 +8,8 @@
 #include "HeapCount.h"
 #include "TempFolder.h"
 
-#include "app/BotDriver.h"
-#include "app/BotPace.h"
+#include "bot/BotDriver.h"
+#include "bot/BotPace.h"
 #include "app/ClientWindow.h"
 #include "engine/FrameLoop.h"
 #include "engine/Log.h"

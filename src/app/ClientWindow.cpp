@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "app/CommandFailed.h"
-#include "app/FontFile.h"
+#include "render/FontFile.h"
 #include "app/WindowApp.h"
 #include "engine/FrameLoop.h"
 #include "engine/Log.h"

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "app/CommandFailed.h"
-#include "app/FontFile.h"
+#include "render/FontFile.h"
 #include "app/WindowOptionsCli.h"
 #include "engine/FrameLoop.h"
 #include "engine/Log.h"

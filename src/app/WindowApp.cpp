@@ -7,10 +7,10 @@
 #include <string>
 #include <thread>
 
-#include "app/OperationKeys.h"
-#include "app/SceneRenderer.h"
-#include "app/TileFaceAtlas.h"
-#include "app/UiDrawer.h"
+#include "render/OperationKeys.h"
+#include "render/SceneRenderer.h"
+#include "render/TileFaceAtlas.h"
+#include "render/UiDrawer.h"
 #include "app/UiPointer.h"
 #include "engine/AudioBackend.h"
 #include "engine/FrameLoop.h"

@@ -5,7 +5,7 @@
 // it, to the table (camera rays); the wheel and drags to list scrolling; keys to text inputs; the
 // window's size to the screen size. Esc goes back (onBack). A window on a display also opens the
 // sound device; without one the client carries on silent. Owned by the command that runs it.
-#include "app/Window.h"
+#include "render/Window.h"
 
 #include <filesystem>
 #include <functional>

@@ -10,7 +10,7 @@
 #include <sqlite3.h>
 
 #include "CommandRun.h"
-#include "app/Image.h"
+#include "render/Image.h"
 
 namespace {
 

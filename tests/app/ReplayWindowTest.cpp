@@ -6,7 +6,7 @@
 
 #include "CommandRun.h"
 #include "GoldenImage.h"
-#include "app/Image.h"
+#include "render/Image.h"
 #include "model/SichuanMajRule.h"
 #include "wire/Codec.h"
 #include "wire/MatchRecords.h"

@@ -17,6 +17,8 @@ plant src/model/MajGame.h '#include "engine/Log.h"'
 plant server/Store.cpp '#include "net/Connection.h"'
 plant src/session/MajService.cpp '#include "scenes/Login.h"'
 plant src/ghost/Thing.h '#include "engine/Log.h"'
+plant src/render/UiDrawer.cpp '#include "render/Window.h"' '#include "scenes/Tip.h"'
+plant src/app/WindowApp.cpp '#include "bot/BotDriver.h"'
 # Within the order: none of these may be reported.
 plant src/session/MatchService.cpp '#include "scenes/Tip.h"' '#include "net/Connection.h"' '#include <vector>'
 plant src/table/MajRender.cpp '#include "hud/UIRender.h"' '#include "hands/PlayerHand.h"'
@@ -24,6 +26,9 @@ plant src/hud/HudController.cpp '#include "table/TurnTimer.h"'
 plant src/model/MajModel.cpp '#include "detail/EnumNames.h"' '#include "MajGame.h"'
 plant server/GameRoom.h '#include "rules/Game.h"' '#include "wire/Codec.h"' '#include "model/MajGame.h"'
 plant src/app/main.cpp '#include "server/Server.h"' '#include "scenes/Login.h"'
+plant src/render/SceneRenderer.cpp '#include "engine/Node.h"' '#include "render/gl/GlProgram.h"'
+plant src/bot/BotRun.cpp '#include "app/WindowApp.h"' '#include "table/MajRender.h"'
+plant src/app/BotCommand.cpp '#include "bot/BotRun.h"' '#include "app/CommandFailed.h"'
 
 if output=$("$check" "$tree" 2>&1); then fail "a tree against the order passed"; fi
 expected=(
@@ -32,6 +37,8 @@ expected=(
   'server/Store.cpp:1 includes "net/Connection.h": server builds on server, model, wire only'
   'src/session/MajService.cpp:1 includes "scenes/Login.h", a layer above its own'
   'folder ghost (src/ghost/Thing.h) has no layer in scripts/check-layers'
+  'src/render/UiDrawer.cpp:2 includes "scenes/Tip.h", a layer above its own'
+  'src/app/WindowApp.cpp:1 includes "bot/BotDriver.h", a layer above its own'
 )
 for line in "${expected[@]}"; do
   grep -qF "check-layers: $line" <<<"$output" || fail "not reported: $line"$'\n'"$output"

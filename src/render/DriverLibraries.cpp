@@ -1,0 +1,29 @@
+#include "render/DriverLibraries.h"
+
+#include <dlfcn.h>
+#include <link.h>
+
+namespace scmj::app {
+
+std::set<std::string> LoadedLibraries() {
+    std::set<std::string> names;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* out) {
+            if (info->dlpi_name != nullptr && info->dlpi_name[0] != '\0')
+                static_cast<std::set<std::string>*>(out)->insert(info->dlpi_name);
+            return 0;
+        },
+        &names);
+    return names;
+}
+
+void KeepLoadedSince(const std::set<std::string>& before) {
+    for (const std::string& name : LoadedLibraries()) {
+        if (before.count(name) != 0) continue;
+        // A reference of our own that is never given back, on a library that is already loaded.
+        if (void* handle = dlopen(name.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE); handle == nullptr) continue;
+    }
+}
+
+}  // namespace scmj::app
+

@@ -1,0 +1,51 @@
+#pragma once
+// Draws the engine's scene graph with OpenGL 3.3: every active Renderer below the given roots, seen
+// by their main camera, lit by one directional light with a shadow map, multisampled 4× where the
+// driver grants it. Renderers are grouped by mesh, texture and see-through flag and each group is
+// one instanced draw, so a full table takes a handful of draw calls. Owned by the window's owner;
+// needs the window's GL context current for its whole life.
+#include "render/Image.h"
+
+#include <glm/mat4x4.hpp>
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+
+#include <memory>
+#include <span>
+#include <string>
+
+namespace engine {
+class Node;
+}
+
+namespace scmj::app {
+
+struct RenderStats {
+    int drawCalls = 0;
+    int instances = 0;
+};
+
+class SceneRenderer {
+public:
+    SceneRenderer();
+    ~SceneRenderer();
+    SceneRenderer(const SceneRenderer&) = delete;
+    SceneRenderer& operator=(const SceneRenderer&) = delete;
+
+    // A texture materials can name; replaces one of the same name. Other names are loaded from
+    // the assets as PNG pictures on first use.
+    void SetTexture(const std::string& name, const Image& image);
+
+    // Clears and draws into the current draw framebuffer of `size` pixels. The camera drawn with
+    // takes `size` as its screen size, so rays cast from pointer pixels match the picture.
+    RenderStats Render(std::span<engine::Node* const> roots, glm::ivec2 size);
+
+    // Samples per pixel of the drawing (1 where multisampling is not granted).
+    int Samples() const;
+
+private:
+    struct State;
+    std::unique_ptr<State> _state;
+};
+
+}  // namespace scmj::app
