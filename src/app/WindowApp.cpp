@@ -11,6 +11,7 @@
 #include "render/SceneRenderer.h"
 #include "render/TileFaceAtlas.h"
 #include "render/UiDrawer.h"
+#include "app/FrameEvents.h"
 #include "app/UiPointer.h"
 #include "engine/AudioBackend.h"
 #include "engine/FrameLoop.h"
@@ -62,9 +63,14 @@ glm::vec2 WindowApp::ToScreenPixels(glm::vec2 windowPoint) const {
 }
 
 void WindowApp::HandleEvents(engine::FrameLoop& loop) {
+    SDL_Event polled;
+    while (SDL_PollEvent(&polled)) _pendingEvents.push_back(polled);
+    for (const SDL_Event& event : TakeFrameEvents(_pendingEvents)) HandleEvent(loop, event);
+}
+
+void WindowApp::HandleEvent(engine::FrameLoop& loop, const SDL_Event& event) {
     engine::ui::Root& root = engine::ui::Root::Instance();
-    SDL_Event event;
-    while (SDL_PollEvent(&event)) {
+    {
         const bool keptByUi = _ui->ProcessEvent(event);
         switch (event.type) {
         case SDL_QUIT: loop.Quit(); break;

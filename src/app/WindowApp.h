@@ -7,6 +7,9 @@
 // sound device; without one the client carries on silent. Owned by the command that runs it.
 #include "render/Window.h"
 
+#include <SDL_events.h>
+
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -69,6 +72,7 @@ public:
 private:
     void Present(engine::FrameLoop& loop);
     void HandleEvents(engine::FrameLoop& loop);
+    void HandleEvent(engine::FrameLoop& loop, const SDL_Event& event);
     glm::vec2 ToScreenPixels(glm::vec2 windowPoint) const;
 
     std::unique_ptr<Window> _window;
@@ -76,6 +80,8 @@ private:
     std::unique_ptr<UiDrawer> _ui;
     std::unique_ptr<UiPointer> _pointer;
     std::shared_ptr<engine::AudioBackend> _sound;
+    // Events not handled yet: a burst of keys is spread over frames (FrameEvents.h).
+    std::deque<SDL_Event> _pendingEvents;
     bool _pointerOnTable = false;
     bool _vsync = true;
     int _framesDrawn = 0;
