@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
@@ -12,6 +13,24 @@ namespace engine {
 
 namespace {
 
+// alsa-lib writes each failed step of finding a card to stderr (nine lines on a machine without
+// one) before SDL moves on to its next driver; the one warning of the caller says it all. SDL loads
+// the library itself, so its error handler is set through the same loaded copy.
+extern "C" void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+void QuietAlsa() {
+    static const bool done = [] {
+        void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);
+        if (alsa == nullptr) return true;
+        using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+        using SetHandler = int (*)(Handler);
+        if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"))) set(&IgnoreAlsaError);
+        // Kept loaded: the handler must outlive every use of the library.
+        return true;
+    }();
+    (void)done;
+}
+
 int MixerVolume(float volume) {
     return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
 }
@@ -19,6 +38,7 @@ int MixerVolume(float volume) {
 }  // namespace
 
 std::shared_ptr<SdlAudioBackend> SdlAudioBackend::Open(std::string* error) {
+    QuietAlsa();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         if (error) *error = SDL_GetError();
         return nullptr;

@@ -5,9 +5,12 @@
 #include "support/TempFolder.h"
 #include "support/WavFile.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -134,4 +137,28 @@ TEST_F(SdlDiskAudio, MoreVoicesThanMixerChannelsAllPlay) {
     players.front()->Stop();
     EXPECT_FALSE(players.front()->IsPlaying());
     EXPECT_TRUE(players.back()->IsPlaying());
+}
+
+// Where no ALSA card answers (ALSA_CARD names none), SDL's ALSA driver fails; the caller reports
+// that in one line of its own, and alsa-lib's lines of each failed step stay off standard error.
+TEST(SdlAudioBackendQuiet, AFailedAlsaOpenWritesNothingToStandardError) {
+    TempFolder folder;
+    const auto captured = folder.Path() / "stderr.txt";
+    ::setenv("SDL_AUDIODRIVER", "alsa", 1);
+    ::setenv("ALSA_CARD", "NoSuchCard", 1);
+    std::fflush(stderr);
+    const int saved = ::dup(STDERR_FILENO);
+    const int file = ::open(captured.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(file, 0);
+    ::dup2(file, STDERR_FILENO);
+    std::string error;
+    auto backend = SdlAudioBackend::Open(&error);
+    std::fflush(stderr);
+    ::dup2(saved, STDERR_FILENO);
+    ::close(saved);
+    ::close(file);
+    backend.reset();
+    std::ifstream in(captured);
+    const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(written, "") << "the open " << (error.empty() ? "succeeded" : "failed: " + error);
 }
