@@ -60,16 +60,23 @@ Fixture& Shared() {
     return *fixture;
 }
 
+// The benchmark's argument: 0 draws at the high tier, 1 at the light one.
+app::RenderQuality QualityOf(const benchmark::State& state) {
+    return state.range(0) != 0 ? app::RenderQuality::Light : app::RenderQuality::High;
+}
+
 void BM_EmptyFrame(benchmark::State& state) {
     Fixture& f = Shared();
+    f.renderer.SetQuality(QualityOf(state));
     app::RenderStats stats;
     for (auto _ : state) f.Frame(*f.empty, false, stats);
     state.counters["draw_calls"] = stats.drawCalls;
 }
-BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_EmptyFrame)->ArgName("light")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_FullTableFrame(benchmark::State& state) {
     Fixture& f = Shared();
+    f.renderer.SetQuality(QualityOf(state));
     app::RenderStats stats;
     // The empty frame measured in the same run, so the ratio does not depend on the machine's load.
     constexpr int emptyFrames = 20;
@@ -109,7 +116,7 @@ void BM_FullTableFrame(benchmark::State& state) {
     state.counters["vs_empty_frame"] = fullSeconds / emptySeconds;
 }
 // Iterations fixed: the game is played once per run.
-BENCHMARK(BM_FullTableFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(200);
+BENCHMARK(BM_FullTableFrame)->ArgName("light")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(200);
 
 }  // namespace
 

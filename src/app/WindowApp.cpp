@@ -13,11 +13,13 @@
 #include "render/UiDrawer.h"
 #include "app/FrameEvents.h"
 #include "app/UiPointer.h"
+#include "net/LocalKey.h"
 #include "engine/AudioBackend.h"
 #include "engine/FrameLoop.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/Meshes.h"
+#include "engine/Preferences.h"
 #include "engine/Scene.h"
 #include "engine/Screen.h"
 #include "engine/SdlAudioBackend.h"
@@ -33,6 +35,8 @@ WindowApp::WindowApp(const WindowOptions& options)
       _pointer(std::make_unique<UiPointer>()),
       _vsync(options.vsync) {
     _renderer->SetTexture(engine::tilefaces::Texture, TileFaceAtlas::Draw());
+    _software = SoftwareRenderer();
+    ApplyQuality();
     onBack = [] {
         if (auto* top = engine::ui::Root::Instance().TopModalWindow()) top->Hide();
     };
@@ -123,7 +127,18 @@ void WindowApp::HandleEvent(engine::FrameLoop& loop, const SDL_Event& event) {
     }
 }
 
+void WindowApp::ApplyQuality() {
+    std::string setting = engine::Preferences::Default().GetString(LocalKey::RENDERQUALITY).value_or("auto");
+    if (_qualitySetting == setting) return;
+    const RenderQuality quality = QualityFor(setting, _software);
+    engine::Log::Trace("drawing quality {} ({}{})", quality == RenderQuality::Light ? "light" : "high", setting,
+                       _software ? ", software GL" : "");
+    _renderer->SetQuality(quality);
+    _qualitySetting = std::move(setting);
+}
+
 void WindowApp::Present(engine::FrameLoop& loop) {
+    ApplyQuality();
     if (!_window->Offscreen() && loop.VSync() != _vsync) {
         _vsync = loop.VSync();
         SDL_GL_SetSwapInterval(_vsync ? 1 : 0);

@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
 namespace engine {
 class AudioBackend;
@@ -71,6 +72,8 @@ public:
 
 private:
     void Present(engine::FrameLoop& loop);
+    // The renderer's tier as the stored preference asks for it.
+    void ApplyQuality();
     void HandleEvents(engine::FrameLoop& loop);
     void HandleEvent(engine::FrameLoop& loop, const SDL_Event& event);
     glm::vec2 ToScreenPixels(glm::vec2 windowPoint) const;
@@ -82,6 +85,8 @@ private:
     std::shared_ptr<engine::AudioBackend> _sound;
     // Events not handled yet: a burst of keys is spread over frames (FrameEvents.h).
     std::deque<SDL_Event> _pendingEvents;
+    std::optional<std::string> _qualitySetting;
+    bool _software = false;
     bool _pointerOnTable = false;
     bool _vsync = true;
     int _framesDrawn = 0;

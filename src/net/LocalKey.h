@@ -12,6 +12,8 @@ struct LocalKey {
     // Floats, 0 to 1.
     static constexpr const char* EFFECT = "local_key_effect_volume";
     static constexpr const char* MUSIC = "local_key_music_volume";
+    // String: the drawing's quality tier, "auto" (light on a software GL driver), "high" or "light".
+    static constexpr const char* RENDERQUALITY = "local_key_render_quality";
 };
 
 }  // namespace scmj

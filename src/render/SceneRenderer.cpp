@@ -27,6 +27,7 @@ namespace scmj::app {
 namespace {
 
 constexpr int ShadowMapSize = 1536;
+constexpr int LightShadowMapSize = 1024;
 
 const char* const VertexSource = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
@@ -64,7 +65,8 @@ void main() {
 }
 )";
 
-const char* const FragmentSource = R"(#version 330 core
+// The fragment shader's body; each tier's program prepends its version line and defines.
+const char* const FragmentSource = R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec3 vLocal;
@@ -89,12 +91,16 @@ out vec4 fragColor;
 float Shadow() {
     vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+#ifdef LIGHT_TIER
+    return texture(uShadowMap, vec3(p.xy, p.z - 0.0015));
+#else
     vec2 texel = 1.0 / vec2(textureSize(uShadowMap, 0));
     float lit = 0.0;
     for (int x = -1; x <= 1; ++x)
         for (int y = -1; y <= 1; ++y)
             lit += texture(uShadowMap, vec3(p.xy + vec2(x, y) * texel * 1.2, p.z - 0.0015));
     return lit / 9.0;
+#endif
 }
 
 void main() {
@@ -187,10 +193,33 @@ struct Range {
     std::size_t first = 0;
 };
 
+std::string FragmentFor(RenderQuality quality) {
+    return std::string("#version 330 core\n") + (quality == RenderQuality::Light ? "#define LIGHT_TIER\n" : "") +
+           FragmentSource;
+}
+
 }  // namespace
 
+bool SoftwareRenderer() {
+    const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    if (name == nullptr) return false;
+    const std::string renderer(name);
+    for (const char* software : {"llvmpipe", "softpipe", "swrast"})
+        if (renderer.find(software) != std::string::npos) return true;
+    return false;
+}
+
+RenderQuality QualityFor(std::string_view setting, bool software) {
+    if (setting == "high") return RenderQuality::High;
+    if (setting == "light") return RenderQuality::Light;
+    return software ? RenderQuality::Light : RenderQuality::High;
+}
+
 struct SceneRenderer::State {
-    gl::GlProgram program{VertexSource, FragmentSource};
+    gl::GlProgram highProgram{VertexSource, FragmentFor(RenderQuality::High)};
+    gl::GlProgram lightProgram{VertexSource, FragmentFor(RenderQuality::Light)};
+    RenderQuality quality = RenderQuality::High;
+    int shadowMapSize = 0;
     gl::GlProgram shadowProgram{ShadowVertexSource, ShadowFragmentSource};
     std::unordered_map<std::string, GpuMesh> meshes;
     std::set<std::string> unknownMeshes;
@@ -218,6 +247,7 @@ struct SceneRenderer::State {
     const GpuMesh* Mesh(const std::string& id);
     GLuint TextureId(const std::string& name);
     void PrepareSceneTarget(glm::ivec2 size);
+    void PrepareShadowMap();
     void Collect(engine::Node& node);
     void BindInstances(const GpuMesh& mesh, std::size_t first);
     void Upload(const std::vector<Instance>& instances);
@@ -227,8 +257,6 @@ SceneRenderer::State::State() {
     glGenBuffers(1, &instanceBuffer);
     glGenTextures(1, &shadowTexture);
     glBindTexture(GL_TEXTURE_2D, shadowTexture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, ShadowMapSize, ShadowMapSize, 0, GL_DEPTH_COMPONENT, GL_FLOAT,
-                 nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -236,12 +264,19 @@ SceneRenderer::State::State() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
     glGenFramebuffers(1, &shadowFramebuffer);
+    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+}
+
+void SceneRenderer::State::PrepareShadowMap() {
+    const int size = quality == RenderQuality::Light ? LightShadowMapSize : ShadowMapSize;
+    if (size == shadowMapSize) return;
+    shadowMapSize = size;
+    glBindTexture(GL_TEXTURE_2D, shadowTexture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture, 0);
     glDrawBuffer(GL_NONE);
     glReadBuffer(GL_NONE);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
 }
 
 SceneRenderer::State::~State() {
@@ -316,9 +351,7 @@ GLuint UploadTexture(const Image& image) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     // Tiles lie at a slant to the camera; anisotropic filtering keeps their faces sharp. Software
     // renderers pay for it on every pixel, so they go without.
-    const std::string renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    const bool software = renderer.find("llvmpipe") != std::string::npos || renderer.find("softpipe") != std::string::npos;
-    if (!software && epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic")) {
+    if (!SoftwareRenderer() && epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic")) {
         GLfloat largest = 1;
         glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &largest);
         glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, std::min(largest, 8.0f));
@@ -351,9 +384,10 @@ GLuint SceneRenderer::State::TextureId(const std::string& name) {
 }
 
 void SceneRenderer::State::PrepareSceneTarget(glm::ivec2 size) {
-    if (size == sceneSize && sceneFramebuffer != 0) return;
+    const int wanted = quality == RenderQuality::Light ? 1 : std::clamp(maxSamples, 1, 4);
+    if (size == sceneSize && wanted == samples && sceneFramebuffer != 0) return;
     sceneSize = size;
-    samples = std::clamp(maxSamples, 1, 4);
+    samples = wanted;
     if (sceneFramebuffer == 0) {
         glGenFramebuffers(1, &sceneFramebuffer);
         glGenRenderbuffers(1, &colorBuffer);
@@ -426,6 +460,10 @@ void SceneRenderer::SetTexture(const std::string& name, const Image& image) {
 
 int SceneRenderer::Samples() const { return _state->samples; }
 
+void SceneRenderer::SetQuality(RenderQuality quality) { _state->quality = quality; }
+
+RenderQuality SceneRenderer::Quality() const { return _state->quality; }
+
 namespace {
 
 engine::Camera* FindCamera(engine::Node& node, bool mainOnly) {
@@ -465,6 +503,7 @@ RenderStats SceneRenderer::Render(std::span<engine::Node* const> roots, glm::ive
                      [](const Batch& a, const Batch& b) { return a.transparent < b.transparent; });
 
     s.PrepareSceneTarget(size);
+    s.PrepareShadowMap();
     glBindFramebuffer(GL_FRAMEBUFFER, s.sceneFramebuffer);
     glViewport(0, 0, size.x, size.y);
     glClearColor(0.055f, 0.07f, 0.08f, 1);
@@ -529,7 +568,7 @@ RenderStats SceneRenderer::Render(std::span<engine::Node* const> roots, glm::ive
 
         // Shadow pass: the casters of each solid group, one draw per group.
         glBindFramebuffer(GL_FRAMEBUFFER, s.shadowFramebuffer);
-        glViewport(0, 0, ShadowMapSize, ShadowMapSize);
+        glViewport(0, 0, s.shadowMapSize, s.shadowMapSize);
         glClear(GL_DEPTH_BUFFER_BIT);
         s.shadowProgram.Use();
         glUniformMatrix4fv(s.shadowProgram.Uniform("uLightViewProjection"), 1, GL_FALSE,
@@ -546,19 +585,20 @@ RenderStats SceneRenderer::Render(std::span<engine::Node* const> roots, glm::ive
         glDisable(GL_POLYGON_OFFSET_FILL);
 
         // Main pass.
+        gl::GlProgram& program = s.quality == RenderQuality::Light ? s.lightProgram : s.highProgram;
         glBindFramebuffer(GL_FRAMEBUFFER, s.sceneFramebuffer);
         glViewport(0, 0, size.x, size.y);
-        s.program.Use();
-        glUniformMatrix4fv(s.program.Uniform("uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
-        glUniformMatrix4fv(s.program.Uniform("uLightViewProjection"), 1, GL_FALSE, glm::value_ptr(lightViewProjection));
-        glUniform3fv(s.program.Uniform("uLightDirection"), 1, glm::value_ptr(lightDirection));
-        glUniform3fv(s.program.Uniform("uEye"), 1, glm::value_ptr(eye));
-        glUniform2f(s.program.Uniform("uCellSize"), 1.0f / engine::tilefaces::Columns,
+        program.Use();
+        glUniformMatrix4fv(program.Uniform("uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
+        glUniformMatrix4fv(program.Uniform("uLightViewProjection"), 1, GL_FALSE, glm::value_ptr(lightViewProjection));
+        glUniform3fv(program.Uniform("uLightDirection"), 1, glm::value_ptr(lightDirection));
+        glUniform3fv(program.Uniform("uEye"), 1, glm::value_ptr(eye));
+        glUniform2f(program.Uniform("uCellSize"), 1.0f / engine::tilefaces::Columns,
                     1.0f / engine::tilefaces::Rows);
-        glUniform1f(s.program.Uniform("uTileThickness"), engine::meshes::TileThickness);
-        glUniform1f(s.program.Uniform("uDeskFelt"), engine::meshes::DeskFelt);
-        glUniform1i(s.program.Uniform("uTexture"), 0);
-        glUniform1i(s.program.Uniform("uShadowMap"), 1);
+        glUniform1f(program.Uniform("uTileThickness"), engine::meshes::TileThickness);
+        glUniform1f(program.Uniform("uDeskFelt"), engine::meshes::DeskFelt);
+        glUniform1i(program.Uniform("uTexture"), 0);
+        glUniform1i(program.Uniform("uShadowMap"), 1);
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, s.shadowTexture);
         for (std::size_t b = 0; b < s.batches.size(); ++b) {
@@ -571,8 +611,8 @@ RenderStats SceneRenderer::Render(std::span<engine::Node* const> roots, glm::ive
             const GLuint texture = s.TextureId(batch.texture);
             glActiveTexture(GL_TEXTURE0);
             glBindTexture(GL_TEXTURE_2D, texture);
-            glUniform1i(s.program.Uniform("uTextured"), texture != 0);
-            glUniform1i(s.program.Uniform("uShading"), static_cast<int>(batch.mesh->shading));
+            glUniform1i(program.Uniform("uTextured"), texture != 0);
+            glUniform1i(program.Uniform("uShading"), static_cast<int>(batch.mesh->shading));
             s.BindInstances(*batch.mesh, s.ranges[b].first);
             glDrawElementsInstanced(GL_TRIANGLES, batch.mesh->indexCount, GL_UNSIGNED_INT, nullptr,
                                     static_cast<GLsizei>(batch.instances.size()));

@@ -13,12 +13,24 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 
 namespace engine {
 class Node;
 }
 
 namespace scmj::app {
+
+// How much the drawing costs. High: 4× multisampling, a large shadow map filtered over nine taps
+// on every lit fragment. Light, for software GL drivers: no multisampling, a smaller shadow map
+// read once per fragment (the driver's own 2×2 comparison still softens its edge).
+enum class RenderQuality { High, Light };
+
+// Whether the current GL context is drawn by a software rasterizer (llvmpipe, softpipe, swrast).
+bool SoftwareRenderer();
+// The tier a setting names: "high", "light", or anything else for the automatic choice, light
+// exactly when `software`.
+RenderQuality QualityFor(std::string_view setting, bool software);
 
 struct RenderStats {
     int drawCalls = 0;
@@ -40,8 +52,12 @@ public:
     // takes `size` as its screen size, so rays cast from pointer pixels match the picture.
     RenderStats Render(std::span<engine::Node* const> roots, glm::ivec2 size);
 
-    // Samples per pixel of the drawing (1 where multisampling is not granted).
+    // Samples per pixel of the drawing (1 where multisampling is not granted or the tier is light).
     int Samples() const;
+
+    // High by default; a change takes effect with the next frame.
+    void SetQuality(RenderQuality quality);
+    RenderQuality Quality() const;
 
 private:
     struct State;

@@ -58,14 +58,15 @@ protected:
     // table at `size` (with the interface over it when `withInterface`); absent when the game
     // ended first. `seen` gets the game pictured.
     std::optional<Image> Picture(P seat, const std::function<bool(const MajGame&)>& stop, glm::ivec2 size,
-                                 bool withInterface = false, MajGame* seen = nullptr, RenderStats* stats = nullptr) {
+                                 bool withInterface = false, MajGame* seen = nullptr, RenderStats* stats = nullptr,
+                                 RenderQuality quality = RenderQuality::High) {
         std::optional<Image> picture;
         Play(seat, size, [&](Window& window, TablePlayback::Options& options) {
             options.atRest = [&](const MajGame& game, engine::Node& scene) {
                 if (!stop(game)) return false;
                 if (seen != nullptr) *seen = game;
                 engine::Node* roots[] = {&scene};
-                testing::DrawnFrame frame = testing::DrawFrame(window, roots, withInterface);
+                testing::DrawnFrame frame = testing::DrawFrame(window, roots, withInterface, quality);
                 picture = std::move(frame.picture);
                 if (stats != nullptr) *stats = frame.stats;
                 return true;
@@ -123,13 +124,28 @@ TEST_F(TableDrawingTest, TheDealtTableSeenFromEachSeatMatchesItsGolden) {
     }
 }
 
-TEST_F(TableDrawingTest, AFullTableTakesAHandfulOfDrawCalls) {
+TEST_F(TableDrawingTest, AFullTableTakesAHandfulOfDrawCallsInEitherTier) {
     SCMJ_REQUIRE_GL(window);
-    RenderStats stats;
-    ASSERT_TRUE(Picture(P::South, [](const MajGame&) { return true; }, {480, 270}, false, nullptr, &stats));
-    // Every tile, the desk, the compass and its lights.
-    EXPECT_GE(stats.instances, 108 + 2);
-    EXPECT_LE(stats.drawCalls, 10);
+    for (const RenderQuality quality : {RenderQuality::High, RenderQuality::Light}) {
+        SCOPED_TRACE(quality == RenderQuality::Light ? "light" : "high");
+        RenderStats stats;
+        ASSERT_TRUE(Picture(P::South, [](const MajGame&) { return true; }, {480, 270}, false, nullptr, &stats, quality));
+        // Every tile, the desk, the compass and its lights.
+        EXPECT_GE(stats.instances, 108 + 2);
+        EXPECT_LE(stats.drawCalls, 10);
+    }
+}
+
+// The light tier draws the same table: next to the high tier's picture of the same moment only
+// edges and shadow rims differ, and it has a golden of its own.
+TEST_F(TableDrawingTest, TheLightTierDrawsTheSameTableAsTheHighTier) {
+    SCMJ_REQUIRE_GL(window);
+    const auto atTheCopy = [](const MajGame& game) { return CountsOf(game).mirrors > 0; };
+    const auto high = Picture(P::South, atTheCopy, {480, 270});
+    const auto light = Picture(P::South, atTheCopy, {480, 270}, false, nullptr, nullptr, RenderQuality::Light);
+    ASSERT_TRUE(high.has_value() && light.has_value());
+    EXPECT_LT(DifferingPixelShare(*light, *high, 40), 0.02);
+    testing::ExpectMatchesGolden(*light, "midgame-light");
 }
 
 TEST_F(TableDrawingTest, ATableInTheMiddleOfAGameMatchesItsGoldenAlsoWithTheInterfaceAt16By9And4By3) {

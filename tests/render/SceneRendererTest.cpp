@@ -48,5 +48,20 @@ TEST_F(SceneRendererTest, WithoutACameraOnlyTheBackgroundIsDrawn) {
     EXPECT_TRUE(std::equal(corner, corner + 4, middle));
 }
 
+TEST(RenderQualityTest, TheSettingNamesTheTierAndAutoIsLightExactlyOnSoftwareGl) {
+    struct Case {
+        const char* setting;
+        bool software;
+        RenderQuality expected;
+    };
+    const Case cases[] = {
+        {"auto", true, RenderQuality::Light},  {"auto", false, RenderQuality::High},
+        {"high", true, RenderQuality::High},   {"light", false, RenderQuality::Light},
+        {"", true, RenderQuality::Light},      {"bogus", false, RenderQuality::High},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(QualityFor(c.setting, c.software), c.expected) << c.setting << (c.software ? " on software GL" : "");
+}
+
 }  // namespace
 }  // namespace scmj::app

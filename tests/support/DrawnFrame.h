@@ -1,7 +1,8 @@
 #pragma once
 // One frame drawn offscreen the way the window draws it: the scene trees through the scene
 // renderer (with the tile faces), the interface over them when asked, read back before the swap.
-// The renderer and the interface drawer are made once per test program, on its offscreen window.
+// The renderer and the interface drawer are made once per test program, on its offscreen window;
+// each frame is drawn at the quality tier asked for.
 #include <epoxy/gl.h>
 
 #include <span>
@@ -22,7 +23,8 @@ struct DrawnFrame {
     app::RenderStats stats;
 };
 
-inline DrawnFrame DrawFrame(app::Window& window, std::span<engine::Node* const> roots, bool withInterface) {
+inline DrawnFrame DrawFrame(app::Window& window, std::span<engine::Node* const> roots, bool withInterface,
+                            app::RenderQuality quality = app::RenderQuality::High) {
     static app::SceneRenderer* renderer = [] {
         auto* made = new app::SceneRenderer();
         made->SetTexture(engine::tilefaces::Texture, app::TileFaceAtlas::Draw());
@@ -30,6 +32,7 @@ inline DrawnFrame DrawFrame(app::Window& window, std::span<engine::Node* const> 
     }();
     static app::UiDrawer* drawer = new app::UiDrawer(window, app::InterfaceTexts());
     DrawnFrame frame;
+    renderer->SetQuality(quality);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     frame.stats = renderer->Render(roots, window.DrawableSize());
     if (withInterface) drawer->Draw(engine::ui::Root::Instance());
