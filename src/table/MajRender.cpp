@@ -128,6 +128,14 @@ void MajRender::Started(MakeTask&& make) {
     engine::Spawn(make());
 }
 
+template <typename MakeTask>
+void MajRender::StartedDrawing(MakeTask&& make) {
+    engine::Scope::Use use(Lifetime());
+    engine::Spawn([](engine::ActivityCount::Guard, engine::Task<void> drawing) -> engine::Task<void> {
+        co_await drawing;
+    }(_queue.HoldDrawing(), make()));
+}
+
 void MajRender::Start() {
     engine::Log::Trace("MajRenderScript Start!");
     if (uIRenderParent) uIRender = uIRenderParent->GetComponent<UIRender>();
@@ -183,6 +191,7 @@ void MajRender::Start() {
     service.onPlayerUpdate = [this](const std::vector<Player>& players) {
         if (uIRender) uIRender->OnPlayresUpdate(players);
     };
+    Started([this] { return DrawQueued(); });
     Started([&service] { return service.Ready(); });
 }
 
@@ -219,143 +228,80 @@ void MajRender::PlayMusic(const std::string& clip) {
 // ---------------------------------------------------------------- the render queue
 
 void MajRender::RenderGame(const std::optional<MajGame>& old, const MajGame& game) {
-    // The render's own copies, in the lists of an ended render's when there is one.
-    std::unique_ptr<RenderedSnapshots> snapshots;
-    if (_spareSnapshots.empty()) {
-        snapshots = std::make_unique<RenderedSnapshots>();
-    } else {
-        snapshots = std::move(_spareSnapshots.back());
-        _spareSnapshots.pop_back();
-    }
-    snapshots->old = old;
-    snapshots->game = game;
-    Started([this, snapshots = std::move(snapshots)]() mutable -> engine::Task<void> {
-        return [](MajRender* self, std::unique_ptr<RenderedSnapshots> snapshots) -> engine::Task<void> {
-            const std::optional<MajGame>& old = snapshots->old;
-            const MajGame& game = snapshots->game;
-            // At each end of the render (a render cancelled with the table frees its copies).
-            auto handBack = [&] { self->_spareSnapshots.push_back(std::move(snapshots)); };
-            if (!old) {
-                // A game taken over has no snapshot before; one the table itself dropped is a fault.
-                if (!std::exchange(self->_droppedSnapshots, false)) ++self->forcedRedraws;
-                // The renders still waiting hold changes older than this snapshot, which the full
-                // redraw shows anyway: they give way. The redraw waits for the running render to
-                // end, so that nothing that render still adds lands on the redrawn table a second
-                // time, and later snapshots queue behind it.
-                const uint64_t generation = ++self->_generation;
-                self->SetWaiting(0);
-                const uint64_t ticket = self->_ticketsIssued++;
-                // The table is not at rest while its redraw waits.
-                struct Pending {
-                    int& count;
-                    explicit Pending(int& count) : count(count) { ++count; }
-                    ~Pending() { --count; }
-                } pending{self->_redrawing};
-                while (self->_RenderGameRunning && generation == self->_generation) co_await engine::NextFrame();
-                if (generation != self->_generation) {
-                    handBack();
-                    co_return;
-                }
-                self->_ticketServed = ticket;
-                self->_RenderGameRunning = true;
-                FrameRate::AnimationRunning();
-                try {
-                    co_await self->RenderAll(game);
-                } catch (const std::exception& error) {
-                    engine::Log::Error("RenderGame Unhandled Exception: {0}", error.what());
-                    self->_droppedSnapshots = true;
-                    if (MajService::Instance) MajService::Instance->GameRenderRestart();
-                }
-                FrameRate::AnimationStop();
-                self->_RenderGameRunning = false;
-                ++self->_ticketServed;
-                handBack();
-                co_return;
-            }
-            if (engine::Log::Tracing()) engine::Log::Trace("RenderGame: turn={0}, differences={1}", game.turn, Quoted(Difference(game, old)));
-            // Renders take tickets in arrival order and run when theirs is served. The queue holds
-            // the running render and two waiting ones; a waiter may be about to start (the
-            // running render ended this frame, the waiter looks again in the next), and it still
-            // counts as the running one, so a snapshot arriving then queues behind it.
-            const int queued = self->_waiting + (self->_RenderGameRunning ? 1 : 0);
-            if (queued >= 3) {
-                engine::Log::Error("RenderGame failed: _RenderWating2");
-                self->_droppedSnapshots = true;
-                Service().GameRenderRestart();
-                handBack();
-                co_return;
-            }
-            const uint64_t ticket = self->_ticketsIssued++;
-            if (queued > 0) {
-                // A full redraw meanwhile supersedes this render: it leaves the queue undrawn.
-                const uint64_t generation = self->_generation;
-                struct Waiting {
-                    MajRender& render;
-                    uint64_t generation;
-                    Waiting(MajRender& render, uint64_t generation) : render(render), generation(generation) {
-                        render.SetWaiting(render._waiting + 1);
-                    }
-                    ~Waiting() {
-                        if (generation == render._generation) render.SetWaiting(render._waiting - 1);
-                    }
-                } waiting(*self, generation);
-                auto superseded = [self, generation] { return generation != self->_generation; };
-                if (ticket > self->_ticketServed + 1) {
-                    engine::Log::Trace("RenderGame waiting 2");
-                    while (ticket > self->_ticketServed + 1 && !superseded()) co_await engine::NextFrame();
-                }
-                engine::Log::Trace("RenderGame waiting 1");
-                while ((self->_RenderGameRunning || self->_ticketServed != ticket) && !superseded())
-                    co_await engine::NextFrame();
-                if (superseded()) {
-                    engine::Log::Trace("RenderGame superseded by a full redraw: {0}", game.turn);
-                    handBack();
-                    co_return;
-                }
-            }
-            engine::Log::Trace("RenderGame start turn => {0}", game.turn);
-            self->_RenderGameRunning = true;
-            FrameRate::AnimationRunning();
-            const int32_t turn = game.turn;
-            try {
-                co_await self->_RenderGame(old, game);
-            } catch (const std::exception& error) {
-                engine::Log::Error("RenderGame Unhandled Exception: {0}", error.what());
-                self->_droppedSnapshots = true;
-                if (MajService::Instance) MajService::Instance->GameRenderRestart();
-            }
-            FrameRate::AnimationStop();
-            self->_RenderGameRunning = false;
-            ++self->_ticketServed;
-            engine::Log::Trace("RenderGame end turn => {0}", turn);
-            handBack();
-        }(this, std::move(snapshots));
-    });
+    if (engine::Log::Tracing()) engine::Log::Trace("RenderGame: turn={0}, differences={1}", game.turn, Quoted(Difference(game, old)));
+    if (_queue.IsRunning() || _queue.Waiting() > 0) engine::Log::Trace("RenderGame waiting {0}", game.turn);
+    if (_queue.PushSnapshot(old.has_value(), game)) return;
+    engine::Log::Error("{}", RenderQueue::QueueFullLine);
+    _droppedSnapshots = true;
+    Service().GameRenderRestart();
 }
 
-engine::Task<void> MajRender::_RenderGame(const std::optional<MajGame>& old, const MajGame& game) {
-    if (old && game.turn == old->turn) {
-        engine::Log::Trace("RenderGame Turn is not changed: {0}", game.turn);
-        co_return;
+engine::Task<void> MajRender::DrawQueued() {
+    for (;;) {
+        co_await _queue.Arrival();
+        RenderQueue::Running running = _queue.Take();
+        RenderQueue::Job& job = running.job();
+        bool drawn = true;
+        bool failed = false;
+        try {
+            switch (job.kind) {
+            case RenderQueue::Kind::Start: failed = !co_await RenderInitial(job.game); break;
+            case RenderQueue::Kind::Redraw: co_await RenderAfresh(job.game); break;
+            case RenderQueue::Kind::Step:
+                if (_queue.Drawn()) {
+                    if (job.snapshots > 1) engine::Log::Trace("RenderGame catching up {0} snapshots to {1}", job.snapshots, job.game.turn);
+                    drawn = co_await RenderStep(_queue.Drawn(), job.game);
+                } else {
+                    // The table does not know what it shows (a start that failed): laid afresh.
+                    co_await RenderAfresh(job.game);
+                }
+                break;
+            }
+        } catch (const std::exception& error) {
+            engine::Log::Error("RenderGame Unhandled Exception: {0}", error.what());
+            failed = true;
+            _droppedSnapshots = true;
+            if (MajService::Instance) MajService::Instance->GameRenderRestart();
+        }
+        _queue.Finish(drawn, failed);
+        engine::Log::Trace("RenderGame end turn => {0}", job.game.turn);
     }
-    if (uIRender) uIRender->OnGameUpdate(game, old);
-    if (!old || game.turn != old->turn + 1) {
-        engine::Log::Trace("RenderGame OutOfSync: {0}", game.turn);
-        ++forcedRedraws;
-        co_await RenderAll(game);
-        if (uIRender) uIRender->OnGameUpdateAfter(game, old);
-        co_return;
+}
+
+engine::Task<void> MajRender::RenderAfresh(const MajGame& game) {
+    // A game taken over has no snapshot before; one the table itself dropped is a fault.
+    if (!std::exchange(_droppedSnapshots, false)) ++forcedRedraws;
+    static const std::optional<MajGame> none;
+    if (uIRender) uIRender->OnGameUpdate(game, none);
+    co_await RenderAll(game);
+    ShowTurnEnd(game, none);
+}
+
+const char* MajRender::CannotFollow(const MajGame& from, const MajGame& game) {
+    if (game.turn < from.turn) return "a turn before the one drawn";
+    if (game.playerPosition != from.playerPosition) return "another seat";
+    if (game.turn != from.turn + 1) return nullptr;
+    // One step: every tile that moved comes from where the table has it.
+    const auto& before = BlocksOf(from);
+    for (const MajBlock& block : BlocksOf(game)) {
+        if (block.mirror) continue;
+        const MajBlock* was = nullptr;
+        if (block.index >= 0 && static_cast<size_t>(block.index) < before.size() && before[block.index].index == block.index &&
+            !before[block.index].mirror)
+            was = &before[block.index];
+        else
+            for (const MajBlock& candidate : before)
+                if (candidate.index == block.index && !candidate.mirror) was = &candidate;
+        if (!was || (was->owner == block.owner && was->state == block.state)) continue;
+        // A tile held for robbing a kong stays in the hand on the table.
+        const MajState origin = was->state == MajState::MayKongHu ? MajState::Hand : was->state;
+        const MajState told = block.lastState == MajState::MayKongHu ? MajState::Hand : block.lastState;
+        if (was->owner != block.lastOwner || origin != told) return "a tile from where the table does not have it";
     }
-    if (majRenderESWN) majRenderESWN->OnTurn(game.onTurn);
-    if (TimerScript* ts = Timer()) ts->Turn(game.onTurn);
-    std::vector<MajBlock> differences = Difference(game, old);
-    std::vector<MajBlock> remaining = MaybeRenderShowBlock(std::move(differences));
-    engine::Log::Trace("RenderGame: RenderSeatsUpdate");
-    static const std::vector<MJSeatState> noSeats;
-    co_await RenderSeatsUpdate(old->tableData && old->tableData->seats ? *old->tableData->seats : noSeats,
-                               game.tableData && game.tableData->seats ? *game.tableData->seats : noSeats);
-    engine::Log::Trace("RenderGame: differences after MaybeRenderShowBlock={0}", remaining.size());
-    co_await MaybeRenderOps(std::move(remaining), game);
+    return nullptr;
+}
+
+void MajRender::ShowTurnEnd(const MajGame& game, const std::optional<MajGame>& old) {
     engine::Log::Trace("RenderGame OnGameUpdateAfter");
     if (uIRender) uIRender->OnGameUpdateAfter(game, old);
     if (game.timeout != 0) {
@@ -365,7 +311,51 @@ engine::Task<void> MajRender::_RenderGame(const std::optional<MajGame>& old, con
             ts->turn = game.turn;
         }
     }
+}
+
+engine::Task<bool> MajRender::RenderStep(const std::optional<MajGame>& old, const MajGame& game) {
+    const MajGame& from = *old;
+    if (game.turn == from.turn) {
+        engine::Log::Trace("RenderGame Turn is not changed: {0}", game.turn);
+        co_return false;
+    }
+    engine::Log::Trace("RenderGame start turn => {0}", game.turn);
+    if (uIRender) uIRender->OnGameUpdate(game, old);
+    if (const char* why = CannotFollow(from, game)) {
+        engine::Log::Trace("RenderGame OutOfSync: {0} ({1})", game.turn, why);
+        ++forcedRedraws;
+        co_await RenderAll(game);
+        ShowTurnEnd(game, old);
+        co_return true;
+    }
+    if (majRenderESWN) majRenderESWN->OnTurn(game.onTurn);
+    if (TimerScript* ts = Timer()) ts->Turn(game.onTurn);
+    static const std::vector<MJSeatState> noSeats;
+    const auto& seatsBefore = from.tableData && from.tableData->seats ? *from.tableData->seats : noSeats;
+    const auto& seatsNow = game.tableData && game.tableData->seats ? *game.tableData->seats : noSeats;
+    if (game.turn > from.turn + 1) {
+        // Several turns at once (snapshots merged while a drawing ran, or turns the server did
+        // not send): the rows that changed are laid again from the newest snapshot.
+        engine::Log::Trace("RenderGame catch up: {0} => {1}", from.turn, game.turn);
+        if (!CatchUp(from, game)) {
+            engine::Log::Trace("RenderGame OutOfSync: {0} (a tile back in the wall)", game.turn);
+            ++forcedRedraws;
+            co_await RenderAll(game);
+        } else {
+            co_await RenderSeatsUpdate(seatsBefore, seatsNow);
+            co_await engine::NextFrame();
+        }
+    } else {
+        std::vector<MajBlock> differences = Difference(game, old);
+        std::vector<MajBlock> remaining = MaybeRenderShowBlock(std::move(differences));
+        engine::Log::Trace("RenderGame: RenderSeatsUpdate");
+        co_await RenderSeatsUpdate(seatsBefore, seatsNow);
+        engine::Log::Trace("RenderGame: differences after MaybeRenderShowBlock={0}", remaining.size());
+        co_await MaybeRenderOps(std::move(remaining), game);
+    }
+    ShowTurnEnd(game, old);
     engine::Log::Trace("RenderGame: End");
+    co_return true;
 }
 
 std::vector<MajBlock> MajRender::MaybeRenderShowBlock(std::vector<MajBlock> differences) {
@@ -461,7 +451,7 @@ engine::Task<void> MajRender::RenderTake(MajBlock block) {
 engine::Task<void> MajRender::RenderDiscard(MajBlock block) {
     engine::Log::Trace("RenderDiscard start");
     PlayVoice("g_" + MajExtensions::ToAudioName(block.id), block.owner);
-    Started([this, block] { return MajRenderExtensions::RemoveFromLastRenderPart(block, *this); });
+    StartedDrawing([this, block] { return MajRenderExtensions::RemoveFromLastRenderPart(block, *this); });
     co_await majRenderDiscards->Of(block.owner)->AddAsync(block);
     engine::Log::Trace("RenderDiscard done");
 }
@@ -479,7 +469,7 @@ engine::Task<void> MajRender::RenderChowPongKong(std::vector<MajBlock> bs) {
     if (discard) co_await majRenderDiscards->Of(discard->lastOwner)->RemoveAsync(*discard);
     if (!pong.empty()) {
         IMajRenderPartX* row = majRenderOperations->Of(pong.front().owner);
-        Started([row, pong] { return row->RemovesAsync(pong); });
+        StartedDrawing([row, pong] { return row->RemovesAsync(pong); });
     }
     if (!hand.empty()) {
         const MajBlock& first = hand.front();
@@ -499,7 +489,7 @@ engine::Task<void> MajRender::RenderChowPongKong(std::vector<MajBlock> bs) {
     if (lead.state == MajState::Pong) {
         if (uIRender) {
             UIRender* presenter = uIRender;
-            Started([presenter, owner = lead.owner] { return presenter->OnPong(owner); });
+            StartedDrawing([presenter, owner = lead.owner] { return presenter->OnPong(owner); });
         }
     } else if (lead.state == MajState::Kong) {
         kong = true;
@@ -510,9 +500,9 @@ engine::Task<void> MajRender::RenderChowPongKong(std::vector<MajBlock> bs) {
         PlayVoice("g_gang", lead.owner);
         if (uIRender) {
             UIRender* presenter = uIRender;
-            Started([presenter, owner = lead.owner] { return presenter->OnKong(owner); });
+            StartedDrawing([presenter, owner = lead.owner] { return presenter->OnKong(owner); });
         }
-        Started([this, concealed, owner = lead.owner] { return UIRenderEffectRain(concealed, owner); });
+        StartedDrawing([this, concealed, owner = lead.owner] { return UIRenderEffectRain(concealed, owner); });
     }
     auto add = majRenderOperations->Of(lead.owner)->AddsAsync(bs);
     auto wait = Utils::Async::Delay(kong ? KongWait : MeldWait);
@@ -524,7 +514,7 @@ engine::Task<void> MajRender::RenderFlowerKong(MajBlock item) {
     if (engine::Log::Tracing()) engine::Log::Trace("RenderFlowerKong: {0}", item.ToString());
     PlayVoice("g_gang", item.owner);
     co_await HandOf(item.owner).RemoveAsync(item);
-    Started([this, owner = item.owner] { return UIRenderEffectRain(true, owner); });
+    StartedDrawing([this, owner = item.owner] { return UIRenderEffectRain(true, owner); });
     co_await Utils::Async::Delay(FlowerKongWait);
     majRenderFlowerKongs->Of(item.owner)->Add(item);
 }
@@ -562,7 +552,7 @@ engine::Task<void> MajRender::RenderWin(std::vector<MajBlock> blocks) {
 }
 
 void MajRender::UIRenderOnWin(std::vector<MajBlock> blocks) {
-    Started([this, blocks = std::move(blocks)]() -> engine::Task<void> {
+    StartedDrawing([this, blocks = std::move(blocks)]() -> engine::Task<void> {
         return [](UIRender* presenter, std::vector<MajBlock> blocks) -> engine::Task<void> {
             FrameRate::RunningAnimation counted;
             try {
@@ -577,14 +567,81 @@ void MajRender::UIRenderOnWin(std::vector<MajBlock> blocks) {
     });
 }
 
-engine::Task<void> MajRender::RenderAll(MajGame game) {
+MajRender::Row MajRender::RowOf(const MajBlock& block) const {
+    if (block.owner == MajTablePosition::Center) return Row::Wall;
+    switch (block.state) {
+    case MajState::Hand: return Row::Hand;
+    case MajState::Discard: return Row::Discard;
+    case MajState::Chow:
+    case MajState::Pong: return Row::Meld;
+    case MajState::Kong: return Service().isGhost(block) ? Row::FlowerKong : Row::Meld;
+    case MajState::Win: return Row::Win;
+    default: return Row::None;
+    }
+}
+
+void MajRender::LayRows(const MajGame& game, const RowSet& rows) {
+    const auto& blocks = BlocksOf(game);
+    auto tilesOf = [&](MajTablePosition seat, Row row) {
+        return Where(blocks, [&](const MajBlock& block) { return block.owner == seat && RowOf(block) == row; });
+    };
+    auto laid = [&](Row row, MajTablePosition seat) { return rows[static_cast<size_t>(row)][static_cast<size_t>(seat)]; };
+    for (MajTablePosition seat : Seats)
+        if (laid(Row::Win, seat)) majRenderWins->Of(seat)->Set(tilesOf(seat, Row::Win));
+    for (MajTablePosition seat : Seats)
+        if (laid(Row::Discard, seat)) majRenderDiscards->Of(seat)->Set(tilesOf(seat, Row::Discard));
+    for (MajTablePosition seat : Seats)
+        if (laid(Row::Hand, seat)) (seat == game.playerPosition ? majRenderPlayerHand : majRenderHands->Of(seat))->Set(tilesOf(seat, Row::Hand));
+    for (MajTablePosition seat : Seats)
+        if (laid(Row::Meld, seat)) majRenderOperations->Of(seat)->Set(tilesOf(seat, Row::Meld));
+    for (MajTablePosition seat : Seats)
+        if (laid(Row::FlowerKong, seat)) majRenderFlowerKongs->Of(seat)->Set(tilesOf(seat, Row::FlowerKong));
+}
+
+bool MajRender::CatchUp(const MajGame& from, const MajGame& game) {
+    RowSet rows{};
+    auto mark = [&](Row row, MajTablePosition seat) {
+        if (seat != MajTablePosition::Center) rows[static_cast<size_t>(row)][static_cast<size_t>(seat)] = true;
+    };
+    const auto& before = BlocksOf(from);
+    const auto& now = BlocksOf(game);
+    auto find = [](const std::vector<MajBlock>& blocks, const MajBlock& like) -> const MajBlock* {
+        const auto at = static_cast<size_t>(like.index);
+        if (like.index >= 0 && at < blocks.size() && blocks[at].index == like.index && blocks[at].mirror == like.mirror)
+            return &blocks[at];
+        for (const MajBlock& block : blocks)
+            if (block.index == like.index && block.mirror == like.mirror) return &block;
+        return nullptr;
+    };
+    std::vector<MajBlock> leftWall;
+    for (const MajBlock& block : now) {
+        const MajBlock* was = find(before, block);
+        if (was && *was == block) continue;
+        const Row row = RowOf(block);
+        if (was) {
+            const Row then = RowOf(*was);
+            // Tiles never go back into the wall: only a redraw can lay it again.
+            if (row == Row::Wall && then != Row::Wall) return false;
+            if (then == Row::Wall && row != Row::Wall) leftWall.push_back(block);
+            mark(then, was->owner);
+            // A tile held for robbing a kong stayed in its hand on the table.
+            if (was->state == MajState::MayKongHu) mark(Row::Hand, was->owner);
+        }
+        mark(row, block.owner);
+    }
+    for (const MajBlock& block : before)
+        if (!find(now, block)) mark(RowOf(block), block.owner);
+    for (const MajBlock& block : leftWall)
+        for (MajTablePosition seat : Seats) majRenderWalls->Of(seat)->Remove(block);
+    LayRows(game, rows);
+    return true;
+}
+
+engine::Task<void> MajRender::RenderAll(const MajGame& game) {
     engine::Log::Error("RenderAll{}", std::string(80, '!'));
     ++fullRedraws;
-    ++_redrawing;
-    struct Done {
-        int& count;
-        ~Done() { --count; }
-    } done{_redrawing};
+    // Every part lays its new tiles in the same frame as it drops its old ones, and dropped
+    // models go only at the end of the frame: no frame shows an empty table.
     majRenderPlayerHand->Clear();
     majRenderWalls->Clear();
     majRenderWins->Clear();
@@ -596,39 +653,15 @@ engine::Task<void> MajRender::RenderAll(MajGame game) {
         majRenderESWN->GameStart(Service().VPlayerPosition(), game.playerPosition);
         majRenderESWN->OnTurn(game.onTurn);
     }
-    co_await engine::NextFrame();
     const auto& blocks = BlocksOf(game);
     RenderSetWalls(blocks, false);
     for (const MajBlock& block : blocks) {
         if (block.owner == MajTablePosition::Center) continue;
         for (MajTablePosition seat : Seats) majRenderWalls->Of(seat)->Remove(block);
     }
-    auto ofSeat = [&](MajTablePosition seat, auto&& keep) {
-        return Where(blocks, [&](const MajBlock& block) { return block.owner == seat && keep(block); });
-    };
-    majRenderWins->ForEach([&](MajTablePosition seat, IMajRenderPartX* part) {
-        part->Set(ofSeat(seat, [](const MajBlock& block) { return block.state == MajState::Win; }));
-    });
-    majRenderDiscards->ForEach([&](MajTablePosition seat, IMajRenderPartX* part) {
-        part->Set(ofSeat(seat, [](const MajBlock& block) { return block.state == MajState::Discard; }));
-    });
-    majRenderHands->ForEach([&](MajTablePosition seat, IMajRenderPartX* part) {
-        auto hand = ofSeat(seat, [](const MajBlock& block) { return block.state == MajState::Hand; });
-        if (seat == game.playerPosition)
-            majRenderPlayerHand->Set(hand);
-        else
-            part->Set(hand);
-    });
-    MajService& service = Service();
-    majRenderOperations->ForEach([&](MajTablePosition seat, IMajRenderPartX* part) {
-        part->Set(ofSeat(seat, [&](const MajBlock& block) {
-            return (block.state == MajState::Chow || block.state == MajState::Pong || block.state == MajState::Kong) &&
-                   !service.isGhost(block);
-        }));
-    });
-    majRenderFlowerKongs->ForEach([&](MajTablePosition seat, IMajRenderPart* part) {
-        part->Set(ofSeat(seat, [&](const MajBlock& block) { return block.state == MajState::Kong && service.isGhost(block); }));
-    });
+    RowSet every{};
+    for (auto& row : every) row.fill(true);
+    LayRows(game, every);
     co_await engine::NextFrame();
 }
 
@@ -656,9 +689,8 @@ void MajRender::RenderSetWalls(const std::vector<MajBlock>& BlockData, bool isIn
 void MajRender::RenderGameOver(GameOver data) {
     Started([this, data = std::move(data)]() -> engine::Task<void> {
         return [](MajRender* self, GameOver data) -> engine::Task<void> {
-            while (self->_RenderGameRunning || self->_RenderWating || self->_RenderWating2 ||
-                   FrameRate::IsAnimationRunning())
-                co_await engine::NextFrame();
+            // After the last drawing and every effect it started.
+            co_await self->_queue.Idle();
             self->StopMusic(MajAudio::GetAssistant(AssistantType::mingpai_beijing));
             self->PlayMusic(MajAudio::GetAssistant(AssistantType::beijing));
             if (self->uIRender) self->uIRender->OnGameOver(data);
@@ -681,13 +713,14 @@ void MajRender::RenderDiscardRemoved() {
 
 void MajRender::OnGameStart(const MajGame& game) {
     if (engine::Log::Tracing()) engine::Log::Trace("{}onGameStart: {}", std::string(33, '>'), ToString(game.playerPosition));
+    // The start waits behind the drawing of the last game's last snapshot.
+    _queue.PushStart(game);
+}
+
+engine::Task<bool> MajRender::RenderInitial(const MajGame& game) {
     StopMusic(MajAudio::GetAssistant(AssistantType::mingpai_beijing));
     PlayMusic(MajAudio::GetAssistant(AssistantType::beijing));
     TilePool::InstantiationCacheInvalid();
-    Started([this, game] { return RenderInitial(game); });
-}
-
-engine::Task<void> MajRender::RenderInitial(MajGame game) {
     try {
         if (majRenderESWN) {
             majRenderESWN->GameStart(Service().VPlayerPosition(), game.playerPosition);
@@ -695,9 +728,8 @@ engine::Task<void> MajRender::RenderInitial(MajGame game) {
         }
     } catch (const std::exception& error) {
         engine::Log::Error("{}", error.what());
-        co_return;
+        co_return false;
     }
-    FrameRate::RunningAnimation counted;
     try {
         co_await RenderReset();
         if (uIRender) uIRender->OnGameStart(game);
@@ -707,14 +739,15 @@ engine::Task<void> MajRender::RenderInitial(MajGame game) {
         }
         co_await engine::NextFrame();
         co_await RenderInitialState(BlocksOf(game));
-        co_await RenderInitialMove(game.playerPosition, game.tableData.value_or(MajTableData{}));
+        static const MajTableData noTable;
+        co_await RenderInitialMove(game.playerPosition, game.tableData ? *game.tableData : noTable);
         if (uIRender) uIRender->OnGameStartAfter(game);
-        counted.Stop();
         Service().GameStartDone();
-        co_await Utils::Async::Delay(StartDoneWait);
     } catch (const std::exception& error) {
         engine::Log::Error("{}", error.what());
+        co_return false;
     }
+    co_return true;
 }
 
 engine::Task<void> MajRender::RenderReset() {

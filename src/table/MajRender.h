@@ -4,8 +4,8 @@
 // table, raises the walls and deals; every later snapshot is compared with the one before, tile
 // by tile, and the change is animated through the parts of the seats concerned (a draw, a
 // discard, a meld, a flower kong, a win, hands laid open); what cannot be read as one step is
-// drawn again from scratch. Renders never overlap: one runs, at most two wait. A component of the
-// game scene, living as long as it.
+// drawn again from scratch. Drawings never overlap: they go through the render queue, which merges
+// a burst of snapshots into one step. A component of the game scene, living as long as it.
 #include "engine/Component.h"
 #include "engine/Task.h"
 #include "model/MajGame.h"
@@ -13,9 +13,11 @@
 #include "table/IMajRenderPartX.h"
 #include "table/MajRenderParts.h"
 #include "table/RenderSet.h"
+#include "table/RenderQueue.h"
 #include "table/RenderSetX.h"
 #include "wire/Records.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -38,7 +40,6 @@ class MajRender : public engine::Component, public MajRenderParts {
 public:
     // Delays of the game-start sequence and of the drawings, in seconds of frame time.
     static constexpr float RiseWait = 1.2f;
-    static constexpr float StartDoneWait = 1.0f;
     static constexpr float MeldWait = 0.1f;
     static constexpr float KongWait = 0.6f;
     static constexpr float FlowerKongWait = 1.0f;
@@ -63,8 +64,9 @@ public:
 
     // --- snapshots (the queue, one step, the classification and its drawings)
     void RenderGame(const std::optional<MajGame>& old, const MajGame& game);
-    // `old` and `game` outlive the render: the caller awaits it.
-    engine::Task<void> _RenderGame(const std::optional<MajGame>& old, const MajGame& game);
+    // The step from `old` (the snapshot drawn last, never empty) to `game`; false when it drew
+    // nothing (the same turn again). Both outlive the render: the caller awaits it.
+    engine::Task<bool> RenderStep(const std::optional<MajGame>& old, const MajGame& game);
     std::vector<MajBlock> MaybeRenderShowBlock(std::vector<MajBlock> differences);
     engine::Task<void> RenderSeatsUpdate(std::vector<MJSeatState> old, std::vector<MJSeatState> nnw);
     // `game` outlives the render: the caller awaits it.
@@ -79,7 +81,8 @@ public:
     engine::Task<void> RenderWin(std::vector<MajBlock> blocks);
     void UIRenderOnWin(std::vector<MajBlock> blocks);
     engine::Task<void> UIRenderEffectRain(bool isAnGang, MajTablePosition pos);
-    engine::Task<void> RenderAll(MajGame game);
+    // `game` outlives the render: the caller awaits it.
+    engine::Task<void> RenderAll(const MajGame& game);
     void RenderSetWalls(const std::vector<MajBlock>& BlockData, bool isInitail);
     void RenderGameOver(GameOver data);
     void RenderDiscardAdded(engine::Node& node);
@@ -87,16 +90,20 @@ public:
 
     // --- game start
     void OnGameStart(const MajGame& game);
-    engine::Task<void> RenderInitial(MajGame game);
+    // False when the deal failed. `game` outlives it: the caller awaits it.
+    engine::Task<bool> RenderInitial(const MajGame& game);
     engine::Task<void> RenderReset();
     engine::Task<void> RenderInitialState(std::vector<MajBlock> majBlocks);
     engine::Task<void> RenderInitialMove(MajTablePosition playerPosition, MajTableData majTableData);
 
-    bool RenderGameRunning() const { return _RenderGameRunning; }
-    bool RenderWating() const { return _RenderWating; }
-    bool RenderWating2() const { return _RenderWating2; }
-    // No render runs or waits, a full redraw outside the queue included.
-    bool Idle() const { return !_RenderGameRunning && !_RenderWating && !_RenderWating2 && _redrawing == 0; }
+    bool RenderGameRunning() const { return _queue.IsRunning(); }
+    // One and two drawings waiting.
+    bool RenderWaiting() const { return _queue.Waiting() >= 1; }
+    bool RenderWaiting2() const { return _queue.Waiting() >= 2; }
+    // No drawing runs or waits, and none of the effects a drawing started still plays.
+    bool Idle() const { return _queue.IsIdle(); }
+    // Ends once Idle holds.
+    engine::Task<void> WhenIdle() { return _queue.Idle(); }
     // Full redraws drawn since the scene started (missing previous snapshot, skipped turn,
     // unreadable change), for the table's checks.
     int fullRedraws = 0;
@@ -121,32 +128,31 @@ private:
     void PlayMusic(const std::string& clip);
     template <typename MakeTask>
     void Started(MakeTask&& make);
+    // Started without waiting by a drawing: the table is not idle until it ends.
+    template <typename MakeTask>
+    void StartedDrawing(MakeTask&& make);
 
-    // The snapshots a queued render works on; an ended render leaves its pair for the next one, so
-    // that copying a snapshot in reuses the lists of an earlier one.
-    struct RenderedSnapshots {
-        std::optional<MajGame> old;
-        MajGame game;
-    };
-    std::vector<std::unique_ptr<RenderedSnapshots>> _spareSnapshots;
+    // The table's one drawing task: takes the queued jobs one after another.
+    engine::Task<void> DrawQueued();
+    // A snapshot without one before it: the whole table laid from it, the presenter told.
+    engine::Task<void> RenderAfresh(const MajGame& game);
+    // Why `game` cannot follow `from` as drawn (a turn back, another seat, a tile that moved from
+    // where the table does not have it), or null.
+    static const char* CannotFollow(const MajGame& from, const MajGame& game);
+    // The presenter and the turn timer after a step.
+    void ShowTurnEnd(const MajGame& game, const std::optional<MajGame>& old);
 
-    bool _RenderGameRunning = false;
-    bool _RenderWating = false;
-    bool _RenderWating2 = false;
-    // Renders waiting for their turn, the tickets handed out and the ticket whose render runs or
-    // runs next; _RenderWating and _RenderWating2 tell one and two waiting.
-    int _waiting = 0;
-    uint64_t _ticketsIssued = 0;
-    uint64_t _ticketServed = 0;
-    // Goes up with every full redraw for a snapshot without a previous one: the renders waiting
-    // from before it are not drawn.
-    uint64_t _generation = 0;
-    void SetWaiting(int waiting) {
-        _waiting = waiting;
-        _RenderWating = waiting >= 1;
-        _RenderWating2 = waiting >= 2;
-    }
-    int _redrawing = 0;
+    // The rows of the table a tile can lie in, by seat (Center unused).
+    enum class Row { None, Wall, Hand, Discard, Meld, FlowerKong, Win, Count };
+    using RowSet = std::array<std::array<bool, 5>, static_cast<size_t>(Row::Count)>;
+    Row RowOf(const MajBlock& block) const;
+    // Each row of `rows` laid at once with what `game` puts there (the wall excepted).
+    void LayRows(const MajGame& game, const RowSet& rows);
+    // Several turns at once: the tiles that left the wall are taken off it and every row whose
+    // tiles changed is laid again; false (nothing done) when a tile went back into the wall.
+    bool CatchUp(const MajGame& from, const MajGame& game);
+
+    RenderQueue _queue;
     // The table dropped snapshots (a full queue, a failed render) and told the service to forget
     // its own: the full redraw that follows is not forced by the server.
     bool _droppedSnapshots = false;

@@ -13,7 +13,8 @@ namespace scmj {
 void RenderFlowerKongScript::Add(const MajBlock& i) {
     if (engine::Log::Tracing()) engine::Log::Trace("    RenderFlowerKongScript Add: {0}", i.ToString());
     const glm::vec3 size = TilePool::Instance ? TilePool::Instance->TemplateSize() : glm::vec3(0);
-    const std::size_t n = GetNode().ChildCount();
+    // Counted from the tiles held: models a redraw dropped this frame are still children.
+    const std::size_t n = items.size();
     engine::Node& model = TilePool::Instantiate(i, GetNode().Position(), GetNode().Rotation(), GetNode());
     model.Translate(TileGrid{maxMajWidth, maxMajLength}.Offset(n, size), engine::Space::Self);
     items.push_back(i);

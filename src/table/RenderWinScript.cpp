@@ -21,7 +21,8 @@ engine::Material RenderWinScript::SeeThrough(engine::Material face) {
 engine::Node& RenderWinScript::Place(const MajBlock& i) {
     if (engine::Log::Tracing()) engine::Log::Trace("    RenderWinScript Add: {0}", i.ToString());
     const glm::vec3 size = TilePool::Instance ? TilePool::Instance->TemplateSize() : glm::vec3(0);
-    const std::size_t n = GetNode().ChildCount();
+    // Counted from the tiles held: models a redraw dropped this frame are still children.
+    const std::size_t n = items.size();
     const TileGrid grid{maxMajWidth, maxMajLength};
     engine::Node& model = TilePool::Instantiate(i, GetNode().Position(), GetNode().Rotation(), GetNode());
     model.Translate(grid.Offset(n, size), engine::Space::Self);

@@ -28,9 +28,8 @@ struct WaitingRequest {
 
 class BotPaceTest : public ::testing::TestWithParam<WaitingRequest> {
 protected:
-    void SetUp() override { FrameRate::Count = 0; }
     void TearDown() override {
-        FrameRate::Count = 0;
+        EXPECT_EQ(FrameRate::Count, 0) << "an animation counted by the test was never given back";
         HttpManager::_MessageRespCbDic.clear();
     }
     engine::FrameLoop loop;

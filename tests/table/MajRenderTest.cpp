@@ -2,7 +2,10 @@
 
 #include "engine/Animator.h"
 #include "hud/UIRender.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/List.h"
 #include "engine/ui/Text.h"
+#include "hud/HudController.h"
 
 #include <gmock/gmock.h>
 
@@ -200,14 +203,6 @@ TEST_F(MajRenderTest, WhatIsNotOneStepIsDrawnInFull) {
     EXPECT_EQ(render().fullRedraws, 1);
     EXPECT_EQ(PlayerHand().held.size(), 14u);
     EXPECT_EQ(Sync("MajInitialPoint", P::North).held.size(), 1u);  // 53 and 54 left the wall
-    // A skipped turn: drawn in full, the presenter told of it.
-    MajGame skipped = Moved(current, {{55, {P::West, MajState::Hand}}});
-    skipped.turn += 1;
-    Update(skipped);
-    ASSERT_TRUE(Settle());
-    EXPECT_EQ(render().fullRedraws, 2);
-    EXPECT_TRUE(Traced("RenderGame OutOfSync: " + std::to_string(skipped.turn)));
-    EXPECT_EQ(presenter().turn, skipped.turn);
     // The same turn again: nothing drawn, the presenter not told.
     journal.clear();
     MajGame again = Moved(current, {{56, {P::West, MajState::Hand}}});
@@ -219,86 +214,174 @@ TEST_F(MajRenderTest, WhatIsNotOneStepIsDrawnInFull) {
     EXPECT_EQ(presenter().turn, -1);
 }
 
-TEST_F(MajRenderTest, TheQueueHoldsTwoWaitingRendersAndDropsAThird) {
-    frames = 10;
-    TearDown();
-    SetUp();
+// A snapshot that cannot follow the one drawn last is laid afresh, the presenter told of it; a
+// turn the server skipped is caught up row by row instead.
+TEST_F(MajRenderTest, ASnapshotThatContradictsTheTableIsLaidAfresh) {
     Dealt();
-    MajGame next = current;
-    for (int32_t index : {53, 54, 55, 56}) {
-        next = Moved(next, {{index, {P::East, MajState::Hand}}});
-        Update(next);
-    }
-    EXPECT_TRUE(render().RenderWating2());
-    ASSERT_TRUE(Settle());
-    EXPECT_THAT(errors, testing::Contains("RenderGame failed: _RenderWating2"));
-    const auto east = Indices(X("MajHandPoint", P::East).held);
-    ASSERT_GE(east.size(), 3u);
-    EXPECT_EQ(std::vector<int32_t>(east.end() - 3, east.end()), (std::vector<int32_t>{53, 54, 55}));
-    // The service forgot its snapshots: the next one is drawn in full.
-    EXPECT_FALSE(service().curGame().has_value());
-    Update(Moved(next, {{57, {P::East, MajState::Hand}}}));
-    ASSERT_TRUE(Settle());
-    EXPECT_EQ(render().fullRedraws, 1);
-    EXPECT_EQ(X("MajHandPoint", P::East).held.size(), 19u);  // 14 dealt, 53 to 57 drawn
-}
-
-// The snapshot after a dropped one comes without a previous one and is drawn in full while the
-// renders queued before the drop still wait: they draw older changes and give way to the redraw,
-// which waits for the running one; nothing lands twice.
-TEST_F(MajRenderTest, AFullRedrawAfterADroppedSnapshotSupersedesTheRendersStillQueued) {
-    frames = 10;
-    TearDown();
-    SetUp();
-    Dealt();
-    MajGame next = current;
-    for (int32_t index : {53, 54, 55, 56, 57}) {
-        next = Moved(next, {{index, {P::East, MajState::Hand}}});
-        Update(next);
-    }
-    EXPECT_THAT(errors, testing::Contains("RenderGame failed: _RenderWating2"));
-    ASSERT_TRUE(Settle());
-    EXPECT_EQ(render().fullRedraws, 1);
-    const auto east = Indices(X("MajHandPoint", P::East).held);
-    EXPECT_EQ(east.size(), 19u);  // 14 dealt, 53 to 57 drawn, each once
-    EXPECT_EQ(std::set<int32_t>(east.begin(), east.end()).size(), east.size());
-    // Later snapshots are drawn step by step again.
-    Update(Moved(next, {{58, {P::East, MajState::Hand}}}));
-    ASSERT_TRUE(Settle());
-    EXPECT_EQ(render().fullRedraws, 1);
-    EXPECT_EQ(X("MajHandPoint", P::East).held.size(), 20u);
-}
-
-// Frames from the socket are handed over at the start of a frame, before the waiting renders
-// look again: a render can end in one frame and its waiter start only in the next. A snapshot
-// arriving in between still queues behind the waiter, in the order the server sent them.
-TEST_F(MajRenderTest, ASnapshotArrivingAsTheWaiterIsAboutToStartIsDrawnAfterIt) {
-    frames = 10;
-    TearDown();
-    SetUp();
-    Dealt();
-    auto post = [this](MajGame next) {
-        current = next;
-        loop.Post([this, next] { Send(Message::Type::N_STATE_UPDATE, next); });
+    const MajGame base = current;
+    struct Case {
+        const char* name;
+        std::function<MajGame(MajGame)> make;
+        bool redrawn;
     };
-    post(Moved(current, {{53, {P::East, MajState::Hand}}}));
-    loop.Step(1.0f / 60);
-    post(Moved(current, {{54, {P::East, MajState::Hand}}}));
-    bool between = false;
-    for (int i = 0; i < 200 && !between; ++i) {
-        loop.Step(1.0f / 60);
-        between = !render().RenderGameRunning() && render().RenderWating();
+    const std::vector<Case> cases = {
+        {"a skipped turn", [](MajGame game) {
+             game = Moved(std::move(game), {{55, {P::West, MajState::Hand}}});
+             game.turn += 1;
+             return game;
+         }, false},
+        {"a turn back", [](MajGame game) {
+             game = Moved(std::move(game), {{55, {P::West, MajState::Hand}}});
+             game.turn -= 2;
+             return game;
+         }, true},
+        {"another seat", [](MajGame game) {
+             game = Moved(std::move(game), {{55, {P::West, MajState::Hand}}});
+             game.playerPosition = P::North;
+             return game;
+         }, true},
+        {"a tile from a place it was not", [](MajGame game) {
+             game = Moved(std::move(game), {{55, {P::West, MajState::Hand}}});
+             Block(game, 55).lastOwner = P::North;
+             Block(game, 55).lastState = MajState::Discard;
+             return game;
+         }, true},
+    };
+    for (const Case& step : cases) {
+        SCOPED_TRACE(step.name);
+        current = base;
+        render().fullRedraws = 0;
+        const MajGame next = step.make(base);
+        Update(next);
+        ASSERT_TRUE(Settle());
+        EXPECT_EQ(render().fullRedraws, step.redrawn ? 1 : 0);
+        EXPECT_EQ(Traced("RenderGame OutOfSync: " + std::to_string(next.turn)), step.redrawn);
+        EXPECT_EQ(presenter().turn, next.turn);
+        if (next.playerPosition == base.playerPosition) {
+            auto west = Indices(X("MajHandPoint", P::West).held);
+            EXPECT_EQ(std::count(west.begin(), west.end(), 55), 1);
+            EXPECT_EQ(west.size(), 14u);
+        }
+        // Back to the dealt table for the next case, drawn in full.
+        traces.clear();
+        service().GameRenderRestart();
+        current = base;
+        Update(base);
+        ASSERT_TRUE(Settle());
     }
-    ASSERT_TRUE(between) << "the first render never ended with the second still waiting";
-    post(Moved(current, {{55, {P::East, MajState::Hand}}}));
+}
+
+// Snapshots that arrive while a step is drawn merge into one waiting step from the table as drawn
+// to the newest snapshot: nothing is dropped, nothing is redrawn, and the newest options show.
+TEST_F(MajRenderTest, ABurstOfSnapshotsIsCaughtUpInOneStepAndItsNewestOptionsShow) {
+    frames = 10;
+    TearDown();
+    SetUp();
+    Dealt();
+    // East draws 53 and discards it; South draws 54 and discards it; West may pong 54.
+    MajGame next = current;
+    std::vector<MajGame> burst;
+    for (const auto& move : std::vector<std::pair<int32_t, std::pair<P, MajState>>>{
+             {53, {P::East, MajState::Hand}}, {53, {P::East, MajState::Discard}},
+             {54, {P::South, MajState::Hand}}, {54, {P::South, MajState::Discard}}}) {
+        next = Moved(next, {move});
+        burst.push_back(next);
+    }
+    MajOption pong;
+    pong.op = MajOperation::Pong;
+    burst.back().options.emplace().push_back(pong);
+    Update(burst.front());
     loop.Step(1.0f / 60);
-    post(Moved(current, {{56, {P::East, MajState::Hand}}}));
+    for (size_t i = 1; i < burst.size(); ++i) Update(burst[i]);
+    EXPECT_TRUE(render().RenderGameRunning());
+    EXPECT_TRUE(render().RenderWaiting());
+    EXPECT_FALSE(render().RenderWaiting2()) << "the burst was not merged into one waiting step";
     ASSERT_TRUE(Settle());
     EXPECT_TRUE(errors.empty()) << errors.front();
     EXPECT_EQ(render().fullRedraws, 0);
+    EXPECT_TRUE(Traced("RenderGame catching up 3 snapshots to " + std::to_string(burst.back().turn)));
+    EXPECT_EQ(Indices(X("MajDiscardPoint", P::East).held), (std::vector<int32_t>{53}));
+    EXPECT_EQ(Indices(X("MajDiscardPoint", P::South).held), (std::vector<int32_t>{54}));
+    EXPECT_EQ(X("MajHandPoint", P::East).held.size(), 14u);
+    EXPECT_EQ(PlayerHand().held.size(), 13u);
+    EXPECT_EQ(Sync("MajInitialPoint", P::North).held.size(), 1u);  // 53 and 54 left the wall
+    // The rows of the seats the burst did not touch are left alone.
+    EXPECT_THAT(Calls(Name("MajHandPoint", P::West)), testing::Not(testing::Contains(Name("MajHandPoint", P::West) + ".Set")));
+    EXPECT_TRUE(Calls(Name("MajDiscardPoint", P::North)).empty());
+    EXPECT_EQ(presenter().turn, burst.back().turn);
+    auto* button = presenter().hudController->option->GetChild<engine::ui::Button>("pong");
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(button->Visible()) << "the newest snapshot's pong is not offered";
+}
+
+// The snapshot after the service forgot its own comes without a previous one and is laid afresh:
+// the steps still waiting hold older changes, give way to it, and nothing lands twice.
+TEST_F(MajRenderTest, ASnapshotWithoutAPreviousOneSupersedesTheStepsStillWaiting) {
+    frames = 10;
+    TearDown();
+    SetUp();
+    Dealt();
+    MajGame next = current;
+    for (int32_t index : {53, 54, 55}) {
+        next = Moved(next, {{index, {P::East, MajState::Hand}}});
+        Update(next);
+    }
+    service().GameRenderRestart();
+    next = Moved(next, {{56, {P::East, MajState::Hand}}});
+    Update(next);
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(render().fullRedraws, 1);
+    EXPECT_EQ(render().forcedRedraws, 1);
     const auto east = Indices(X("MajHandPoint", P::East).held);
-    ASSERT_GE(east.size(), 4u);
-    EXPECT_EQ(std::vector<int32_t>(east.end() - 4, east.end()), (std::vector<int32_t>{53, 54, 55, 56}));
+    EXPECT_EQ(east.size(), 18u);  // 14 dealt, 53 to 56 drawn, each once
+    EXPECT_EQ(std::set<int32_t>(east.begin(), east.end()).size(), east.size());
+    // Later snapshots are drawn step by step again.
+    Update(Moved(next, {{57, {P::East, MajState::Hand}}}));
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(render().fullRedraws, 1);
+    EXPECT_EQ(X("MajHandPoint", P::East).held.size(), 19u);
+}
+
+// A new game's start waits for the last game's drawing, so that drawing does not land on the new
+// table; a step of the new game queued behind the start is drawn after the deal.
+TEST_F(MajRenderTest, ANewGameStartsOnlyAfterTheLastGamesDrawingEnds) {
+    frames = 30;
+    TearDown();
+    SetUp();
+    Dealt();
+    Update(Moved(current, {{53, {P::East, MajState::Hand}}}));
+    Frames(2);
+    ASSERT_TRUE(render().RenderGameRunning());
+    Start(Dealt(1));
+    Update(Moved(current, {{53, {P::North, MajState::Hand}}}));
+    ASSERT_TRUE(Settle());
+    const std::string east = Name("MajHandPoint", P::East);
+    const auto added = std::find(journal.begin(), journal.end(), east + ".Add");
+    const auto reset = std::find(journal.begin(), journal.end(), east + ".Reset");
+    ASSERT_NE(added, journal.end());
+    EXPECT_LT(added, reset) << "the new game reset the table while the last step still drew";
+    EXPECT_EQ(X("MajHandPoint", P::East).held.size(), 14u);
+    EXPECT_EQ(Indices(X("MajHandPoint", P::North).held).back(), 53);
+    EXPECT_EQ(render().fullRedraws, 0);
+}
+
+// The scene goes while a step draws and a win effect plays: the counts the drawings held go with
+// them, so the next game's settlement is not held up.
+TEST_F(MajRenderTest, ARenderDestroyedWithItsSceneGivesItsRunningCountBack) {
+    frames = 30;
+    TearDown();
+    SetUp();
+    Dealt();
+    Update(Moved(current, {{0, {P::East, MajState::Win}}}));
+    Frames(3);
+    ASSERT_TRUE(render().RenderGameRunning());
+    ASSERT_TRUE(FrameRate::IsAnimationRunning());
+    loop.LoadScene(static_cast<int>(SceneType::Hall));
+    loop.Step(1.0f / 60);
+    EXPECT_EQ(FrameRate::Count, 0);
+    loop.LoadScene(static_cast<int>(SceneType::Game));
+    loop.Step(1.0f / 60);
+    loop.Step(1.0f / 60);
 }
 
 // The computer players declare their lacking suits the moment the exchange is done: three

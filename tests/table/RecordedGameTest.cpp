@@ -7,6 +7,7 @@
 #include "engine/Resources.h"
 #include "table/TablePlayback.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 namespace scmj::test {
@@ -60,15 +61,20 @@ TEST_F(RecordedGameTest, AnAddedKongTileHeldForRobbingStaysConcealedInAnOpponent
     EXPECT_EQ(played.fullRedraws, 0);
 }
 
-TEST_F(RecordedGameTest, ASkippedSnapshotGivesExactlyOneFullRedrawAndACorrectTable) {
+// Turns the table never saw (one, or a run of them) are caught up row by row from the table as
+// drawn: no full redraw, and the table matches every later snapshot.
+TEST_F(RecordedGameTest, SkippedSnapshotsAreCaughtUpWithoutARedrawAndLeaveACorrectTable) {
     const RecordedGame recorded = RecordBotGame(folder.Path(), 7);
     ASSERT_GT(recorded.moves, 40);
-    TablePlayback::Options options;
-    options.skip = [](int record) { return record == 30; };
-    const TablePlayback::Result played = TablePlayback::Run(recorded.file, options);
-    EXPECT_EQ(played.failure, "");
-    EXPECT_EQ(played.difference.value_or(""), "");
-    EXPECT_EQ(played.fullRedraws, 1);
+    for (const auto& [first, last] : std::vector<std::pair<int, int>>{{30, 30}, {12, 20}, {31, 39}}) {
+        SCOPED_TRACE(fmt::format("records {} to {} skipped", first, last));
+        TablePlayback::Options options;
+        options.skip = [first, last](int record) { return record >= first && record <= last; };
+        const TablePlayback::Result played = TablePlayback::Run(recorded.file, options);
+        EXPECT_EQ(played.failure, "");
+        EXPECT_EQ(played.difference.value_or(""), "");
+        EXPECT_EQ(played.fullRedraws, 0);
+    }
 }
 
 }  // namespace

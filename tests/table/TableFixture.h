@@ -42,7 +42,6 @@ protected:
 
     void SetUp() override {
         engine::Resources::SetRoot(std::filesystem::path(SCMJ_TEST_ASSETS));
-        FrameRate::Count = 0;
         connection = std::make_unique<Connection>();
         TableScene::PartFactories fakes;
         for (const char* name : {"RenderWallScript", "RenderFlowerKongScript"})
@@ -71,7 +70,8 @@ protected:
         connection.reset();
         Transfer::instance().SetData(std::nullopt);
         engine::ui::Root::Reset();
-        FrameRate::Count = 0;
+        // Every animation the table counted went with its scene.
+        EXPECT_EQ(FrameRate::Count, 0) << "a running animation was never given back";
     }
 
     // A dealt table of `turn` for the player at `seat`: 14 tiles to East, 13 to the others, in
