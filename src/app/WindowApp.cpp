@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -79,6 +80,10 @@ void WindowApp::HandleEvent(engine::FrameLoop& loop, const SDL_Event& event) {
         switch (event.type) {
         case SDL_QUIT: loop.Quit(); break;
         case SDL_WINDOWEVENT:
+            // Uncovered or shown again, the window may have lost its picture.
+            if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SHOWN ||
+                event.window.event == SDL_WINDOWEVENT_RESTORED)
+                _exposed = true;
             if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                 const glm::ivec2 pixels = _window->DrawableSize();
                 engine::Screen::SetSize(pixels.x, pixels.y);
@@ -146,13 +151,31 @@ void WindowApp::Present(engine::FrameLoop& loop) {
     const glm::ivec2 pixels = _window->DrawableSize();
     std::vector<engine::Node*> roots{&loop.ProcessRoot()};
     if (auto* scene = loop.ActiveScene()) roots.push_back(&scene->Root());
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    _renderer->Render(roots, pixels);
-    _ui->Draw(engine::ui::Root::Instance());
+    const std::uint64_t scene = _renderer->Prepare(roots, pixels);
+    const std::uint64_t ui = _ui->Build(engine::ui::Root::Instance());
     if (!_limits.countFrom || _limits.countFrom()) ++_framesDrawn;
     const bool last = _limits.frames > 0 && _framesDrawn >= _limits.frames;
-    if (last && _limits.screenshot) WritePng(*_limits.screenshot, _window->ReadPixels());
-    _window->Swap();
+    const bool screenshot = last && _limits.screenshot;
+    // A frame like the one on screen is not drawn again: the window keeps showing it.
+    if (_drawn && *_drawn == std::pair(scene, ui) && !_exposed && !screenshot) {
+        ++_framesUndrawn;
+        // The swap would have paced the frame; until the next one is due, only events wake us.
+        if (!_window->Offscreen() && _vsync && loop.TargetFrameRate() > 0) {
+            const double due = _lastSwap + 1.0 / loop.TargetFrameRate();
+            const double wait = due - static_cast<double>(SDL_GetPerformanceCounter()) / SDL_GetPerformanceFrequency();
+            if (wait > 0) SDL_WaitEventTimeout(nullptr, static_cast<int>(wait * 1000));
+            _lastSwap = std::max(due, static_cast<double>(SDL_GetPerformanceCounter()) / SDL_GetPerformanceFrequency());
+        }
+    } else {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        _renderer->Render(roots, pixels);
+        _ui->Paint();
+        if (screenshot) WritePng(*_limits.screenshot, _window->ReadPixels());
+        _window->Swap();
+        _lastSwap = static_cast<double>(SDL_GetPerformanceCounter()) / SDL_GetPerformanceFrequency();
+        _drawn = std::pair(scene, ui);
+        _exposed = false;
+    }
     if (last) loop.Quit();
     HandleEvents(loop);
 }
@@ -167,6 +190,7 @@ void WindowApp::StepOffscreen(engine::FrameLoop& loop) {
 void WindowApp::Attach(engine::FrameLoop& loop, const RunLimits& limits) {
     _limits = limits;
     _framesDrawn = 0;
+    _framesUndrawn = 0;
     loop.SetPresenter([this, &loop] { Present(loop); });
 }
 
@@ -175,6 +199,7 @@ void WindowApp::Detach(engine::FrameLoop& loop) { loop.SetPresenter({}); }
 void WindowApp::Run(engine::FrameLoop& loop, const RunLimits& limits) {
     _limits = limits;
     _framesDrawn = 0;
+    _framesUndrawn = 0;
     loop.SetPresenter([this, &loop] { Present(loop); });
     if (_window->Offscreen()) {
         constexpr auto frame = std::chrono::microseconds(16667);

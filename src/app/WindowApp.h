@@ -9,12 +9,14 @@
 
 #include <SDL_events.h>
 
+#include <cstdint>
 #include <deque>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace engine {
 class AudioBackend;
@@ -62,6 +64,8 @@ public:
     void Detach(engine::FrameLoop& loop);
     // Frames drawn that count toward the limit, and whether the limit ended the run.
     int FramesDrawn() const { return _framesDrawn; }
+    // Of those, the frames left undrawn because they would have shown what the window shows.
+    int FramesUndrawn() const { return _framesUndrawn; }
     bool ReachedFrameLimit() const { return _limits.frames > 0 && _framesDrawn >= _limits.frames; }
 
     // Esc: by default hides the top-most shown dialog window.
@@ -87,6 +91,11 @@ private:
     std::deque<SDL_Event> _pendingEvents;
     std::optional<std::string> _qualitySetting;
     bool _software = false;
+    // The digests (scene, interface) of the frame on screen, once one is.
+    std::optional<std::pair<std::uint64_t, std::uint64_t>> _drawn;
+    bool _exposed = false;
+    double _lastSwap = 0;
+    int _framesUndrawn = 0;
     bool _pointerOnTable = false;
     bool _vsync = true;
     int _framesDrawn = 0;

@@ -219,6 +219,10 @@ struct SceneRenderer::State {
     gl::GlProgram highProgram{VertexSource, FragmentFor(RenderQuality::High)};
     gl::GlProgram lightProgram{VertexSource, FragmentFor(RenderQuality::Light)};
     RenderQuality quality = RenderQuality::High;
+    engine::Camera* camera = nullptr;
+    // Prepare collected the frame that Render draws next.
+    bool collected = false;
+    glm::ivec2 collectedSize{0};
     int shadowMapSize = 0;
     gl::GlProgram shadowProgram{ShadowVertexSource, ShadowFragmentSource};
     std::unordered_map<std::string, GpuMesh> meshes;
@@ -249,6 +253,8 @@ struct SceneRenderer::State {
     void PrepareSceneTarget(glm::ivec2 size);
     void PrepareShadowMap();
     void Collect(engine::Node& node);
+    // The camera and the groups of the frame's renderers.
+    void CollectFrame(std::span<engine::Node* const> roots, glm::ivec2 size);
     void BindInstances(const GpuMesh& mesh, std::size_t first);
     void Upload(const std::vector<Instance>& instances);
 };
@@ -477,30 +483,65 @@ engine::Camera* FindCamera(engine::Node& node, bool mainOnly) {
 
 }  // namespace
 
+void SceneRenderer::State::CollectFrame(std::span<engine::Node* const> roots, glm::ivec2 size) {
+    camera = nullptr;
+    for (engine::Node* root : roots)
+        if (root != nullptr && camera == nullptr) camera = FindCamera(*root, true);
+    for (engine::Node* root : roots)
+        if (root != nullptr && camera == nullptr) camera = FindCamera(*root, false);
+
+    for (auto& batch : batches) {
+        batch.instances.clear();
+        batch.casts.clear();
+    }
+    if (camera != nullptr) {
+        camera->screenSize = glm::vec2(size);
+        for (engine::Node* root : roots)
+            if (root != nullptr) Collect(*root);
+    }
+    std::erase_if(batches, [](const Batch& b) { return b.instances.empty(); });
+    // Solid groups first; see-through ones after them, with no depth writes.
+    std::stable_sort(batches.begin(), batches.end(),
+                     [](const Batch& a, const Batch& b) { return a.transparent < b.transparent; });
+    collectedSize = size;
+    collected = true;
+}
+
+std::uint64_t SceneRenderer::Prepare(std::span<engine::Node* const> roots, glm::ivec2 size) {
+    State& s = *_state;
+    size = glm::max(size, glm::ivec2(1));
+    s.CollectFrame(roots, size);
+    // FNV-1a over the frame's size, tier, camera and every instance drawn.
+    std::uint64_t digest = 1469598103934665603ull;
+    const auto mix = [&digest](const void* data, std::size_t bytes) {
+        const auto* p = static_cast<const unsigned char*>(data);
+        for (std::size_t i = 0; i < bytes; ++i) digest = (digest ^ p[i]) * 1099511628211ull;
+    };
+    mix(&size, sizeof size);
+    mix(&s.quality, sizeof s.quality);
+    if (s.camera != nullptr) {
+        const glm::mat4 view = s.camera->ProjectionMatrix() * s.camera->ViewMatrix();
+        mix(&view, sizeof view);
+    }
+    for (const Batch& batch : s.batches) {
+        mix(&batch.mesh, sizeof batch.mesh);
+        mix(batch.texture.data(), batch.texture.size());
+        mix(&batch.transparent, sizeof batch.transparent);
+        mix(batch.instances.data(), batch.instances.size() * sizeof(Instance));
+        for (const bool casts : batch.casts) mix(&casts, sizeof casts);
+    }
+    return digest;
+}
+
 RenderStats SceneRenderer::Render(std::span<engine::Node* const> roots, glm::ivec2 size) {
     State& s = *_state;
     RenderStats stats;
     GLint target = 0;
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
     size = glm::max(size, glm::ivec2(1));
-
-    engine::Camera* camera = nullptr;
-    for (engine::Node* root : roots)
-        if (root != nullptr && camera == nullptr) camera = FindCamera(*root, true);
-    for (engine::Node* root : roots)
-        if (root != nullptr && camera == nullptr) camera = FindCamera(*root, false);
-
-    for (auto& batch : s.batches) {
-        batch.instances.clear();
-        batch.casts.clear();
-    }
-    if (camera != nullptr)
-        for (engine::Node* root : roots)
-            if (root != nullptr) s.Collect(*root);
-    std::erase_if(s.batches, [](const Batch& b) { return b.instances.empty(); });
-    // Solid groups first; see-through ones after them, with no depth writes.
-    std::stable_sort(s.batches.begin(), s.batches.end(),
-                     [](const Batch& a, const Batch& b) { return a.transparent < b.transparent; });
+    if (!s.collected || s.collectedSize != size) s.CollectFrame(roots, size);
+    s.collected = false;
+    engine::Camera* camera = s.camera;
 
     s.PrepareSceneTarget(size);
     s.PrepareShadowMap();
@@ -513,7 +554,6 @@ RenderStats SceneRenderer::Render(std::span<engine::Node* const> roots, glm::ive
     ++stats.drawCalls;
 
     if (camera != nullptr && !s.batches.empty()) {
-        camera->screenSize = glm::vec2(size);
         const glm::mat4 viewProjection = camera->ProjectionMatrix() * camera->ViewMatrix();
         const glm::vec3 eye = camera->GetNode().Position();
 

@@ -10,6 +10,7 @@
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
+#include <cstdint>
 #include <memory>
 #include <span>
 #include <string>
@@ -51,6 +52,10 @@ public:
     // Clears and draws into the current draw framebuffer of `size` pixels. The camera drawn with
     // takes `size` as its screen size, so rays cast from pointer pixels match the picture.
     RenderStats Render(std::span<engine::Node* const> roots, glm::ivec2 size);
+    // Collects the frame that the next Render of the same roots draws and returns a digest of it:
+    // equal digests, equal pictures. Nothing is drawn; the window leaves a frame like the last one
+    // undrawn.
+    std::uint64_t Prepare(std::span<engine::Node* const> roots, glm::ivec2 size);
 
     // Samples per pixel of the drawing (1 where multisampling is not granted or the tier is light).
     int Samples() const;

@@ -102,6 +102,7 @@ struct UiDrawer::State {
     std::unordered_map<const engine::Picture*, std::pair<GLuint, std::weak_ptr<engine::Picture>>> textures;
     std::map<std::string, std::optional<engine::ui::Color>> itemColors;
     std::map<const engine::ui::TextInput*, std::string> inputBuffers;
+    glm::ivec2 paintSize{0};
     float scale = 1;  // pixels per UI unit
     float pixelsPerPoint = 1;
     ImVec2 origin{0, 0};
@@ -522,6 +523,11 @@ std::u32string UiDrawer::MissingGlyphs(const std::vector<std::string>& texts) co
 }
 
 void UiDrawer::Draw(engine::ui::Root& root) {
+    Build(root);
+    Paint();
+}
+
+std::uint64_t UiDrawer::Build(engine::ui::Root& root) {
     State& s = *_state;
     const glm::ivec2 points = s.window.Size();
     const glm::ivec2 pixels = s.window.DrawableSize();
@@ -554,7 +560,30 @@ void UiDrawer::Draw(engine::ui::Root& root) {
     ImGui::End();
     ImGui::PopStyleVar(2);
     ImGui::Render();
-    glViewport(0, 0, pixels.x, pixels.y);
+    s.paintSize = pixels;
+    // FNV-1a over every vertex, index and command of the frame's draw lists.
+    std::uint64_t digest = 1469598103934665603ull;
+    const auto mix = [&digest](const void* data, std::size_t bytes) {
+        const auto* p = static_cast<const unsigned char*>(data);
+        for (std::size_t i = 0; i < bytes; ++i) digest = (digest ^ p[i]) * 1099511628211ull;
+    };
+    mix(&pixels, sizeof pixels);
+    const ImDrawData* data = ImGui::GetDrawData();
+    for (int n = 0; n < data->CmdListsCount; ++n) {
+        const ImDrawList* drawn = data->CmdLists[n];
+        mix(drawn->VtxBuffer.Data, static_cast<std::size_t>(drawn->VtxBuffer.Size) * sizeof(ImDrawVert));
+        mix(drawn->IdxBuffer.Data, static_cast<std::size_t>(drawn->IdxBuffer.Size) * sizeof(ImDrawIdx));
+        for (const ImDrawCmd& command : drawn->CmdBuffer) {
+            mix(&command.ClipRect, sizeof command.ClipRect);
+            mix(&command.TextureId, sizeof command.TextureId);
+            mix(&command.ElemCount, sizeof command.ElemCount);
+        }
+    }
+    return digest;
+}
+
+void UiDrawer::Paint() {
+    glViewport(0, 0, _state->paintSize.x, _state->paintSize.y);
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 }
 

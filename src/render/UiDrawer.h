@@ -5,6 +5,7 @@
 // the clipboard work as users expect. Owned by the window's owner, on the GL thread.
 #include <glm/vec2.hpp>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -42,6 +43,11 @@ public:
     // narrower one keeps the design's 1920 units of width and shows the whole 1920 × 1080 between
     // bands above and below, so nothing placed for 16:9 falls off the sides.
     void Draw(engine::ui::Root& root);
+    // Draw in two steps, for a window that leaves a frame like the last one undrawn: Build lays the
+    // interface out and returns a digest of what it would draw (equal digests, equal pictures);
+    // Paint then draws what Build laid out.
+    std::uint64_t Build(engine::ui::Root& root);
+    void Paint();
 
     // UI units per window point: window points × this = UI units.
     float UnitsPerPoint() const;
