@@ -33,6 +33,19 @@ void SettingDialog::OnInit() {
     ms->SetValue(ms->Max() * musicV);
     ms->onChanged.Set([this](Slider& slider) { OnSliderChanged(slider); });
     closeBtn->onClick.Set([this](engine::ui::Element&) { Hide(); });
+
+    const std::string quality = preferences.GetString(LocalKey::RENDERQUALITY).value_or("auto");
+    for (const auto& [name, value] : {std::pair{"qualityAuto", "auto"}, {"qualityHigh", "high"}, {"qualityLight", "light"}}) {
+        auto& button = ContentPane()->Require<engine::ui::Button>(name);
+        qualityBtns.emplace_back(&button, value);
+        button.SetSelected(quality == value);
+        button.onClick.Set([this, value = std::string(value)](engine::ui::Element&) {
+            for (auto& [other, otherValue] : qualityBtns) other->SetSelected(otherValue == value);
+            auto& store = engine::Preferences::Default();
+            store.SetString(LocalKey::RENDERQUALITY, value);
+            store.Save();
+        });
+    }
 }
 
 void SettingDialog::OnSliderChanged(Slider& slider) {

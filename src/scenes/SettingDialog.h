@@ -1,11 +1,16 @@
 #pragma once
-// The settings dialog: effect and music volume sliders bound to the stored volumes. Opened from
+// The settings dialog: effect and music volume sliders bound to the stored volumes, and the
+// drawing's quality tier (auto, high, light) bound to its stored choice. Opened from
 // the hall and the game HUD with std::make_shared<SettingDialog>()->Show(); the UI root holds it
 // while it is shown.
 #include "engine/ui/Button.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Window.h"
 #include "net/DefConfig.h"
+
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace scmj {
 
@@ -18,6 +23,8 @@ public:
     engine::ui::Slider* es = nullptr;
     engine::ui::Slider* ms = nullptr;
     engine::ui::Button* closeBtn = nullptr;
+    // The quality choices, each with the stored value it stands for.
+    std::vector<std::pair<engine::ui::Button*, std::string>> qualityBtns;
 
 protected:
     void OnInit() override;

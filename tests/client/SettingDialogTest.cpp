@@ -49,6 +49,27 @@ protected:
 
 }  // namespace
 
+TEST_F(SettingDialogFixture, TheQualityChoiceShowsTheStoredOneAndStoresThePressedOne) {
+    const auto selected = [](const SettingDialog& dialog) {
+        std::string names;
+        for (const auto& [button, value] : dialog.qualityBtns)
+            if (button->Selected()) names += value;
+        return names;
+    };
+    {
+        auto dialog = std::make_shared<SettingDialog>();
+        dialog->Show();
+        EXPECT_EQ(selected(*dialog), "auto") << "nothing stored is the automatic choice";
+        dialog->ContentPane()->Require<engine::ui::Button>("qualityLight").Click();
+        EXPECT_EQ(selected(*dialog), "light");
+        dialog->Hide();
+    }
+    EXPECT_EQ(engine::Preferences(engine::Preferences::Default().Location()).GetString(LocalKey::RENDERQUALITY), "light");
+    auto reopened = std::make_shared<SettingDialog>();
+    reopened->Show();
+    EXPECT_EQ(selected(*reopened), "light");
+}
+
 TEST_F(SettingDialogFixture, SlidersStartAtTheStoredVolumesOrAtFull) {
     {
         auto dialog = std::make_shared<SettingDialog>();
