@@ -63,7 +63,9 @@ private:
         sqlite3_reset(statement);
         sqlite3_clear_bindings(statement);
         for (std::size_t i = 0; i < values.size(); ++i) {
-            const std::string name = "$" + std::to_string(i + 1);
+            // Appended, not "$" + text: GCC 12 takes that form for an overlapping copy (-Wrestrict).
+            std::string name = "$";
+            name += std::to_string(i + 1);
             const int index = sqlite3_bind_parameter_index(statement, name.c_str());
             if (index == 0) continue;
             Check(std::visit(

@@ -39,7 +39,7 @@ std::string PercentEncode(std::string_view text) {
 
 std::string NetworkAddress::HostHeader() const {
     std::string text = host.find(':') != std::string::npos ? "[" + host + "]" : host;
-    if (port != DefaultPort(scheme)) text += ":" + std::to_string(port);
+    if (port != DefaultPort(scheme)) text.append(":").append(std::to_string(port));
     return text;
 }
 
