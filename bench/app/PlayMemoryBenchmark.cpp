@@ -1,11 +1,13 @@
 // bench_play_memory: the peak memory of the whole client in its window with the reference server in
 // the same process, as `scmj play` runs them, through one whole game. The window is drawn
-// offscreen at 1280 × 720 and the game is played by the bot driver, which goes through the hall
+// offscreen at 1280 × 720 and at 1920 × 1080, each in a process of its own, and the game is played by the bot driver, which goes through the hall
 // and the season list and plays at the table by pressing the interface's buttons and touching
 // tiles, as a person does. Reported: the peak resident memory when the table first opens (the
 // window, the fonts and tile faces, the interface packages, the server) and at the end of the
 // game, in MB, and the share the game added. Goal: at most 250 MB at the end.
 #include <benchmark/benchmark.h>
+#include <glm/vec2.hpp>
+#include <sys/wait.h>
 
 #include <chrono>
 #include <cstdio>
@@ -40,7 +42,15 @@ engine::Task<void> LogInThenOpenTheLogin(bool& started) {
     started = true;
 }
 
-void BM_PlayAWholeGame(benchmark::State& state) {
+struct Peaks {
+    double atTable = 0;
+    double atEnd = 0;
+    int games = 0;
+};
+
+// One whole game in a window of `size`; run in a process of its own, as the peak is the process's
+// high-water mark.
+Peaks PlayAWholeGame(glm::ivec2 size) {
     const std::filesystem::path folder =
         std::filesystem::temp_directory_path() / ("scmj-play-memory-" + std::to_string(getpid()));
     std::filesystem::create_directories(folder);
@@ -56,10 +66,8 @@ void BM_PlayAWholeGame(benchmark::State& state) {
     config.botThink = std::chrono::milliseconds(0);
     config.seed = 3;
 
-    double atTable = 0;
-    double atEnd = 0;
-    int games = 0;
-    for (auto _ : state) {
+    Peaks peaks;
+    {
         server::Server server(config);
         server.Start();
         NetworkSettings::Apply({server.HttpBase(), "ws://127.0.0.1:" + std::to_string(server.Port())});
@@ -67,7 +75,7 @@ void BM_PlayAWholeGame(benchmark::State& state) {
             engine::FrameLoop loop;
             RunClientStartup();
             app::RegisterClientScenes(loop);
-            app::WindowApp window(app::WindowOptions{"bench", 1280, 720, true, false});
+            app::WindowApp window(app::WindowOptions{"bench", size.x, size.y, true, false});
             bool started = false;
             {
                 engine::Scope::Use use(loop.ProcessScope());
@@ -75,28 +83,56 @@ void BM_PlayAWholeGame(benchmark::State& state) {
             }
             auto& driver = loop.ProcessRoot().CreateChild("Bot").AddComponent<BotDriver>();
             driver.games = 1;
-            driver.onGame = [&games](const BotDriver::GameResult&) { ++games; };
+            driver.onGame = [&peaks](const BotDriver::GameResult&) { ++peaks.games; };
             // Frames of 1/60 s as fast as they draw; the server answers from its own threads.
             while (!loop.IsQuitting()) {
                 window.StepOffscreen(loop);
-                if (atTable == 0 && loop.ActiveSceneIndex() == static_cast<int>(SceneType::Game)) atTable = bench::PeakMemoryMiB();
+                if (peaks.atTable == 0 && loop.ActiveSceneIndex() == static_cast<int>(SceneType::Game))
+                    peaks.atTable = bench::PeakMemoryMiB();
             }
-            atEnd = bench::PeakMemoryMiB();
+            peaks.atEnd = bench::PeakMemoryMiB();
         }
         server.Stop();
     }
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);
-    if (games != 1) {
+    return peaks;
+}
+
+// The arguments: the window's width and height in points.
+void BM_PlayAWholeGame(benchmark::State& state) {
+    const glm::ivec2 size(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    Peaks peaks;
+    for (auto _ : state) {
+        int channel[2];
+        if (pipe(channel) != 0) {
+            state.SkipWithError("cannot make a pipe");
+            return;
+        }
+        const pid_t child = fork();
+        if (child == 0) {
+            close(channel[0]);
+            const Peaks played = PlayAWholeGame(size);
+            const bool written = write(channel[1], &played, sizeof played) == static_cast<ssize_t>(sizeof played);
+            _exit(written ? 0 : 1);
+        }
+        close(channel[1]);
+        const bool read = child > 0 && ::read(channel[0], &peaks, sizeof peaks) == static_cast<ssize_t>(sizeof peaks);
+        close(channel[0]);
+        if (child > 0) waitpid(child, nullptr, 0);
+        if (!read) peaks = {};
+    }
+    if (peaks.games != 1) {
         state.SkipWithError("the bot did not finish its game");
         return;
     }
-    state.counters["peak_at_table_mb"] = atTable;
-    state.counters["peak_at_end_mb"] = atEnd;
-    state.counters["game_added"] = atTable > 0 ? atEnd / atTable - 1 : 0;
+    state.counters["peak_at_table_mb"] = peaks.atTable;
+    state.counters["peak_at_end_mb"] = peaks.atEnd;
+    state.counters["game_added"] = peaks.atTable > 0 ? peaks.atEnd / peaks.atTable - 1 : 0;
 }
 // One game per run: the peak is a high-water mark, so repetitions would add nothing.
-BENCHMARK(BM_PlayAWholeGame)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_PlayAWholeGame)->ArgNames({"width", "height"})->Args({1280, 720})->Args({1920, 1080})
+    ->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace
 
