@@ -1,7 +1,9 @@
 // One recorded bot game rendered headless through the whole game table at a fixed frame step,
 // against the same number of frames of the game scene with an empty table, in one run. Reported:
 // the frames, the allocations per frame while the dealt table stands still (goal 0) and the CPU
-// time per frame with the full table (goal 0.5 ms, 3 % of a 60 Hz frame).
+// time per frame with the full table (goal 0.5 ms, 3 % of a 60 Hz frame), and what four snapshots
+// cost when they arrive together and are caught up in one step, against the same four drawn one
+// after another.
 #include "HeapCount.h"
 #include "support/RecordedGame.h"
 #include "support/TempFolder.h"
@@ -104,6 +106,36 @@ void StillFrames(benchmark::State& state, bool dealt) {
     state.counters["allocations_per_frame"] =
         benchmark::Counter(static_cast<double>(bench::Allocations() - before) / static_cast<double>(frames));
 }
+// Four snapshots from the middle of the game: together in one frame (merged into one step and
+// caught up row by row) or one at a time, each drawn to its end. Reported: the frames until the
+// table stands still again and the full redraws (goal 0).
+void FourSnapshots(benchmark::State& state, bool together) {
+    constexpr int Before = 40;
+    long frames = 0;
+    int redraws = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto table = std::make_unique<Table>();
+        for (int i = 0; i < Before && table->Feed(); ++i) table->Settle();
+        const int before = table->game.render->fullRedraws;
+        state.ResumeTiming();
+        for (int i = 0; i < 4; ++i) {
+            table->Feed();
+            if (!together) frames += table->Settle();
+        }
+        frames += table->Settle();
+        state.PauseTiming();
+        redraws += table->game.render->fullRedraws - before;
+        table.reset();
+        state.ResumeTiming();
+    }
+    const auto runs = static_cast<double>(state.iterations());
+    state.counters["frames"] = benchmark::Counter(static_cast<double>(frames) / runs);
+    state.counters["redraws"] = benchmark::Counter(static_cast<double>(redraws) / runs);
+}
+void BM_FourSnapshotsCaughtUpTogether(benchmark::State& state) { FourSnapshots(state, true); }
+void BM_FourSnapshotsOneByOne(benchmark::State& state) { FourSnapshots(state, false); }
+
 void BM_DealtTableFrame(benchmark::State& state) { StillFrames(state, true); }
 void BM_EmptyTableFrame(benchmark::State& state) { StillFrames(state, false); }
 
@@ -112,3 +144,5 @@ void BM_EmptyTableFrame(benchmark::State& state) { StillFrames(state, false); }
 BENCHMARK(BM_RecordedGame)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_EmptyTableFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DealtTableFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FourSnapshotsOneByOne)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_FourSnapshotsCaughtUpTogether)->Unit(benchmark::kMillisecond)->Iterations(5);

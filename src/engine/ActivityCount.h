@@ -61,15 +61,20 @@ public:
     bool IsIdle() const { return _state->running == 0; }
 
     // Ends once nothing runs; work that starts again before the waiter resumes is waited for too.
-    Task<void> Idle() {
-        const std::shared_ptr<State> state = _state;
+    Task<void> Idle() const { return IdleOf(_state); }
+    // Makes that wait without referring to this count: for a holder that may outlive it.
+    auto IdleWaiter() const {
+        return [state = _state] { return IdleOf(state); };
+    }
+
+private:
+    static Task<void> IdleOf(std::shared_ptr<State> state) {
         while (state->running > 0) {
             const std::shared_ptr<Signal> idle = state->idle;
             co_await idle->Wait();
         }
     }
 
-private:
     std::shared_ptr<State> _state = std::make_shared<State>();
 };
 

@@ -55,8 +55,8 @@ void HandRowScript::_Sort() {
 }
 
 engine::Task<void> HandRowScript::_AniRemoveGap() {
-    if (_AGapRunning) co_return;
-    RunningFlag running(_AGapRunning);
+    if (GapRunning()) co_return;
+    const auto running = _gaps.Hold();
     const float speed = 4.0f * W();
     for (;;) {
         const float step = speed * engine::FrameLoop::Instance().DeltaTime();
@@ -128,7 +128,7 @@ std::shared_ptr<BlockHolder> HandRowScript::TakeOut(const std::shared_ptr<BlockH
 
 engine::Task<void> HandRowScript::_AniInsert(int index, float pause) {
     engine::Log::Trace("    {0} _AniInsert: {1}", PartName(), index);
-    RunningFlag running(_AniInsertRunning);
+    const auto running = _inserts.Hold();
     auto old = items.back();
     auto inserted = items[static_cast<std::size_t>(index)];
     const engine::NodeHandle drawn = old->node;
@@ -142,8 +142,18 @@ engine::Task<void> HandRowScript::_AniInsert(int index, float pause) {
     _RenderNow();
 }
 
+engine::Task<void> HandRowScript::RowSettled(bool takes) {
+    // One kind can start another (an insert runs the gap animation), so all are looked at again
+    // after each wait.
+    while (AniInsertRunning() || GapRunning() || (takes && AniTakeRunning())) {
+        co_await _inserts.Idle();
+        co_await _gaps.Idle();
+        if (takes) co_await _takes.Idle();
+    }
+}
+
 engine::Task<void> HandRowScript::WaitForAnimations() {
-    while (_AniInsertRunning || _AGapRunning || _AniTakeRunning) co_await engine::NextFrame();
+    co_await RowSettled(true);
     co_await engine::NextFrame();
 }
 

@@ -3,6 +3,7 @@
 // laid out from the hand node along the tiles' -x, sorted ghosts first and then by face, and the
 // gap animation that opens and closes slots at a constant speed. The hand node is the row's
 // origin and the parent of its models; its rotation is the tiles' rotation.
+#include "engine/ActivityCount.h"
 #include "engine/Component.h"
 #include "engine/Task.h"
 #include "hands/BlockHolder.h"
@@ -25,23 +26,23 @@ public:
 
     // The slots in display order. Animations hold on to the slot they move, so slots are shared.
     std::vector<std::shared_ptr<BlockHolder>> items;
-    bool _AniTakeRunning = false;
-    bool _AniInsertRunning = false;
-    bool _AGapRunning = false;
+    // Whether a take (a drawn tile coming in), an insert (the drawn tile flying into the row) or
+    // the gap animation runs now.
+    bool AniTakeRunning() const { return !_takes.IsIdle(); }
+    bool AniInsertRunning() const { return !_inserts.IsIdle(); }
+    bool GapRunning() const { return !_gaps.IsIdle(); }
 
     // Tiles held now, in row order (placeholders left out).
     std::vector<MajBlock> Blocks() const;
 
 protected:
-    // Sets an animation's running flag for as long as it lives: cleared when the animation ends,
-    // fails or is destroyed with its scene.
-    struct RunningFlag {
-        explicit RunningFlag(bool& flag) : _flag(flag) { _flag = true; }
-        ~RunningFlag() { _flag = false; }
-        RunningFlag(const RunningFlag&) = delete;
-        RunningFlag& operator=(const RunningFlag&) = delete;
-        bool& _flag;
-    };
+    // The running animations of each kind; each holds a guard of its kind for as long as it
+    // lives, so one that ends, fails or is destroyed with its scene lets go.
+    engine::ActivityCount _takes;
+    engine::ActivityCount _inserts;
+    engine::ActivityCount _gaps;
+    // Ends once no insert and no gap animation runs (and no take either, with `takes`).
+    engine::Task<void> RowSettled(bool takes);
 
     // The tile model's width and height.
     static float W();
@@ -74,7 +75,7 @@ protected:
     // The drawn tile's flight over its place in the row, and its setting down there.
     virtual engine::Task<void> _MoveUpAndTowards(engine::NodeHandle obj, engine::NodeHandle target) = 0;
     virtual engine::Task<void> _MoveDown(engine::NodeHandle obj) = 0;
-    // Waits while a take, insert or gap animation runs, then one more frame.
+    // Waits until no take, insert or gap animation runs, then one more frame.
     engine::Task<void> WaitForAnimations();
     // Whether `slot` is still one of the row's slots: a reset or a redraw during a wait empties the
     // row, and a removal that waited must then leave it alone.

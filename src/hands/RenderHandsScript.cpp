@@ -85,13 +85,13 @@ engine::Task<void> RenderHandsScript::AddAsync(MajBlock i) {
 }
 
 engine::Task<void> RenderHandsScript::_TakeAnimation(engine::NodeHandle node) {
-    if (_AniInsertRunning || _AGapRunning) {
+    if (AniInsertRunning() || GapRunning()) {
         if (node) node->SetActive(false);
-        while (_AniInsertRunning || _AGapRunning) co_await engine::NextFrame();
+        co_await RowSettled(false);
         if (node) node->SetActive(true);
     }
     if (!node) co_return;
-    RunningFlag running(_AniTakeRunning);
+    const auto running = _takes.Hold();
     const glm::vec3 above = node->Position() + glm::vec3(0.0f, 3.0f * H(), 0.0f);
     if (_isBlockShowed) {
         co_await AsyncAnimator::Position::From(node, above, 0.2f);

@@ -135,15 +135,15 @@ engine::Task<void> RenderPlayerHandsScriptX::AddAsync(MajBlock i) {
 }
 
 engine::Task<void> RenderPlayerHandsScriptX::_TakeAnimation(std::shared_ptr<BlockHolder> slot) {
-    if (_AniInsertRunning || _AGapRunning) {
+    if (AniInsertRunning() || GapRunning()) {
         if (engine::Node* node = slot->node.Get()) node->SetActive(false);
-        while (_AniInsertRunning || _AGapRunning) co_await engine::NextFrame();
+        co_await RowSettled(false);
         if (engine::Node* node = slot->node.Get()) node->SetActive(true);
     }
     const engine::NodeHandle node = slot->node;
     if (!node) co_return;
     try {
-        RunningFlag running(_AniTakeRunning);
+        const auto running = _takes.Hold();
         struct Reselect {
             RenderPlayerHandsScriptX& hand;
             ~Reselect() { hand._EnableAllBlockScript(); }

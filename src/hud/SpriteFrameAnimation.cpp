@@ -1,7 +1,6 @@
 #include "hud/SpriteFrameAnimation.h"
 
 #include "engine/FrameLoop.h"
-#include "engine/NextFrame.h"
 
 namespace scmj {
 
@@ -17,6 +16,8 @@ void SpriteFrameAnimation::Start() {
 }
 
 void SpriteFrameAnimation::SetIsPlaying(bool playing) {
+    if (playing && !_IsPlaying && _stopped->IsSet()) _stopped = std::make_shared<engine::Signal>();
+    if (!playing) _stopped->Set();
     _IsPlaying = playing;
     if (ImageSource) ImageSource->SetVisible(playing);
 }
@@ -28,7 +29,9 @@ engine::Task<void> SpriteFrameAnimation::Play() {
 }
 
 engine::Task<void> SpriteFrameAnimation::WaitUntilStopped() {
-    while (_IsPlaying) co_await engine::NextFrame();
+    if (!_IsPlaying) co_return;
+    const std::shared_ptr<engine::Signal> stopped = _stopped;
+    co_await stopped->Wait();
 }
 
 void SpriteFrameAnimation::PlayReverse() {

@@ -2,6 +2,7 @@
 // Plays a list of pictures frame by frame on a UI image (rain and wind for kongs, the banners'
 // sparkle, lightning). A component of the scene; the image is shown only while it plays.
 #include "engine/Component.h"
+#include "engine/Signal.h"
 #include "engine/Task.h"
 #include "engine/ui/Loader.h"
 
@@ -44,10 +45,15 @@ public:
 protected:
     void Start() override;
     void Update() override;
+    // Lets the waiters of a playing animation go on.
+    void OnDestroy() override { _stopped->Set(); }
 
 private:
     engine::Task<void> WaitUntilStopped();
     bool _IsPlaying = false;
+    // Set when the playing stops; a new one for every start. Shared with the waiters, which may
+    // outlive a component destroyed meanwhile.
+    std::shared_ptr<engine::Signal> _stopped = std::make_shared<engine::Signal>();
 };
 
 }  // namespace scmj

@@ -255,7 +255,8 @@ void UIRender::OnGameFundState(const NFundUpdate& data) {
 
 engine::Task<void> UIRender::OnBankrupt(NBankrupt data) {
     co_await Utils::Async::Delay(2);
-    while (FrameRate::IsAnimationRunning()) co_await engine::NextFrame();
+    // The announcement waits for the table: the drawing of the snapshot that made the seat pay.
+    if (tableIdle) co_await tableIdle();
     if (hudController) hudController->OnBankrupt(data, ++_bankruptcies);
 }
 

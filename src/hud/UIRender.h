@@ -21,6 +21,7 @@
 #include "table/ESWNSet.h"
 #include "wire/Records.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -75,6 +76,9 @@ public:
     std::shared_ptr<engine::ui::VideoView> effectVideoView;
     engine::VideoPlayer* effectVideo = nullptr;
     HudController* hudController = nullptr;
+    // Resolves once the table draws nothing and plays none of the effects of its drawings; set
+    // by the table renderer of the scene (absent without a table).
+    std::function<engine::Task<void>()> tableIdle;
     SpriteFrameAnimation* RainAnimation = nullptr;
     SpriteFrameAnimation* WindAnimation = nullptr;
     SpriteFrameAnimation* WindAnimation2 = nullptr;

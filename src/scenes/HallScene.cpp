@@ -3,7 +3,7 @@
 #include "engine/FrameLoop.h"
 #include "engine/Log.h"
 #include "engine/Scope.h"
-#include "engine/NextFrame.h"
+#include "engine/Signal.h"
 #include "engine/Node.h"
 #include "engine/ui/Package.h"
 #include "engine/ui/Panel.h"
@@ -42,7 +42,17 @@ void HallScene::RegisterResume() {
 
 engine::Task<void> HallScene::LoadGamePlaying() {
     engine::Log::Trace("LoadGamePlaying");
-    while (!Connection::Instance || !Connection::Instance->IsOpen()) co_await engine::NextFrame();
+    Connection* connection = Connection::Instance;
+    if (!connection) {
+        engine::Log::Warning("LoadGamePlaying: no connection to ask for a running game");
+        co_return;
+    }
+    if (!connection->IsOpen()) {
+        auto opened = std::make_shared<engine::Signal>();
+        const auto handler = connection->onOpen.Add(Lifetime(), [opened] { opened->Set(); });
+        co_await opened->Wait();
+        if (Connection::Instance == connection) connection->onOpen.Remove(handler);
+    }
     // A hall made before the connection registers once it exists.
     RegisterResume();
     engine::Log::Trace("LoadGamePlaying Connection open");

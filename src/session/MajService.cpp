@@ -228,7 +228,7 @@ void MajService::ReadyReq() {
         _gameStarted = true;
         PlayersFromTransfer();
         transfer.SetData(std::nullopt);
-        if (onPlayerUpdate) onPlayerUpdate(players);
+        onPlayerUpdate(players);
         return;
     }
     if (const auto* season = transfer.Get<std::string>(TransKey::SEASON)) _season = *season;
@@ -255,7 +255,7 @@ void MajService::OnGameStart(const GameStateUpdate& update) {
     _gameStarted = true;
     _readySent = false;
     if (_majGame) _playerPosition = _majGame->playerPosition;
-    if (onGameStart && _majGame) {
+    if (_majGame) {
         CheckOptionChange();
         onGameStart(*_majGame);
     }
@@ -271,7 +271,7 @@ void MajService::OnGameUpdate(const GameStateUpdate& update) {
     std::swap(_lastMajGame, _majGame);
     _majGame = update.state;
     _gameStarted = true;
-    if (onGameUpdate && _majGame) {
+    if (_majGame) {
         CheckOptionChange();
         onGameUpdate(_lastMajGame, *_majGame);
     }
@@ -283,7 +283,7 @@ void MajService::OnGameOver(const GameOver& over) {
         engine::Log::Warning("OnGameOver error: gameId{} != {}", over.gameId.value_or(""), _gameId.value_or(""));
         return;
     }
-    if (onGameEnd) onGameEnd(over);
+    onGameEnd(over);
     _endedGame = _majGame;
     _gameId.reset();
     _ghosts.reset();
@@ -326,17 +326,17 @@ void MajService::OnMatchResume(const NMatchResume& resume) {
     if (resume.players) players = *resume.players;
     _gameStarted = true;
     _readySent = false;
-    if (onPlayerUpdate) onPlayerUpdate(players);
+    onPlayerUpdate(players);
 }
 
 void MajService::HandleBankrupt(const NBankrupt& bankrupt) {
     if (engine::Log::Tracing()) engine::Log::Trace("onBankrupt: {0}", bankrupt.ToString());
-    if (_gameId && bankrupt.gameId == _gameId && bankrupt.seat == _playerPosition && onBankrupt) onBankrupt(bankrupt);
+    if (_gameId && bankrupt.gameId == _gameId && bankrupt.seat == _playerPosition) onBankrupt(bankrupt);
 }
 
 void MajService::onFundUpdate(const NFundUpdate& fund) {
     if (engine::Log::Tracing()) engine::Log::Trace("onFundUpdate: {0}", fund.ToString());
-    if (onGameFoundUpdate) onGameFoundUpdate(fund);
+    onGameFoundUpdate(fund);
 }
 
 void MajService::CheckOptionChange() {

@@ -1,7 +1,8 @@
 #pragma once
 // Turns the game socket's traffic into the client's game state and game events, and carries the
 // player's choices back. A component of the game scene, one at a time (reached through `Instance`);
-// the table renderer subscribes to its slots and then calls `Ready`.
+// the table renderer subscribes to its events and then calls `Ready`; the bot and tests listen
+// beside it.
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -102,12 +103,15 @@ public:
     // The same with the replay downloaded from `PlaybackUrl`.
     engine::Task<void> PlaybackMode();
 
-    std::function<void(const MajGame&)> onGameStart;
-    std::function<void(const std::optional<MajGame>& old, const MajGame& current)> onGameUpdate;
-    std::function<void(const GameOver&)> onGameEnd;
-    std::function<void(const NFundUpdate&)> onGameFoundUpdate;
-    std::function<void(const NBankrupt&)> onBankrupt;
-    std::function<void(const std::vector<Player>&)> onPlayerUpdate;
+    // The game events. Listeners add a handler bound to their own lifetime (Event::Add with a
+    // scope), so one that goes is dropped without anyone clearing it.
+    engine::Event<const MajGame&> onGameStart;
+    // The snapshot before (none after a restart of the rendering or for a game taken over) and the new one.
+    engine::Event<const std::optional<MajGame>&, const MajGame&> onGameUpdate;
+    engine::Event<const GameOver&> onGameEnd;
+    engine::Event<const NFundUpdate&> onGameFoundUpdate;
+    engine::Event<const NBankrupt&> onBankrupt;
+    engine::Event<const std::vector<Player>&> onPlayerUpdate;
     engine::Event<int32_t> onPing;
 
     // The player plays with the hand laid open; sent with every submitted option.

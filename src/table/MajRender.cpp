@@ -111,15 +111,6 @@ MajRender::~MajRender() = default;
 
 void MajRender::OnDestroy() {
     engine::Screen::SetSleepTimeout(engine::SleepTimeout::SystemSetting);
-    if (MajService* service = MajService::Instance) {
-        // Handlers that would call into this renderer go with it.
-        service->onGameStart = nullptr;
-        service->onGameUpdate = nullptr;
-        service->onGameEnd = nullptr;
-        service->onGameFoundUpdate = nullptr;
-        service->onBankrupt = nullptr;
-        service->onPlayerUpdate = nullptr;
-    }
 }
 
 template <typename MakeTask>
@@ -176,21 +167,25 @@ void MajRender::Start() {
                 pool->onRemoved = [this] { RenderDiscardRemoved(); };
             }
 
+    // The handlers are bound to this renderer's lifetime: they go with it.
     MajService& service = Service();
-    service.onGameStart = [this](const MajGame& game) { OnGameStart(game); };
-    service.onGameUpdate = [this](const std::optional<MajGame>& old, const MajGame& game) { RenderGame(old, game); };
-    service.onGameEnd = [this](const GameOver& data) { RenderGameOver(data); };
-    service.onGameFoundUpdate = [this](const NFundUpdate& data) {
+    engine::Scope& life = Lifetime();
+    service.onGameStart.Add(life, [this](const MajGame& game) { OnGameStart(game); });
+    service.onGameUpdate.Add(life, [this](const std::optional<MajGame>& old, const MajGame& game) { RenderGame(old, game); });
+    service.onGameEnd.Add(life, [this](const GameOver& data) { RenderGameOver(data); });
+    service.onGameFoundUpdate.Add(life, [this](const NFundUpdate& data) {
         if (uIRender) uIRender->OnGameFundState(data);
-    };
-    service.onBankrupt = [this](const NBankrupt& data) {
+    });
+    service.onBankrupt.Add(life, [this](const NBankrupt& data) {
         if (!uIRender) return;
         UIRender* presenter = uIRender;
         Started([presenter, data] { return presenter->OnBankrupt(data); });
-    };
-    service.onPlayerUpdate = [this](const std::vector<Player>& players) {
+    });
+    service.onPlayerUpdate.Add(life, [this](const std::vector<Player>& players) {
         if (uIRender) uIRender->OnPlayresUpdate(players);
-    };
+    });
+    // The presenter's bankruptcy announcement waits for the table's drawings.
+    if (uIRender) uIRender->tableIdle = _queue.IdleWaiter();
     Started([this] { return DrawQueued(); });
     Started([&service] { return service.Ready(); });
 }

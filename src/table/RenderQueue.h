@@ -83,6 +83,8 @@ public:
     // No job runs or waits and no drawing started by one is still going.
     bool IsIdle() const { return _activity.IsIdle(); }
     engine::Task<void> Idle() { return _activity.Idle(); }
+    // The same wait, for a holder that may outlive the queue.
+    auto IdleWaiter() const { return _activity.IdleWaiter(); }
     // Held by the drawings a job starts without waiting for them (a discard leaving the hand, a
     // kong's effect): the table is not idle until they end.
     [[nodiscard]] engine::ActivityCount::Guard HoldDrawing() { return _activity.Hold(); }

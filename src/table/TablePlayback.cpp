@@ -15,6 +15,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 #include <memory>
 
 namespace scmj {
@@ -53,19 +55,23 @@ TablePlayback::Result TablePlayback::Run(const std::filesystem::path& file, cons
         }
         return false;
     };
-    while (!result.difference) {
-        bool sent = false;
-        const bool read = reader.NextOfPos(MajService::PlaybackPosition, [&](std::span<const uint8_t> payload, uint32_t, uint64_t) {
-            ++result.records;
-            if (options.skip && options.skip(result.records)) return;
-            connection->OnMessage(payload);
-            sent = true;
-        });
-        if (!read) {
-            if (!reader.EndedCleanly()) result.failure = reader.Failure();
-            break;
+    bool ended = false;
+    while (!result.difference && !ended) {
+        int sent = 0;
+        while (sent < std::max(options.together, 1)) {
+            const bool read = reader.NextOfPos(MajService::PlaybackPosition, [&](std::span<const uint8_t> payload, uint32_t, uint64_t) {
+                ++result.records;
+                if (options.skip && options.skip(result.records)) return;
+                connection->OnMessage(payload);
+                ++sent;
+            });
+            if (!read) {
+                if (!reader.EndedCleanly()) result.failure = reader.Failure();
+                ended = true;
+                break;
+            }
         }
-        if (!sent) continue;
+        if (sent == 0) continue;
         if (!settle()) {
             result.failure = fmt::format("the table did not come to rest after record {}", result.records);
             break;

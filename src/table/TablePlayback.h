@@ -39,6 +39,9 @@ struct TablePlayback {
         float frameStep = 1.0f / 30;
         // Records (counted from 1) to leave out, as if they had been lost.
         std::function<bool(int record)> skip;
+        // Records sent in one frame before the table is given time to draw them: more than one
+        // makes bursts, as a server that answers faster than the table draws sends them.
+        int together = 1;
         // Called after every frame, with the frame's number (benchmarks measure there).
         std::function<void(uint64_t frame)> onFrame;
         // Called whenever the table has come to rest after a record, with the game as the client

@@ -6,7 +6,9 @@
 // balance changes of each win over the table.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,6 +21,7 @@
 #include "engine/Screen.h"
 #include "engine/ui/Root.h"
 #include "engine/ui/Text.h"
+#include "session/MajService.h"
 #include "support/RecordedGame.h"
 #include "support/TempFolder.h"
 #include "table/TablePlayback.h"
@@ -122,6 +125,44 @@ TEST_F(TableDrawingTest, TheDealtTableSeenFromEachSeatMatchesItsGolden) {
         EXPECT_EQ(CountsOf(seen).hands, 53) << "every hand dealt, the dealer's fourteenth tile too";
         testing::ExpectMatchesGolden(*picture, name);
     }
+}
+
+// Pixels of tile faces: bright in every channel, where the desk, its rim and the compass are not.
+int TilePixels(const Image& picture) {
+    int count = 0;
+    for (std::size_t i = 0; i + 3 < picture.pixels.size(); i += 4)
+        if (std::min({picture.pixels[i], picture.pixels[i + 1], picture.pixels[i + 2]}) > 170) ++count;
+    return count;
+}
+
+// A server faster than the table: the records come four at a time and are caught up in one step
+// each. Every frame drawn while they are caught up still shows the tiles: none is an empty table.
+TEST_F(TableDrawingTest, SnapshotsArrivingFourAtATimeNeverLeaveAFrameWithoutTheTable) {
+    SCMJ_REQUIRE_GL(window);
+    int dealt = 0;
+    int fewest = std::numeric_limits<int>::max();
+    uint64_t fewestAt = 0;
+    int pictured = 0;
+    Play(P::South, {480, 270}, [&](Window& window, TablePlayback::Options& options) {
+        options.together = 4;
+        // The table at its first rest, dealt and with the first snapshots drawn, is the measure.
+        options.atRest = [&](const MajGame&, engine::Node& scene) {
+            engine::Node* roots[] = {&scene};
+            if (dealt == 0) dealt = TilePixels(testing::DrawFrame(window, roots, false).picture);
+            return pictured >= 400;
+        };
+        options.onFrame = [&](uint64_t frame) {
+            // Not once the playback has left the game scene.
+            if (dealt == 0 || pictured >= 400 || MajService::Instance == nullptr) return;
+            engine::Node* roots[] = {&engine::FrameLoop::Instance().ActiveScene()->Root()};
+            const int tiles = TilePixels(testing::DrawFrame(window, roots, false).picture);
+            ++pictured;
+            if (tiles < fewest) fewest = tiles, fewestAt = frame;
+        };
+    });
+    ASSERT_GT(dealt, 2000) << "the dealt table shows too few tile pixels to tell";
+    ASSERT_GT(pictured, 20) << "too few frames drawn while bursts were caught up";
+    EXPECT_GT(fewest, dealt / 2) << "frame " << fewestAt << " shows " << fewest << " tile pixels, the dealt table " << dealt;
 }
 
 TEST_F(TableDrawingTest, AFullTableTakesAHandfulOfDrawCallsInEitherTier) {

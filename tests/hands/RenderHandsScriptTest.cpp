@@ -62,7 +62,7 @@ TEST_F(OpponentHandTest, WhileHiddenADiscardSendsTheDrawnTileToARandomSlotAfterH
         auto discard = hand->RemoveAsync(Block(3, -1, MajState::Discard, P::East));
         Frames(20);
         // Resting for 0.5 s: the drawn tile has not moved yet.
-        EXPECT_TRUE(hand->_AniInsertRunning);
+        EXPECT_TRUE(hand->AniInsertRunning());
         Finish(discard);
         const auto row = Row(*hand);
         ASSERT_EQ(row.size(), 6u);
@@ -83,7 +83,7 @@ TEST_F(OpponentHandTest, DiscardingTheDrawnTileOrWithNoDrawnTileOnlyClosesTheSlo
     Finish(hand->RemoveAsync(Block(2, -1, MajState::Discard, P::East)));
     EXPECT_EQ(Row(*hand), (std::vector<int32_t>{1, 3, 4, 5}));
     EXPECT_PRED2(Packed, Places(*hand), false);
-    EXPECT_FALSE(hand->_AniInsertRunning);
+    EXPECT_FALSE(hand->AniInsertRunning());
 }
 
 TEST_F(OpponentHandTest, ALaidOpenHandLiesFaceUpLowerDiscardsAtOnceAndStandsUpOnReset) {

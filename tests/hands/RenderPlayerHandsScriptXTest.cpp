@@ -145,7 +145,7 @@ TEST_F(PlayerHandTest, ADiscardDuringADrawWaitsAndTilesAreNotSelectableWhileTheD
     hand->Set(Tiles({C(1), C(2), C(3)}));
     EXPECT_TRUE(AllSelectable(true));
     auto draw = hand->AddAsync(Block(50, C(9)));
-    EXPECT_TRUE(hand->_AniTakeRunning);
+    EXPECT_TRUE(hand->AniTakeRunning());
     EXPECT_TRUE(AllSelectable(false));
     auto discard = hand->RemoveAsync(Block(1, C(1)));
     Frames(3);

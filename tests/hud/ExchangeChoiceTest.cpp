@@ -19,7 +19,6 @@ protected:
         for (int32_t index = 1; index <= 7; ++index)
             tiles.push_back(&AddTile(index, index <= 4 ? index : 16 + index - 4));
         // The table renderer's handler, as the table scene installs it.
-        service->onGameUpdate = [](const std::optional<MajGame>&, const MajGame&) {};
         StartAndAnnounce(Snapshot(1, MajTablePosition::South));
     }
     MajOption Exchange(std::vector<int32_t> indices) {

@@ -64,33 +64,33 @@ protected:
     // the first of several offered operations (the presenter answers a lone one by itself).
     void Play() {
         auto* presenter = ui.presenter;
-        service->onGameStart = [this, presenter](const MajGame& game) {
+        service->onGameStart.Add([this, presenter](const MajGame& game) {
             presenter->OnGameStart(game);
             presenter->OnGameStartAfter(game);
             service->GameStartDone();
             TakeFirst(game);
-        };
-        service->onGameUpdate = [this, presenter](const std::optional<MajGame>& old, const MajGame& game) {
+        });
+        service->onGameUpdate.Add([this, presenter](const std::optional<MajGame>& old, const MajGame& game) {
             presenter->OnGameUpdate(game, old);
             presenter->OnGameUpdateAfter(game, old);
             TakeFirst(game);
-        };
-        service->onGameEnd = [this, presenter](const GameOver& over) {
+        });
+        service->onGameEnd.Add([this, presenter](const GameOver& over) {
             presenter->OnGameOver(over);
             ++ended;
-        };
-        service->onGameFoundUpdate = [this, presenter](const NFundUpdate& fund) {
+        });
+        service->onGameFoundUpdate.Add([this, presenter](const NFundUpdate& fund) {
             presenter->OnGameFundState(fund);
             for (const auto& entry : fund.funds.value_or(std::vector<SeatFundMsg>{}))
                 if (entry.seat == service->playerPosition() && entry.action == SeatFundMsg::Action::ChargeDone)
                     ++revived;
-        };
-        service->onBankrupt = [this, presenter](const NBankrupt& bankrupt) {
+        });
+        service->onBankrupt.Add([this, presenter](const NBankrupt& bankrupt) {
             ++bankruptcies;
             bankruptGame = ended;
             announcements.push_back(presenter->OnBankrupt(bankrupt));
-        };
-        service->onPlayerUpdate = [presenter](const std::vector<Player>& players) { presenter->OnPlayresUpdate(players); };
+        });
+        service->onPlayerUpdate.Add([presenter](const std::vector<Player>& players) { presenter->OnPlayresUpdate(players); });
     }
     void TakeFirst(const MajGame& game) {
         if (game.options && game.options->size() > 1) service->SubmitOption(game.options->front());

@@ -36,21 +36,21 @@ struct EventTrace {
     std::optional<std::string> endedGameId;
 
     void Attach(MajService& service, bool play) {
-        service.onGameStart = [this, &service, play](const MajGame& game) {
+        service.onGameStart.Add([this, &service, play](const MajGame& game) {
             events.push_back("start " + std::to_string(game.turn));
             if (play) PlayFirstOption(service, game);
-        };
-        service.onGameUpdate = [this, &service, play](const std::optional<MajGame>& old, const MajGame& game) {
+        });
+        service.onGameUpdate.Add([this, &service, play](const std::optional<MajGame>& old, const MajGame& game) {
             if (old && game.turn != old->turn + 1)
                 turnFaults.push_back(std::to_string(old->turn) + " -> " + std::to_string(game.turn));
             events.push_back("update " + std::to_string(game.turn));
             if (play) PlayFirstOption(service, game);
-        };
-        service.onGameEnd = [this](const GameOver& over) {
+        });
+        service.onGameEnd.Add([this](const GameOver& over) {
             events.push_back("end " + over.gameId.value_or(""));
             ++ended;
             endedGameId = over.gameId;
-        };
+        });
     }
 
     // The player takes the first operation offered, as fast as the server allows.
@@ -202,10 +202,10 @@ TEST_F(GameResumeIntegrationTest, ASecondConnectionAfterADropTakesTheRunningGame
     EventTrace second;
     second.Attach(resumed, true);
     int playerUpdates = 0;
-    resumed.onPlayerUpdate = [&](const std::vector<Player>& players) {
+    resumed.onPlayerUpdate.Add([&](const std::vector<Player>& players) {
         ++playerUpdates;
         EXPECT_EQ(players.size(), 4u);
-    };
+    });
     auto takeOver = resumed.Ready();
     ASSERT_TRUE(Pump([&] { return second.events.size() >= 3; })) << "no updates after the take-over";
     EXPECT_EQ(playerUpdates, 1);

@@ -69,12 +69,12 @@ protected:
 TEST_F(MajServiceTest, AStartThenTwoUpdatesRaiseTheStartAndThePairsOfSnapshotsInOrder) {
     std::vector<int32_t> started;
     std::vector<std::pair<std::optional<int32_t>, int32_t>> updates;
-    service->onGameStart = [&](const MajGame& game) { started.push_back(game.turn); };
-    service->onGameUpdate = [&](const std::optional<MajGame>& old, const MajGame& current) {
+    service->onGameStart.Add([&](const MajGame& game) { started.push_back(game.turn); });
+    service->onGameUpdate.Add([&](const std::optional<MajGame>& old, const MajGame& current) {
         // Subscribers see the service already updated.
         EXPECT_EQ(service->curGame()->turn, current.turn);
         updates.emplace_back(old ? std::optional(old->turn) : std::nullopt, current.turn);
-    };
+    });
     StartGame("g1", Snapshot(1));
     UpdateGame("g1", Snapshot(2));
     UpdateGame("g1", Snapshot(3));
@@ -89,7 +89,7 @@ TEST_F(MajServiceTest, AStartThenTwoUpdatesRaiseTheStartAndThePairsOfSnapshotsIn
 
 TEST_F(MajServiceTest, UpdatesThatDoNotBelongToTheRunningGameAreIgnoredWithAWarning) {
     int raised = 0;
-    service->onGameUpdate = [&](const std::optional<MajGame>&, const MajGame&) { ++raised; };
+    service->onGameUpdate.Add([&](const std::optional<MajGame>&, const MajGame&) { ++raised; });
 
     UpdateGame("g1", Snapshot(1));
     EXPECT_TRUE(log.Contains("OnGameUpdate error: gameIdg1 != "));
@@ -108,10 +108,10 @@ TEST_F(MajServiceTest, UpdatesThatDoNotBelongToTheRunningGameAreIgnoredWithAWarn
 
 TEST_F(MajServiceTest, AGameOverForTheRunningGameIsRaisedAndThenTheGameIsForgotten) {
     std::vector<std::string> ended;
-    service->onGameEnd = [&](const GameOver& over) {
+    service->onGameEnd.Add([&](const GameOver& over) {
         ended.push_back(*over.gameId);
         EXPECT_TRUE(service->curGame().has_value());  // still there while the subscriber runs
-    };
+    });
     StartGame("g1", Snapshot(1));
     GameOver other;
     other.gameId = "g0";
@@ -130,9 +130,9 @@ TEST_F(MajServiceTest, AGameOverForTheRunningGameIsRaisedAndThenTheGameIsForgott
 
 TEST_F(MajServiceTest, AfterARenderRestartTheNextUpdateComesWithoutAnOldSnapshot) {
     std::vector<bool> hadOld;
-    service->onGameUpdate = [&](const std::optional<MajGame>& old, const MajGame&) {
+    service->onGameUpdate.Add([&](const std::optional<MajGame>& old, const MajGame&) {
         hadOld.push_back(old.has_value());
-    };
+    });
     StartGame("g1", Snapshot(1));
     service->GameRenderRestart();
     UpdateGame("g1", Snapshot(2));
@@ -142,9 +142,9 @@ TEST_F(MajServiceTest, AfterARenderRestartTheNextUpdateComesWithoutAnOldSnapshot
 
 TEST_F(MajServiceTest, OnlyTheOwnSeatsBankruptcyInTheRunningGameIsRaised) {
     std::vector<MajTablePosition> raised;
-    service->onBankrupt = [&](const NBankrupt& bankrupt) { raised.push_back(bankrupt.seat); };
+    service->onBankrupt.Add([&](const NBankrupt& bankrupt) { raised.push_back(bankrupt.seat); });
     std::vector<int32_t> funds;
-    service->onGameFoundUpdate = [&](const NFundUpdate& fund) { funds.push_back(fund.turn); };
+    service->onGameFoundUpdate.Add([&](const NFundUpdate& fund) { funds.push_back(fund.turn); });
     StartGame("g1", Snapshot(1));  // the player sits South
 
     const struct {
@@ -169,7 +169,6 @@ TEST_F(MajServiceTest, OnlyTheOwnSeatsBankruptcyInTheRunningGameIsRaised) {
 TEST_F(MajServiceTest, TouchingTheSameTileTwiceInTheDiscardTurnSubmitsItsDiscardOnce) {
     auto& five = AddTile(5, 17);
     auto& six = AddTile(6, 18);
-    service->onGameUpdate = [](const std::optional<MajGame>&, const MajGame&) {};
     StartGame("g1", Snapshot(1, std::vector{Option(MajOperation::Discard, {Block(5, 17)}),
                                             Option(MajOperation::Discard, {Block(6, 18)})}));
     service->trySelect(five);
@@ -200,7 +199,6 @@ TEST_F(MajServiceTest, TouchingTheSameTileTwiceInTheDiscardTurnSubmitsItsDiscard
 TEST_F(MajServiceTest, ATileRaisedWhileNothingIsOfferedIsLoweredWhenTheOptionsExcludeIt) {
     auto& five = AddTile(5, 17);
     StartGame("g1", Snapshot(1));
-    service->onGameUpdate = [](const std::optional<MajGame>&, const MajGame&) {};
     service->trySelect(five);
     EXPECT_EQ(service->selectedItem(), &five);
     UpdateGame("g1", Snapshot(2, std::vector<MajOption>{}));  // nothing offered: the selection survives
@@ -298,10 +296,10 @@ TEST_F(MajServiceTest, TakingOverAGameFromTheHandOffSendsNoReadyRequestAndRaises
                                            {TransKey::GHOSTS, std::vector<int32_t>{21}},
                                            {TransKey::PLAYERS, std::vector<Player>{player}}});
     int raised = 0;
-    service->onPlayerUpdate = [&](const std::vector<Player>& players) {
+    service->onPlayerUpdate.Add([&](const std::vector<Player>& players) {
         ++raised;
         EXPECT_EQ(players.size(), 1u);
-    };
+    });
     service->ReadyReq();
     EXPECT_EQ(raised, 1);
     EXPECT_EQ(service->GameId(), std::optional<std::string>("g5"));
@@ -317,7 +315,7 @@ TEST_F(MajServiceTest, TakingOverAGameFromTheHandOffSendsNoReadyRequestAndRaises
 
     // The server goes on with updates for that game.
     int updates = 0;
-    service->onGameUpdate = [&](const std::optional<MajGame>&, const MajGame&) { ++updates; };
+    service->onGameUpdate.Add([&](const std::optional<MajGame>&, const MajGame&) { ++updates; });
     UpdateGame("g5", Snapshot(40));
     EXPECT_EQ(updates, 1);
 }
@@ -351,7 +349,7 @@ TEST_F(MajServiceTest, ASecondServiceRemovesItselfAndTheFirstStaysTheInstance) {
 
 TEST_F(MajServiceTest, ADisabledServiceNoLongerReceivesTheGamesPushes) {
     int started = 0;
-    service->onGameStart = [&](const MajGame&) { ++started; };
+    service->onGameStart.Add([&](const MajGame&) { ++started; });
     service->SetEnabled(false);
     StartGame("g1", Snapshot(1));
     EXPECT_EQ(started, 0);
@@ -396,9 +394,9 @@ TEST_F(MajServiceTest, AReopenedSocketResumesTheRunningGameOrGoesBackToTheHallWh
         service = &AddService();
         loop.Step(1.0f / 60);
         std::vector<std::pair<int32_t, int32_t>> updates;
-        service->onGameUpdate = [&](const std::optional<MajGame>& old, const MajGame& game) {
+        service->onGameUpdate.Add([&](const std::optional<MajGame>& old, const MajGame& game) {
             updates.emplace_back(old ? old->turn : -1, game.turn);
-        };
+        });
         StartGame("g1", Snapshot(1));
         GamePlayingInfo playing;
         if (c.resumed) playing.gameId = "g1";

@@ -140,10 +140,10 @@ protected:
     void SetUp() override {
         SessionFixture::SetUp();
         service = &AddService();
-        service->onGameStart = [this](const MajGame& game) { events.push_back("start " + std::to_string(game.turn)); };
-        service->onGameUpdate = [this](const std::optional<MajGame>&, const MajGame& game) {
+        service->onGameStart.Add([this](const MajGame& game) { events.push_back("start " + std::to_string(game.turn)); });
+        service->onGameUpdate.Add([this](const std::optional<MajGame>&, const MajGame& game) {
             events.push_back("update " + std::to_string(game.turn));
-        };
+        });
         loop.Step(0.25f);
         MajService::PlaybackFile = path.string();
     }
