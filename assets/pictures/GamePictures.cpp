@@ -122,63 +122,25 @@ void Mark(Canvas& canvas, const std::string& text, Rgba disc) {
     canvas.Text(text, c, c, c * 1.15, palette::GoldLight);
 }
 
-// The dial behind the seconds of the turn timer.
+// The dial of the turn timer: a plate with the seconds in the middle and a wind on each side.
 void Dial(Canvas& canvas) {
-    const double c = canvas.Width() / 2.0;
-    canvas.Panel(c * 0.35, c * 0.35, c * 1.3, c * 1.3, c * 0.25, {0.03, 0.08, 0.06, 0.85}, palette::Gold, 4);
+    const double w = canvas.Width();
+    canvas.Panel(4, 4, w - 8, w - 8, w * 0.18, {0.03, 0.08, 0.06, 1.0}, palette::Gold, 4);
+    cairo_arc(canvas.cr(), w / 2, w / 2, w * 0.25, 0, 2 * M_PI);
+    canvas.SetColor({0.0, 0.0, 0.0, 0.45});
+    cairo_fill(canvas.cr());
 }
 
-// One wedge of the turn indicator pointing to a side: 1 bottom (the player), 2 left, 3 top, 4 right.
+// The lit side of the dial, under the wind of the seat on turn: 1 bottom (the player), 2 left,
+// 3 top, 4 right.
 void TurnArrow(Canvas& canvas, int page) {
     cairo_t* cr = canvas.cr();
     const double c = canvas.Width() / 2.0;
     cairo_translate(cr, c, c);
     const double angle[] = {0, 0, M_PI / 2, M_PI, -M_PI / 2};
     cairo_rotate(cr, angle[page]);
-    cairo_move_to(cr, -c * 0.42, c * 0.70);
-    cairo_line_to(cr, c * 0.42, c * 0.70);
-    cairo_line_to(cr, 0, c * 0.98);
-    cairo_close_path(cr);
-    canvas.FillGold(c * 0.70, c * 0.98);
-}
-
-const char* const Numerals[] = {"", "一", "二", "三", "四", "五", "六", "七", "八", "九"};
-
-// A small upright tile face: ivory with a jade back edge; characters red/ink, bamboo green sticks,
-// dots blue and red circles.
-void Tile(Canvas& canvas, int id) {
-    cairo_t* cr = canvas.cr();
-    const double w = canvas.Width(), h = canvas.Height();
-    canvas.Panel(0, 0, w, h, 8, palette::Jade, palette::Jade, 0);
-    canvas.Panel(0, 0, w, h - 6, 8, palette::Ivory, {0.6, 0.6, 0.55, 1}, 2);
-    const int set = id >> 4, number = id & 15;
-    const Rgba green{0.05, 0.50, 0.25, 1}, blue{0.10, 0.25, 0.65, 1};
-    if (set == 0) {
-        canvas.Text(Numerals[number], w / 2, h * 0.30, h * 0.34, palette::Ink);
-        canvas.Text("万", w / 2, h * 0.66, h * 0.36, palette::Red);
-    } else if (set == 1) {
-        canvas.Text(std::to_string(number), w / 2, h * 0.28, h * 0.32, green);
-        for (int stick = 0; stick < std::min(number, 3); ++stick) {
-            const double x = w / 2 + (stick - (std::min(number, 3) - 1) / 2.0) * w * 0.2;
-            canvas.RoundedRect(x - w * 0.06, h * 0.50, w * 0.12, h * 0.34, w * 0.05);
-            canvas.SetColor(green);
-            cairo_fill(cr);
-        }
-    } else if (set == 2) {
-        canvas.Text(std::to_string(number), w / 2, h * 0.28, h * 0.32, blue);
-        const int dots = std::min(number, 3);
-        for (int dot = 0; dot < dots; ++dot) {
-            const double x = w / 2 + (dot - (dots - 1) / 2.0) * w * 0.26;
-            cairo_arc(cr, x, h * 0.66, w * 0.11, 0, 2 * M_PI);
-            canvas.SetColor(dot % 2 ? palette::Red : blue);
-            cairo_fill(cr);
-        }
-    } else {
-        const char* const winds[] = {"", "东", "南", "西", "北"};
-        const char* const dragons[] = {"", "中", "发", "白"};
-        const std::string text = set == 3 ? winds[number] : dragons[number];
-        canvas.Text(text, w / 2, h * 0.46, h * 0.5, number == 1 && set == 4 ? palette::Red : palette::Ink);
-    }
+    canvas.RoundedRect(-c * 0.46, c * 0.50, c * 0.92, c * 0.44, c * 0.14);
+    canvas.FillGold(c * 0.50, c * 0.94);
 }
 
 void LevelBadge(Canvas& canvas, int level) {
@@ -231,22 +193,30 @@ void RegisterGamePictures(Catalogue& catalogue) {
     }
     catalogue.Add("ui/Game/img_dealer.png", 56, 56, [](Canvas& c) { Mark(c, "庄", palette::Red); });
     catalogue.Add("ui/Game/img_huicon.png", 56, 56, [](Canvas& c) { Mark(c, "胡", {0.60, 0.10, 0.10, 1}); });
+    // The lacking suit a seat gave up, as a badge on its panel (by MajSet: characters, bamboo, dots).
+    const std::pair<const char*, Rgba> lacks[] = {
+        {"万", {0.62, 0.10, 0.10, 1}}, {"条", {0.06, 0.42, 0.22, 1}}, {"筒", {0.10, 0.25, 0.58, 1}}};
+    for (int set = 0; set < 3; ++set) {
+        catalogue.Add("ui/Game/img_lack_" + std::to_string(set) + ".png", 56, 56,
+                      [lack = lacks[set]](Canvas& c) { Mark(c, lack.first, lack.second); });
+    }
+    // The glow around the panel of the seat on turn.
+    catalogue.Add("ui/Game/img_seat_turn.png", 160, 160, [](Canvas& c) {
+        for (int ring = 0; ring < 4; ++ring) {
+            c.RoundedRect(2 + ring * 2, 2 + ring * 2, 156 - ring * 4, 156 - ring * 4, 26);
+            c.SetColor({1.0, 0.86, 0.35, 0.25 + ring * 0.2});
+            cairo_set_line_width(c.cr(), 3);
+            cairo_stroke(c.cr());
+        }
+    });
     catalogue.Add("ui/Game/img_dial.png", 200, 200, Dial);
     for (int page = 1; page <= 4; ++page) {
         catalogue.Add("ui/Game/img_turn_" + std::to_string(page) + ".png", 200, 200,
                       [page](Canvas& c) { TurnArrow(c, page); });
     }
     catalogue.Add("ui/Game/img_settle_bg.png", 160, 160, [](Canvas& c) {
-        c.Panel(0, 0, 160, 160, 28, {0.03, 0.12, 0.08, 0.94}, palette::Gold, 6);
+        c.Panel(0, 0, 160, 160, 28, {0.03, 0.12, 0.08, 1.0}, palette::Gold, 6);
     });
-    for (int set = 0; set < 5; ++set) {
-        const int last = set < 3 ? 9 : set == 3 ? 4 : 3;
-        for (int number = 1; number <= last; ++number) {
-            const int id = set * 16 + number;
-            catalogue.Add("ui/Game/img_tile_" + std::to_string(id) + ".png", 60, 84,
-                          [id](Canvas& c) { Tile(c, id); });
-        }
-    }
     for (int level = 1; level <= 30; ++level) {
         catalogue.Add("ui/GuanQia/img_guanqia_" + std::to_string(level) + ".png", 160, 160,
                       [level](Canvas& c) { LevelBadge(c, level); });

@@ -35,7 +35,9 @@ WindowApp::WindowApp(const WindowOptions& options)
       _ui(std::make_unique<UiDrawer>(*_window, InterfaceTexts())),
       _pointer(std::make_unique<UiPointer>()),
       _vsync(options.vsync) {
-    _renderer->SetTexture(engine::tilefaces::Texture, TileFaceAtlas::Draw());
+    const Image faces = TileFaceAtlas::Draw();
+    _renderer->SetTexture(engine::tilefaces::Texture, faces);
+    _ui->SetTileFaces(faces);
     _software = SoftwareRenderer();
     ApplyQuality();
     onBack = [] {

@@ -1,4 +1,5 @@
 #include "hands/RenderPlayerHandsScriptX.h"
+#include "table/LackingMark.h"
 
 #include "audio/MajAudio.h"
 #include "audio/SourceManager.h"
@@ -37,6 +38,7 @@ engine::Node& RenderPlayerHandsScriptX::CreateTile(const MajBlock& block, glm::v
     engine::Node& model = TilePool::Instantiate(block, position, hand.Rotation(), hand);
     model.SetLayer(hand.Layer());
     model.AddComponent<MajBlockScript>(block.index, block.id, pointSelect, hand);
+    if (const auto suit = LackingMark::OwnSuit()) LackingMark::Paint(model, block, suit);
     return model;
 }
 

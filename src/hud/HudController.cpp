@@ -14,11 +14,16 @@
 #include "session/MajService.h"
 #include "session/SceneType.h"
 #include "session/Transfer.h"
+#include "table/LackingMark.h"
+#include "table/MajTileScript.h"
+#include "table/TilePool.h"
 #include "util/Extensions.h"
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 #include <gmpxx.h>
 
+#include <algorithm>
 #include <bit>
 
 namespace scmj {
@@ -75,6 +80,8 @@ void HudController::Wire() {
     _winText = &view->Require<Text>("n12/n17/text");
     _tingList = &view->Require<engine::ui::List>("n12/ting");
     _settlementList = &view->Require<engine::ui::List>("n18/list");
+    _promptView = &view->Require<Element>("prompt");
+    _promptText = &view->Require<Text>("prompt/text");
     c1Ctr = &view->RequireController("c1");
     c2Ctr = &view->RequireController("c2");
     _seats.emplace(std::vector<Element*>{&view->Require<Element>("A1"), &view->Require<Element>("A2"),
@@ -117,6 +124,13 @@ void HudController::OnGameStart() {
     }
     c1Ctr->SetSelectedIndex(PagePlay);
     c2Ctr->SetSelectedIndex(0);
+    if (_seats)
+        _seats->ForEach([](MajTablePosition, Element* panel) {
+            panel->Require<Element>("lack").SetVisible(false);
+            panel->Require<Element>("turn").SetVisible(false);
+        });
+    _phase = Phase::None;
+    ShowPrompt();
     if (const auto& match = Transfer::instance().matchData) OnMatchSuccess(*match);
 }
 
@@ -196,16 +210,113 @@ void HudController::WinState(const std::optional<scmj::WinState>& state) {
         _winPanel->SetVisible(false);
         return;
     }
-    _winPanel->SetVisible(true);
+    // The server's figures go to the trace log; the player reads them as tiles, counts and fan.
+    if (engine::Log::Tracing()) engine::Log::Trace("HudController WinState: {}", state->ToString());
     _ting = OrEmpty(state->ting);
-    _winText->SetText("winBlockCount:" + std::to_string(state->winBlockCount) + ", rate:" + std::to_string(state->rate) +
-                      ", amount:" + state->amount.value_or("") + "\n" + MajExtensions::ToListString(_ting));
-    _tingList->SetNumItems(static_cast<int>(_ting.size()));
+    std::string summary = fmt::format("共剩{}张 · 最高{}", state->winBlockCount, FanText(state->rate));
+    if (state->amount && !state->amount->empty() && *state->amount != "0")
+        summary += " · 可赢" + Extensions::ToDisplayString(*state->amount, 2);
+    _winText->SetText(std::move(summary));
+    LayOutTing();
+    _winPanel->SetVisible(true);
+}
+
+void HudController::LayOutTing() {
+    // Up to TingColumns tiles a row; the panel grows up and to the left from its lower right
+    // corner, which sits right of the player's hand and above the operation buttons.
+    const int count = static_cast<int>(_ting.size());
+    const int columns = std::clamp(count, 1, TingColumns);
+    const int rows = std::max(1, (count + TingColumns - 1) / TingColumns);
+    const float width = 2 * TingPadding + columns * TingItemWidth + (columns - 1) * TingGap;
+    const float height = TingHeader + rows * TingItemHeight + (rows - 1) * TingGap + TingPadding;
+    if (_winRight == 0) {
+        _winRight = _winPanel->X() + _winPanel->Width();
+        _winBottom = _winPanel->Y() + _winPanel->Height();
+    }
+    _winPanel->SetSize(width, height);
+    _winPanel->SetPosition(_winRight - width, _winBottom - height);
+    if (auto* bg = _winPanel->GetChild("bg")) bg->SetSize(width, height);
+    _tingList->SetSize(width - 2 * TingPadding, height - TingHeader - TingPadding);
+    _tingList->SetNumItems(count);
+}
+
+void HudController::SeatStates(const MajGame& game) {
+    if (!_seats) return;
+    static const std::vector<MJSeatState> none;
+    const auto& states = game.tableData && game.tableData->seats ? *game.tableData->seats : none;
+    const auto offered = [&game](MajOperation op) {
+        return std::any_of(OrEmpty(game.options).begin(), OrEmpty(game.options).end(),
+                           [op](const MajOption& option) { return option.op == op; });
+    };
+    const auto anySeat = [&states](MJSeatState::State state) {
+        return std::any_of(states.begin(), states.end(), [state](const MJSeatState& seat) { return seat.state == state; });
+    };
+    const std::optional<MajSet> ownLack = LackingMark::SuitOf(game, game.playerPosition);
+    for (const MJSeatState& state : states) {
+        try {
+            Element* panel = _seats->Of(state.seat);
+            auto& badge = panel->Require<engine::ui::Loader>("lack");
+            badge.SetVisible(state.lacking != MJSeatState::Lack::None);
+            if (state.lacking != MJSeatState::Lack::None) {
+                const MajSet suit = static_cast<MajSet>(static_cast<int32_t>(state.lacking) - 1);
+                badge.SetUrl(fmt::format("ui://Game/img_lack_{}", static_cast<int32_t>(suit)));
+            }
+        } catch (const std::exception& error) {
+            engine::Log::Error("HudController SeatStates {}: {}", state.ToString(), error.what());
+        }
+    }
+    _seats->ForEach([&game](MajTablePosition seat, Element* panel) {
+        panel->Require<Element>("turn").SetVisible(seat == game.onTurn);
+    });
+    MarkLackingTiles(ownLack);
+
+    if (offered(MajOperation::Exchange)) _phase = Phase::Exchange;
+    else if (anySeat(MJSeatState::State::Exchanging)) _phase = Phase::ExchangeWait;
+    else if (offered(MajOperation::Lacking)) _phase = Phase::Lacking;
+    else if (anySeat(MJSeatState::State::Lacking)) _phase = Phase::LackingWait;
+    else _phase = Phase::None;
+    ShowPrompt();
+}
+
+void HudController::Update() {
+    if ((_phase == Phase::Exchange || _phase == Phase::Lacking) && ts && ts->time() != _promptSeconds) ShowPrompt();
+}
+
+void HudController::ShowPrompt() {
+    _promptSeconds = ts ? ts->time() : 0;
+    switch (_phase) {
+        case Phase::Exchange:
+            _prompt = fmt::format("请选择三张同一花色的牌换出 · 还剩{}秒", _promptSeconds);
+            break;
+        case Phase::Lacking:
+            _prompt = fmt::format("请定缺：选一门花色，本局打掉它 · 还剩{}秒", _promptSeconds);
+            break;
+        case Phase::ExchangeWait: _prompt = "等待其他玩家选牌换三张…"; break;
+        case Phase::LackingWait: _prompt = "等待其他玩家定缺…"; break;
+        case Phase::None: _prompt.clear(); break;
+    }
+    if (!_promptView) return;
+    _promptText->SetText(_prompt);
+    _promptView->SetVisible(!_prompt.empty());
+}
+
+void HudController::MarkLackingTiles(std::optional<MajSet> suit) {
+    TilePool* pool = TilePool::Instance;
+    MajService* service = Service();
+    if (!pool || !service) return;
+    for (const auto& handle : pool->ModelHolder) {
+        engine::Node* model = handle.Get();
+        const auto* tile = model ? model->GetComponent<MajTileScript>() : nullptr;
+        if (tile && tile->Data.state == MajState::Hand && tile->Data.owner == service->playerPosition())
+            LackingMark::Paint(*model, tile->Data, suit);
+    }
 }
 
 void HudController::RenderTingTile(int index, Element& item) {
     if (index < 0 || index >= static_cast<int>(_ting.size())) return;
     const TingBlock& ting = _ting[static_cast<size_t>(index)];
+    item.SetPosition(static_cast<float>(index % TingColumns) * (TingItemWidth + TingGap),
+                     static_cast<float>(index / TingColumns) * (TingItemHeight + TingGap));
     item.Require<engine::ui::Loader>("tile").SetUrl(fmt::format("ui://Game/img_tile_{}", ting.id));
     item.Require<Text>("remain").SetText(fmt::format("剩{}张", ting.remain));
     item.Require<Text>("fan").SetText(FanText(ting.pow));
@@ -224,6 +335,7 @@ void HudController::Options(const std::optional<std::vector<MajOption>>& options
     if (engine::Log::Tracing()) engine::Log::Trace("HudController Options: discard={}, others={}", discards, MajExtensions::ToListString(others));
     hideAllOption();
     if (others.empty()) return;
+    _claimMark.Show(others);
     for (const auto& offered : others) {
         const auto code = static_cast<int32_t>(offered.op);
         const auto win = static_cast<int32_t>(MajOperation::Win);
@@ -268,6 +380,7 @@ void HudController::ExchangeMatch(const std::optional<MajOption>& match) {
 
 void HudController::hideAllOption() {
     if (Service()) Service()->ShowBlock = false;
+    _claimMark.Clear();
     for (const char* name : OperationButtons) hideOption(name);
     for (const auto& [name, set] : LackButtons) hideOption(name);
     hideOption("exchange");
@@ -292,6 +405,18 @@ std::function<void(const SubmitOptionResp&)> HudController::HideWhenRefused() {
     });
 }
 
+std::function<void(const SubmitOptionResp&)> HudController::AfterChoice(Phase waiting) {
+    return Lifetime().Bind([this, waiting](const SubmitOptionResp& answer) {
+        if (!answer.success) {
+            hideAllOption();
+            return;
+        }
+        // The choice is made: until the table moves on, the others are still choosing.
+        _phase = waiting;
+        ShowPrompt();
+    });
+}
+
 void HudController::onClickItem(Element& item) {
     const std::string& name = item.Name();
     engine::Log::Trace("HudController onClickItem: {}", name);
@@ -308,10 +433,10 @@ void HudController::onClickItem(Element& item) {
     } else if (name == "pass") {
         service->SubmitOptionOf(MajOperation::Pass, HideWhenRefused());
     } else if (name == "exchange") {
-        if (const auto& match = service->exchange.Matching()) service->SubmitOption(*match, HideWhenRefused());
+        if (const auto& match = service->exchange.Matching()) service->SubmitOption(*match, AfterChoice(Phase::ExchangeWait));
     } else {
         for (const auto& [lack, set] : LackButtons)
-            if (name == lack) service->SelectLacking(set, HideWhenRefused());
+            if (name == lack) service->SelectLacking(set, AfterChoice(Phase::LackingWait));
     }
 }
 
@@ -326,6 +451,9 @@ void HudController::onBack() {
 void HudController::OnGameOver(const GameOver& data) {
     if (!c1Ctr || !c2Ctr) return;
     c2Ctr->SetSelectedIndex(1);
+    _phase = Phase::None;
+    ShowPrompt();
+    if (_seats) _seats->ForEach([](MajTablePosition, Element* panel) { panel->Require<Element>("turn").SetVisible(false); });
     for (const auto& player : OrEmpty(data.players)) {
         try {
             std::string name = Service() && player.seat == Service()->playerPosition()
@@ -361,12 +489,53 @@ void HudController::RenderSettlementRow(int index, Element& row) {
                                       "次");
     row.Require<Text>("fen2").SetText(
         std::to_string(review.kongCount * 3 + review.anKongCount * 6 + review.dianKongCount * 1) + "分");
+    RenderWinningHand(review, row);
     std::string name = SeatName(review.seat);
     if (name.empty()) {
         for (const auto& player : _overPlayers)
             if (player.seat == review.seat && player.user) name = player.user->nickname.value_or("");
     }
     row.Require<Text>("name1").SetText(name);
+}
+
+void HudController::RenderWinningHand(const CombatRecord& review, Element& row) {
+    // A winner's row shows the hand it ended with (melds, the concealed tiles, then the tiles won)
+    // and the names of its best win's patterns; other rows keep to one line.
+    const bool won = review.maxComboRate != 0;
+    auto& hand = row.Require<engine::ui::List>("hand");
+    auto& combos = row.Require<Text>("combos");
+    hand.SetVisible(won);
+    combos.SetVisible(won);
+    row.SetHeight(won ? SettleRowHeight : SettleLineHeight);
+    if (!won) return;
+    std::vector<MajBlock> melds, held, wins;
+    for (const MajBlock& block : OrEmpty(review.blocks)) {
+        if (block.state == MajState::Hand) held.push_back(block);
+        else if (block.state == MajState::Win) wins.push_back(block);
+        else if (block.state == MajState::Pong || block.state == MajState::Kong || block.state == MajState::Chow)
+            melds.push_back(block);
+    }
+    const auto byFace = [](const MajBlock& a, const MajBlock& b) { return a.id < b.id; };
+    std::stable_sort(melds.begin(), melds.end(), byFace);
+    std::sort(held.begin(), held.end(), byFace);
+    auto places = std::make_shared<std::vector<std::pair<float, int32_t>>>();
+    float x = 0;
+    for (const auto* group : {&melds, &held, &wins}) {
+        if (group->empty()) continue;
+        if (x > 0) x += HandGroupGap;
+        for (const MajBlock& block : *group) {
+            places->emplace_back(x, block.id);
+            x += HandTileStep;
+        }
+    }
+    hand.itemRenderer = [places](int index, Element& item) {
+        if (index < 0 || index >= static_cast<int>(places->size())) return;
+        item.SetPosition((*places)[static_cast<size_t>(index)].first, 0);
+        item.Require<engine::ui::Loader>("tile").SetUrl(
+            fmt::format("ui://Game/img_tile_{}", (*places)[static_cast<size_t>(index)].second));
+    };
+    hand.SetNumItems(static_cast<int>(places->size()));
+    combos.SetText(review.maxCombos ? fmt::format("{}", fmt::join(*review.maxCombos, "、")) : std::string());
 }
 
 void HudController::BlockCount(const std::string& text) {

@@ -11,11 +11,13 @@
 #include "engine/ui/List.h"
 #include "engine/ui/Panel.h"
 #include "engine/ui/Text.h"
+#include "model/MajGame.h"
 #include "model/MajOperation.h"
 #include "model/MajOption.h"
 #include "model/MajSet.h"
 #include "model/Trade.h"
 #include "model/WinState.h"
+#include "table/ClaimMark.h"
 #include "table/ESWNSet.h"
 #include "table/TimerScript.h"
 #include "wire/Records.h"
@@ -50,6 +52,12 @@ public:
     void hideOption(const std::string& name);
     // Shows the "exchange" button while the chosen three tiles equal an offered exchange.
     void ExchangeMatch(const std::optional<MajOption>& match);
+    // What the seats do in `game`: the seat on turn's panel marked, each seat's lacking suit as a
+    // badge on its panel and on the player's own tiles of that suit, and the line above the hand
+    // that says what the exchange or the lacking-suit choice asks of the player.
+    void SeatStates(const MajGame& game);
+    // The line above the hand; empty hides it.
+    const std::string& Prompt() const { return _prompt; }
     void OnGameOver(const GameOver& data);
     void onBack();
     void BlockCount(const std::string& text);
@@ -79,16 +87,48 @@ public:
 
 protected:
     void Start() override;
+    // Keeps the prompt's seconds with the turn timer.
+    void Update() override;
 
 private:
     void Wire();
     void onClickItem(engine::ui::Element& item);
     void RenderSettlementRow(int index, engine::ui::Element& row);
+    void RenderWinningHand(const CombatRecord& review, engine::ui::Element& row);
+    // A settlement row's height with a winner's hand and with one line; where a hand's tiles stand.
+    static constexpr float SettleRowHeight = 108;
+    static constexpr float SettleLineHeight = 56;
+    static constexpr float HandTileStep = 31;
+    static constexpr float HandGroupGap = 8;
     void RenderTingTile(int index, engine::ui::Element& item);
+    void LayOutTing();
     // Hides the buttons when the server refused the submission.
     std::function<void(const SubmitOptionResp&)> HideWhenRefused();
     std::string SeatName(MajTablePosition seat) const;
+    // The phase the table is in for the prompt line.
+    enum class Phase { None, Exchange, ExchangeWait, Lacking, LackingWait };
+    // As HideWhenRefused; an accepted choice turns the prompt to `waiting`.
+    std::function<void(const SubmitOptionResp&)> AfterChoice(Phase waiting);
+    void ShowPrompt();
+    void MarkLackingTiles(std::optional<MajSet> suit);
 
+    ClaimMark _claimMark;
+    Phase _phase = Phase::None;
+    std::string _prompt;
+    int _promptSeconds = -1;
+    engine::ui::Element* _promptView = nullptr;
+    engine::ui::Text* _promptText = nullptr;
+
+    // The waiting tiles' panel: its tiles a row, the sizes of a tile's cell and of the panel's
+    // parts, and the corner it keeps (taken from the package's place).
+    static constexpr int TingColumns = 5;
+    static constexpr float TingItemWidth = 96;
+    static constexpr float TingItemHeight = 124;
+    static constexpr float TingGap = 8;
+    static constexpr float TingPadding = 16;
+    static constexpr float TingHeader = 48;
+    float _winRight = 0;
+    float _winBottom = 0;
     engine::ui::Element* _winPanel = nullptr;
     engine::ui::Text* _winText = nullptr;
     engine::ui::List* _tingList = nullptr;

@@ -55,12 +55,17 @@ void UIRender::OnGameStart(const MajGame& game) {
     for (auto* effect : {EffectScript1, EffectScript2, EffectScript3, EffectScript4})
         if (effect) effect->Reset();
     if (hudController) hudController->OnGameStart();
+    // The scoring names of the last game's last settlement do not carry into this one.
+    if (tempText) tempText->SetText("");
     BlockCounterText("");
     turn = game.turn;
 }
 
 void UIRender::OnGameStartAfter(const MajGame& game) {
-    if (hudController) hudController->Options(game.options);
+    if (hudController) {
+        hudController->Options(game.options);
+        hudController->SeatStates(game);
+    }
 }
 
 void UIRender::OnGameUpdate(const MajGame& game, const std::optional<MajGame>&) {
@@ -98,7 +103,10 @@ void UIRender::OnGameUpdateAfter(const MajGame& game, const std::optional<MajGam
         }
         mNFundUpdate.reset();
     }
-    if (hudController) hudController->Options(game.options);
+    if (hudController) {
+        hudController->Options(game.options);
+        hudController->SeatStates(game);
+    }
     int wall = 0;
     if (game.tableData && game.tableData->majBlocks) {
         wall = static_cast<int>(std::count_if(game.tableData->majBlocks->begin(), game.tableData->majBlocks->end(),

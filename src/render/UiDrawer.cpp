@@ -17,9 +17,11 @@
 
 #include "CodeGlyphs.inc"
 #include "render/FontFile.h"
+#include "render/Image.h"
 #include "render/OperationKeys.h"
 #include "render/Window.h"
 #include "engine/Log.h"
+#include "engine/Meshes.h"
 #include "engine/Picture.h"
 #include "engine/Resources.h"
 #include "engine/ui/Button.h"
@@ -73,6 +75,23 @@ void CollectJsonStrings(const nlohmann::json& value, std::vector<std::string>& o
         for (const auto& child : value) CollectJsonStrings(child, out);
 }
 
+// An RGBA picture as a mipmapped texture (interface pictures are mostly drawn smaller than they
+// are); leaves it bound.
+GLuint UploadRgba(int width, int height, const std::uint8_t* pixels) {
+    GLuint id = 0;
+    glGenTextures(1, &id);
+    glBindTexture(GL_TEXTURE_2D, id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    return id;
+}
+
 }  // namespace
 
 std::vector<std::string> InterfaceTexts() {
@@ -99,6 +118,8 @@ struct UiDrawer::State {
     ImGuiContext* context = nullptr;
     ImFont* font = nullptr;
     GLuint fontTexture = 0;
+    GLuint tileFaces = 0;
+    std::map<std::string, std::optional<int>> itemFaces;
     std::unordered_map<const engine::Picture*, std::pair<GLuint, std::weak_ptr<engine::Picture>>> textures;
     std::map<std::string, std::optional<engine::ui::Color>> itemColors;
     std::map<const engine::ui::TextInput*, std::string> inputBuffers;
@@ -113,6 +134,8 @@ struct UiDrawer::State {
     ImVec2 Pixel(float x, float y) const { return ImVec2(origin.x + x * scale, origin.y + y * scale); }
     GLuint Texture(const std::shared_ptr<engine::Picture>& picture);
     std::optional<engine::ui::Color> ItemColor(const std::string& url);
+    std::optional<int> ItemFace(const std::string& url);
+    void DrawTile(int id, const engine::ui::Rect& rect, float alpha);
     void DrawElement(engine::ui::Element& element, float alpha);
     void DrawText(const std::string& text, const engine::ui::Rect& rect, float fontSize, ImU32 color, bool centred);
     void DrawRichText(const engine::ui::RichText& text, const engine::ui::Rect& rect, float alpha, bool centred);
@@ -130,17 +153,7 @@ GLuint UiDrawer::State::Texture(const std::shared_ptr<engine::Picture>& picture)
     auto found = textures.find(picture.get());
     if (found != textures.end() && !found->second.second.expired()) return found->second.first;
     if (found != textures.end()) glDeleteTextures(1, &found->second.first);
-    GLuint id = 0;
-    glGenTextures(1, &id);
-    glBindTexture(GL_TEXTURE_2D, id);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, picture->width, picture->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 picture->Pixels().data());
-    glGenerateMipmap(GL_TEXTURE_2D);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    const GLuint id = UploadRgba(picture->width, picture->height, picture->Pixels().data());
     textures[picture.get()] = {id, picture};
     return id;
 }
@@ -156,6 +169,42 @@ std::optional<engine::ui::Color> UiDrawer::State::ItemColor(const std::string& u
         }
     itemColors[url] = color;
     return color;
+}
+
+std::optional<int> UiDrawer::State::ItemFace(const std::string& url) {
+    if (const auto found = itemFaces.find(url); found != itemFaces.end()) return found->second;
+    std::optional<int> face;
+    if (const auto* item = engine::ui::Package::GetItemByUrl(url); item != nullptr && item->definition)
+        if (const auto value = item->definition->find("tileFace");
+            value != item->definition->end() && value->is_number_integer())
+            face = value->get<int>();
+    itemFaces[url] = face;
+    return face;
+}
+
+void UiDrawer::State::DrawTile(int id, const engine::ui::Rect& rect, float alpha) {
+    // An upright tile as the table shows it: a jade back under an ivory front carrying the face.
+    const int row = id / 16;
+    const int column = id % 16 - 1;
+    if (row < 0 || row >= engine::tilefaces::Rows || column < 0 || column >= engine::tilefaces::Columns) return;
+    const float rounding = rect.width * 0.14f * scale;
+    const float back = rect.height * 0.09f;
+    list->AddRectFilled(Pixel(rect.x, rect.y), Pixel(rect.x + rect.width, rect.y + rect.height),
+                        ImGui::ColorConvertFloat4ToU32(ImVec4(0.07f, 0.43f, 0.31f, alpha)), rounding);
+    const ImVec2 low = Pixel(rect.x, rect.y);
+    const ImVec2 high = Pixel(rect.x + rect.width, rect.y + rect.height - back);
+    list->AddRectFilled(low, high, ImGui::ColorConvertFloat4ToU32(ImVec4(0.96f, 0.94f, 0.87f, alpha)), rounding);
+    list->AddRect(low, high, ImGui::ColorConvertFloat4ToU32(ImVec4(0.55f, 0.55f, 0.5f, alpha)), rounding, 0,
+                  std::max(1.0f, scale * 1.5f));
+    if (tileFaces == 0) return;
+    const float inset = rect.width * 0.06f;
+    const ImVec2 uv0(static_cast<float>(column) / engine::tilefaces::Columns,
+                     static_cast<float>(row) / engine::tilefaces::Rows);
+    const ImVec2 uv1(static_cast<float>(column + 1) / engine::tilefaces::Columns,
+                     static_cast<float>(row + 1) / engine::tilefaces::Rows);
+    list->AddImage(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(tileFaces)),
+                   Pixel(rect.x + inset, rect.y + inset), Pixel(rect.x + rect.width - inset, rect.y + rect.height - back - inset),
+                   uv0, uv1, ImGui::ColorConvertFloat4ToU32(ImVec4(1, 1, 1, alpha)));
 }
 
 void UiDrawer::State::DrawText(const std::string& text, const engine::ui::Rect& rect, float fontSize, ImU32 color,
@@ -259,6 +308,8 @@ void UiDrawer::State::DrawPicture(const engine::ui::Loader& loader, const engine
     const auto tint = loader.color;
     if (const GLuint id = Texture(loader.GetPicture())) {
         DrawImage(id, *loader.GetPicture(), rect, ToColor(tint, alpha));
+    } else if (const auto face = ItemFace(loader.Url())) {
+        DrawTile(*face, rect, alpha * tint.a);
     } else if (const auto color = ItemColor(loader.Url())) {
         list->AddRectFilled(low, high, ToColor(*color, alpha * tint.a), 12 * scale);
     }
@@ -390,9 +441,9 @@ void UiDrawer::State::DrawElement(engine::ui::Element& element, float alpha) {
     } else if (auto* input = element.As<engine::ui::TextInput>()) {
         DrawInput(*input, rect, alpha);
     } else if (auto* rich = element.As<engine::ui::RichText>()) {
-        DrawRichText(*rich, rect, alpha, false);
+        DrawRichText(*rich, rect, alpha, rich->centred);
     } else if (auto* text = element.As<engine::ui::Text>()) {
-        DrawText(text->GetText(), rect, text->fontSize, ToColor(text->color, alpha), false);
+        DrawText(text->GetText(), rect, text->fontSize, ToColor(text->color, alpha), text->centred);
     } else if (auto* loader = element.As<engine::ui::Loader>()) {
         DrawPicture(*loader, rect, alpha);
     } else if (auto* slider = element.As<engine::ui::Slider>()) {
@@ -464,9 +515,20 @@ UiDrawer::UiDrawer(Window& window, const std::vector<std::string>& texts) : _sta
 UiDrawer::~UiDrawer() {
     for (auto& [picture, entry] : _state->textures) glDeleteTextures(1, &entry.first);
     glDeleteTextures(1, &_state->fontTexture);
+    if (_state->tileFaces != 0) glDeleteTextures(1, &_state->tileFaces);
     ImGui_ImplOpenGL3_Shutdown();
     ImGui_ImplSDL2_Shutdown();
     ImGui::DestroyContext(_state->context);
+}
+
+void UiDrawer::SetTileFaces(const Image& atlas) {
+    if (_state->tileFaces != 0) glDeleteTextures(1, &_state->tileFaces);
+    _state->tileFaces = 0;
+    if (atlas.width <= 0 || atlas.height <= 0) return;
+    GLint bound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    _state->tileFaces = UploadRgba(atlas.width, atlas.height, atlas.pixels.data());
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
 }
 
 bool UiDrawer::ProcessEvent(const SDL_Event& event) {

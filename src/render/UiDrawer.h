@@ -20,6 +20,7 @@ class Root;
 namespace scmj::app {
 
 class Window;
+struct Image;
 
 class UiDrawer {
 public:
@@ -48,6 +49,10 @@ public:
     // Paint then draws what Build laid out.
     std::uint64_t Build(engine::ui::Root& root);
     void Paint();
+
+    // The tile faces the 3D tiles wear (TileFaceAtlas::Draw's layout): interface items that name a
+    // face ("tileFace": its tile id) are drawn as upright tiles with these faces.
+    void SetTileFaces(const Image& atlas);
 
     // UI units per window point: window points × this = UI units.
     float UnitsPerPoint() const;

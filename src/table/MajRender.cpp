@@ -696,7 +696,11 @@ void MajRender::RenderGameOver(GameOver data) {
 
 void MajRender::RenderDiscardAdded(engine::Node& node) {
     engine::Log::Trace("RenderDiscardAdded {}", node.Name());
-    if (TargetFlag) TargetFlag->SetActive(false);
+    if (!TargetFlag) return;
+    // The flag stands over the latest discard until another lands or this one is claimed.
+    const float above = TilePool::Instance ? TilePool::Instance->TemplateSize().y : 0.0f;
+    TargetFlag->SetPosition(node.Position() + glm::vec3(0, above * 0.5f + TargetFlag->LocalScale().y * 0.5f + FlagGap, 0));
+    TargetFlag->SetActive(true);
 }
 
 void MajRender::RenderDiscardRemoved() {
@@ -716,6 +720,7 @@ engine::Task<bool> MajRender::RenderInitial(const MajGame& game) {
     StopMusic(MajAudio::GetAssistant(AssistantType::mingpai_beijing));
     PlayMusic(MajAudio::GetAssistant(AssistantType::beijing));
     TilePool::InstantiationCacheInvalid();
+    if (TargetFlag) TargetFlag->SetActive(false);
     try {
         if (majRenderESWN) {
             majRenderESWN->GameStart(Service().VPlayerPosition(), game.playerPosition);

@@ -43,6 +43,8 @@ public:
     static constexpr float MeldWait = 0.1f;
     static constexpr float KongWait = 0.6f;
     static constexpr float FlowerKongWait = 1.0f;
+    // Between the latest discard's top and the flag over it, in world units.
+    static constexpr float FlagGap = 0.004f;
 
     MajRender();
     ~MajRender() override;

@@ -23,6 +23,8 @@ void TimerScript::Start() {
         txt = std::static_pointer_cast<engine::ui::Text>(field.shared_from_this());
         txt->SetText("");
         turnCtr = &direction.RequireController("direction");
+        for (int page = 1; page <= 4; ++page)
+            winds[static_cast<size_t>(page - 1)] = direction.GetChild<engine::ui::Text>("wind" + std::to_string(page));
     } catch (const std::exception& error) {
         engine::Log::Error("TimerScript: {}", error.what());
     }
@@ -49,12 +51,25 @@ void TimerScript::Update() {
 
 void TimerScript::Turn(MajTablePosition tPos) {
     ESWNSet<int> pages({1, 4, 3, 2}, MajTablePosition::Center);
-    if (turnCtr) turnCtr->SetSelectedIndex(pages.Of(tPos));
+    if (MajService::Instance && MajService::Instance->playerPosition() != MajTablePosition::Center) {
+        static constexpr const char* Names[] = {"东", "南", "西", "北"};
+        for (int seat = 1; seat <= 4; ++seat) {
+            const int page = pages.Of(static_cast<MajTablePosition>(seat));
+            if (engine::ui::Text* label = winds[static_cast<size_t>(page - 1)]) label->SetText(Names[seat - 1]);
+        }
+    }
+    LightSide(pages.Of(tPos));
 }
 
 void TimerScript::clean() {
     _time = 0;
-    if (turnCtr) turnCtr->SetSelectedIndex(0);
+    LightSide(0);
+}
+
+void TimerScript::LightSide(int page) {
+    if (turnCtr) turnCtr->SetSelectedIndex(page);
+    for (int side = 1; side <= 4; ++side)
+        if (engine::ui::Text* label = winds[static_cast<size_t>(side - 1)]) label->color = side == page ? LitWind : WaitingWind;
 }
 
 }  // namespace scmj

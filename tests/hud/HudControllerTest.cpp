@@ -2,6 +2,12 @@
 // the seat panels' balances, the waiting tiles, the settlement page and the back button.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include <fmt/format.h>
+
+#include "engine/Log.h"
+#include "engine/ui/Loader.h"
 #include "support/HudFixture.h"
 #include "session/SceneType.h"
 #include "session/Transfer.h"
@@ -115,10 +121,19 @@ TEST_F(HudControllerTest, TheWinStateShowsItsTextAndTheWaitingTilesWithWhatIsLef
     state.rate = 4;
     state.amount = "400";
     waiting.winState = state;
-    UpdateAndAnnounce(waiting);
+    std::vector<std::string> traced;
+    {
+        engine::Log::Capture capture(
+            [&](spdlog::level::level_enum, const std::string& line) { traced.push_back(line); },
+            {spdlog::level::trace});
+        UpdateAndAnnounce(waiting);
+    }
 
     EXPECT_TRUE(Find("n12").Visible());
-    EXPECT_EQ(TextOf("n12/n17/text").rfind("winBlockCount:6, rate:4, amount:400\n", 0), 0u) << TextOf("n12/n17/text");
+    // The server's figures are for the log; the player reads counts and fan.
+    EXPECT_EQ(TextOf("n12/n17/text"), "共剩6张 · 最高3番 · 可赢400");
+    EXPECT_TRUE(std::any_of(traced.begin(), traced.end(),
+                            [](const std::string& line) { return line.find("winBlockCount") != std::string::npos; }));
     auto& tiles = view->Require<engine::ui::List>("n12/ting");
     ASSERT_EQ(tiles.NumItems(), 2);
     auto* second = tiles.GetChildAt(tiles.ItemIndexToChildIndex(1));
@@ -154,7 +169,17 @@ TEST_F(HudControllerTest, TheSettlementPageListsEverySeatsResultAndItsDetailsClo
     EXPECT_EQ(first->Require<engine::ui::Text>("fan").GetText(), "清一色3番");
     EXPECT_TRUE(first->Require<engine::ui::Element>("huicon").Visible());
     EXPECT_EQ(first->Require<engine::ui::Text>("name1").GetText(), "玩家1");
+    // The winner's row shows its hand, melds first and the won tile last, and its patterns.
+    EXPECT_EQ(first->Require<engine::ui::Text>("combos").GetText(), "清一色、自摸");
+    auto& hand = first->Require<engine::ui::List>("hand");
+    ASSERT_TRUE(hand.Visible());
+    std::vector<std::string> faces;
+    for (int i = 0; i < hand.NumItems(); ++i)
+        faces.push_back(hand.GetChildAt(hand.ItemIndexToChildIndex(i))->Require<engine::ui::Loader>("tile").Url().substr(19));
+    EXPECT_EQ(faces, (std::vector<std::string>{"5", "5", "5", "1", "2", "2", "3", "3", "6", "7", "8", "9", "9", "4"}));
     auto* second = rows.GetChildAt(rows.ItemIndexToChildIndex(1));
+    EXPECT_FALSE(second->Require<engine::ui::Element>("hand").Visible());
+    EXPECT_LT(second->Height(), first->Height()) << "a row without a win keeps to one line";
     EXPECT_EQ(second->Require<engine::ui::Text>("name1").GetText(), "我");
     EXPECT_FALSE(second->Require<engine::ui::Element>("huicon").Visible());
     EXPECT_EQ(second->Require<engine::ui::Text>("fan").GetText(), "");
@@ -163,6 +188,72 @@ TEST_F(HudControllerTest, TheSettlementPageListsEverySeatsResultAndItsDetailsClo
     EXPECT_EQ(view->RequireController("c2").SelectedIndex(), 0);
     EXPECT_FALSE(Find("n18").VisibleInTree());
     EXPECT_TRUE(Find("backHall").VisibleInTree()) << "the settlement page stays";
+}
+
+// Every seat of `game` in `state`.
+MajGame InState(MajGame game, MJSeatState::State state) {
+    auto& seats = game.tableData->seats.emplace();
+    for (P seat : {P::East, P::South, P::West, P::North}) {
+        MJSeatState seatState;
+        seatState.seat = seat;
+        seatState.state = state;
+        seats.push_back(seatState);
+    }
+    return game;
+}
+
+TEST_F(HudControllerTest, TheLineAboveTheHandSaysWhatTheExchangeAndTheLackingChoiceAskAndWhoIsStillChoosing) {
+    using S = MJSeatState::State;
+    struct Case {
+        const char* name;
+        S state;
+        std::vector<MajOption> options;
+        std::string prompt;
+    };
+    const Case cases[] = {
+        {"choosing three", S::Exchanging, {Option(MajOperation::Exchange, {Tile(0, 1), Tile(1, 2), Tile(2, 3)})},
+         "请选择三张同一花色的牌换出 · 还剩{}秒"},
+        {"others choose three", S::Exchanging, {}, "等待其他玩家选牌换三张…"},
+        {"giving up a suit", S::Lacking, {Option(MajOperation::Lacking, {Tile(3, 17)})},
+         "请定缺：选一门花色，本局打掉它 · 还剩{}秒"},
+        {"others give up a suit", S::Lacking, {}, "等待其他玩家定缺…"},
+        {"play", S::Normal, {}, ""},
+    };
+    StartAndAnnounce(Snapshot(1, P::South));
+    int turn = 2;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui.timer->time(12);
+        UpdateAndAnnounce(InState(Snapshot(turn++, P::South, c.options), c.state));
+        // The seconds are the turn timer's (which counts real seconds, so read it, not 12).
+        EXPECT_EQ(TextOf("prompt/text"), fmt::format(fmt::runtime(c.prompt), ui.timer->time()));
+        EXPECT_EQ(Find("prompt").Visible(), !c.prompt.empty());
+    }
+    // The seconds follow the turn timer.
+    UpdateAndAnnounce(InState(Snapshot(turn++, P::South, {Option(MajOperation::Lacking, {Tile(3, 17)})}), S::Lacking));
+    ui.timer->time(3);
+    loop.Step(1.0f / 60);
+    EXPECT_EQ(TextOf("prompt/text"), fmt::format("请定缺：选一门花色，本局打掉它 · 还剩{}秒", ui.timer->time()));
+    EXPECT_LE(ui.timer->time(), 3);
+}
+
+TEST_F(HudControllerTest, TheDialNamesEachSidesWindAndLightsTheSeatOnTurnWhosePanelIsMarked) {
+    StartAndAnnounce(Snapshot(1, P::South));
+    MajGame west = Snapshot(2, P::South);
+    west.onTurn = P::West;
+    UpdateAndAnnounce(west);
+    ui.timer->Turn(P::West);
+    // South plays: East is on its left (page 2), North across (3), West on its right (4).
+    const char* const winds[] = {"南", "东", "北", "西"};
+    for (int page = 1; page <= 4; ++page) {
+        SCOPED_TRACE(page);
+        const auto& label = view->Require<engine::ui::Text>("direction/wind" + std::to_string(page));
+        EXPECT_EQ(label.GetText(), winds[page - 1]);
+        EXPECT_EQ(label.color.a, page == 4 ? TimerScript::LitWind.a : TimerScript::WaitingWind.a);
+    }
+    EXPECT_EQ(view->Require<engine::ui::Element>("direction").RequireController("direction").SelectedIndex(), 4);
+    EXPECT_TRUE(Find("A2/turn").Visible()) << "West sits right of South";
+    for (const char* other : {"A1", "A3", "A4"}) EXPECT_FALSE(Find(std::string(other) + "/turn").Visible()) << other;
 }
 
 TEST_F(HudControllerTest, BackIsRefusedDuringAGameAndLeadsToTheHallAfterIt) {

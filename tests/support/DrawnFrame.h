@@ -25,12 +25,17 @@ struct DrawnFrame {
 
 inline DrawnFrame DrawFrame(app::Window& window, std::span<engine::Node* const> roots, bool withInterface,
                             app::RenderQuality quality = app::RenderQuality::High) {
+    static const app::Image faces = app::TileFaceAtlas::Draw();
     static app::SceneRenderer* renderer = [] {
         auto* made = new app::SceneRenderer();
-        made->SetTexture(engine::tilefaces::Texture, app::TileFaceAtlas::Draw());
+        made->SetTexture(engine::tilefaces::Texture, faces);
         return made;
     }();
-    static app::UiDrawer* drawer = new app::UiDrawer(window, app::InterfaceTexts());
+    static app::UiDrawer* drawer = [&window] {
+        auto* made = new app::UiDrawer(window, app::InterfaceTexts());
+        made->SetTileFaces(faces);
+        return made;
+    }();
     DrawnFrame frame;
     renderer->SetQuality(quality);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);

@@ -99,6 +99,21 @@ protected:
         east.dianKongCount = 2;
         east.maxComboRate = 3;
         east.maxComboName = "清一色";
+        east.maxCombos = std::vector<std::string>{"清一色", "自摸"};
+        // A full flush of characters: a pong of 5, the concealed tiles and the 4 won by itself.
+        auto& tiles = east.blocks.emplace();
+        int32_t index = 0;
+        const auto add = [&](int32_t id, MajState state) {
+            MajBlock block;
+            block.index = index++;
+            block.id = id;
+            block.owner = P::East;
+            block.state = state;
+            tiles.push_back(block);
+        };
+        for (int32_t id : {1, 2, 3, 6, 7, 8, 9, 9, 2, 3}) add(id, MajState::Hand);
+        for (int i = 0; i < 3; ++i) add(5, MajState::Pong);
+        add(4, MajState::Win);
         CombatRecord south;
         south.seat = P::South;
         south.settle = "-250";

@@ -146,6 +146,8 @@ std::shared_ptr<Element> Build(const Package& package, const Json& raw, int dept
         }
         if (auto color = fields.find("color"); color != fields.end()) text->color = ReadColor(*color);
         Read(fields, "fontSize", text->fontSize);
+        if (auto align = fields.find("align"); align != fields.end() && align->is_string())
+            text->centred = align->get<std::string>() == "center";
         if (auto* rich = dynamic_cast<RichText*>(text)) {
             if (auto color = fields.find("linkColor"); color != fields.end()) rich->linkColor = ReadColor(*color);
         }

@@ -14,6 +14,8 @@ public:
     virtual void SetText(std::string text) { _text = std::move(text); }
     Color color;
     float fontSize = 24;
+    // Lines stand centred in the field's width ("align": "center" in a package) instead of at its left.
+    bool centred = false;
 
 private:
     std::string _text;
