@@ -18,6 +18,15 @@ namespace net = boost::asio;
 
 namespace {
 
+// A computer player is seated under a given name that fits its gender, so that the table reads
+// as people; the names go round with the computers seated.
+std::string ComputerName(uint64_t number, UserGender gender) {
+    static constexpr const char* Women[] = {"林晓雪", "苏婉清", "陈雨桐", "周若兰", "沈佳怡", "何静雯"};
+    static constexpr const char* Men[] = {"王子轩", "李浩然", "张俊杰", "赵明远", "刘一鸣", "黄志强"};
+    const std::size_t at = static_cast<std::size_t>(number / 2) % std::size(Women);
+    return gender == UserGender::Woman ? Women[at] : Men[at];
+}
+
 const MajTablePosition SeatOrder[4] = {MajTablePosition::East, MajTablePosition::South, MajTablePosition::West,
                                        MajTablePosition::North};
 
@@ -712,9 +721,9 @@ void GameHub::SeatTable(const SeasonConfig& season, const std::string& playId, c
         uint64_t number = ++_botCounter;
         SeatPlayer bot;
         bot.user.id = "bot-" + std::to_string(number);
-        bot.user.nickname = "电脑" + std::to_string(i + 1);
-        bot.user.avatar = "";
         bot.user.gender = number % 2 ? UserGender::Man : UserGender::Woman;
+        bot.user.nickname = ComputerName(number, bot.user.gender);
+        bot.user.avatar = "";
         // Enough for a long game at this season's stakes.
         bot.balance = std::max<int64_t>(season.balanceMin * 4, static_cast<int64_t>(season.cardinal) * 2000);
         seats[i] = bot;

@@ -227,7 +227,7 @@ void HudController::LayOutTing() {
     const int count = static_cast<int>(_ting.size());
     const int columns = std::clamp(count, 1, TingColumns);
     const int rows = std::max(1, (count + TingColumns - 1) / TingColumns);
-    const float width = 2 * TingPadding + columns * TingItemWidth + (columns - 1) * TingGap;
+    const float width = std::max(TingMinWidth, 2 * TingPadding + columns * TingItemWidth + (columns - 1) * TingGap);
     const float height = TingHeader + rows * TingItemHeight + (rows - 1) * TingGap + TingPadding;
     if (_winRight == 0) {
         _winRight = _winPanel->X() + _winPanel->Width();
@@ -236,6 +236,10 @@ void HudController::LayOutTing() {
     _winPanel->SetSize(width, height);
     _winPanel->SetPosition(_winRight - width, _winBottom - height);
     if (auto* bg = _winPanel->GetChild("bg")) bg->SetSize(width, height);
+    if (auto* summary = _winPanel->GetChild("n17")) {
+        summary->SetWidth(width - summary->X() - TingPadding);
+        _winText->SetWidth(summary->Width());
+    }
     _tingList->SetSize(width - 2 * TingPadding, height - TingHeader - TingPadding);
     _tingList->SetNumItems(count);
 }
@@ -453,6 +457,7 @@ void HudController::OnGameOver(const GameOver& data) {
     c2Ctr->SetSelectedIndex(1);
     _phase = Phase::None;
     ShowPrompt();
+    if (_winPanel) _winPanel->SetVisible(false);
     if (_seats) _seats->ForEach([](MajTablePosition, Element* panel) { panel->Require<Element>("turn").SetVisible(false); });
     for (const auto& player : OrEmpty(data.players)) {
         try {

@@ -127,6 +127,8 @@ private:
     static constexpr float TingGap = 8;
     static constexpr float TingPadding = 16;
     static constexpr float TingHeader = 48;
+    // Wide enough for the title and the summary beside it.
+    static constexpr float TingMinWidth = 460;
     float _winRight = 0;
     float _winBottom = 0;
     engine::ui::Element* _winPanel = nullptr;

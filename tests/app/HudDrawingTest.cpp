@@ -3,6 +3,8 @@
 // game's end.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <map>
 
 #include <glm/geometric.hpp>
@@ -11,6 +13,7 @@
 #include "GoldenImage.h"
 #include "OffscreenGl.h"
 #include "engine/Renderer.h"
+#include "engine/Screen.h"
 #include "model/MajExtensions.h"
 #include "support/HudFixture.h"
 #include "table/DeskSkin.h"
@@ -32,14 +35,26 @@ protected:
         AddTable();
     }
 
-    // The table at rest with the interface over it, compared with the golden image `name`.
-    void ExpectPicture(const std::string& name) {
+    // The table at rest with the interface over it, compared with the golden image `name`; with
+    // SCMJ_DOCS_DIR set, also drawn at 1280 × 720 into that folder as `docs`.png.
+    void ExpectPicture(const std::string& name, const std::string& docs = {}) {
         ASSERT_TRUE(TableAtRest()) << "the table did not come to rest";
         std::string why;
         Window* window = testing::OffscreenGl::Get(why);
         if (window == nullptr) GTEST_SKIP() << "no OpenGL here, even offscreen: " << why;
         engine::Node* roots[] = {&scene().Root()};
-        testing::ExpectMatchesGolden(testing::DrawFrame(*window, roots, true).picture, name);
+        const auto drawAt = [&](glm::ivec2 size) {
+            window->SetSize(size);
+            const glm::ivec2 pixels = window->DrawableSize();
+            engine::Screen::SetSize(pixels.x, pixels.y);
+            testing::DrawFrame(*window, roots, true);  // the interface takes the size
+            return testing::DrawFrame(*window, roots, true).picture;
+        };
+        const glm::ivec2 before = window->Size();
+        testing::ExpectMatchesGolden(drawAt({480, 270}), name);
+        if (const char* folder = std::getenv("SCMJ_DOCS_DIR"); folder != nullptr && !docs.empty())
+            WritePng(std::filesystem::path(folder) / (docs + ".png"), drawAt({1280, 720}));
+        window->SetSize(before);
     }
 };
 
@@ -53,6 +68,8 @@ TEST_F(HudDrawingTest, AClaimableDiscardShowsItsButtonsWithTheirKeysUnderAFlagAn
     MajBlock& discard = (*offered.tableData->majBlocks)[4];
     discard.state = MajState::Discard;
     discard.id = 5;
+    discard.lastOwner = P::East;
+    discard.lastState = MajState::Hand;
     UpdateGame(offered);
     ASSERT_TRUE(TableAtRest());
     engine::Node* tile = nullptr;
@@ -84,7 +101,7 @@ TEST_F(HudDrawingTest, AClaimableDiscardShowsItsButtonsWithTheirKeysUnderAFlagAn
 TEST_F(HudDrawingTest, TheSettlementPageListsTheSeats) {
     StartAndAnnounce(SeenByItsPlayer(Snapshot(1, P::South)));
     ui.presenter->OnGameOver(FourSeatSettlement());
-    ExpectPicture("hud-settlement");
+    ExpectPicture("hud-settlement", "settlement");
 }
 
 // Every seat in `state`, the ones in `lacking` having given up that suit.

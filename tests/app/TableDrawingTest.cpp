@@ -16,6 +16,7 @@
 #include "DrawnFrame.h"
 #include "GoldenImage.h"
 #include "OffscreenGl.h"
+#include "engine/Camera.h"
 #include "engine/FrameLoop.h"
 #include "engine/Scene.h"
 #include "engine/Screen.h"
@@ -25,6 +26,10 @@
 #include "support/RecordedGame.h"
 #include "support/TempFolder.h"
 #include "table/TablePlayback.h"
+#include "table/TilePool.h"
+
+#include <cstdlib>
+#include <filesystem>
 
 namespace scmj::app {
 namespace {
@@ -210,6 +215,11 @@ TEST_F(TableDrawingTest, ATableInTheMiddleOfAGameMatchesItsGoldenAlsoWithTheInte
         EXPECT_GT(counts.wins, 1);
         testing::ExpectMatchesGolden(*picture, c.name);
     }
+    if (const char* docs = std::getenv("SCMJ_DOCS_DIR")) {
+        const auto picture = Picture(P::South, atTheCopy, {1280, 720}, true);
+        ASSERT_TRUE(picture.has_value());
+        WritePng(std::filesystem::path(docs) / "table.png", *picture);
+    }
 }
 
 bool Overlap(const engine::ui::Rect& a, const engine::ui::Rect& b) {
@@ -254,6 +264,92 @@ TEST_F(TableDrawingTest, TheBalanceChangesOfAWinStandBesideTheSeatPanelsAt16By9A
         EXPECT_EQ(labelled, (std::vector<std::string>{"effect1 effect2 effect3 ", "effect2 effect4 "}));
         for (std::size_t i = 0; i < pictures.size(); ++i)
             testing::ExpectMatchesGolden(pictures[i], "win-balances-" + std::to_string(i + 1) + suffix);
+    }
+}
+
+// The moments of a game whose interface tells the player what is going on, each taken once: the
+// exchange asked of the player, the lacking-suit choice, a discard it may claim, and its first
+// ready hand.
+struct Moment {
+    const char* name;
+    std::function<bool(const MajGame&)> holds;
+};
+bool Offers(const MajGame& game, MajOperation op) {
+    for (const MajOption& option : game.options.value_or(std::vector<MajOption>{}))
+        if (option.op == op) return true;
+    return false;
+}
+const Moment Moments[] = {
+    {"exchange", [](const MajGame& game) { return Offers(game, MajOperation::Exchange); }},
+    {"lacking", [](const MajGame& game) { return Offers(game, MajOperation::Lacking); }},
+    {"claim", [](const MajGame& game) { return game.onTurn != game.playerPosition && Offers(game, MajOperation::Pong); }},
+    {"ready", [](const MajGame& game) { return game.winState.has_value(); }},
+};
+
+// Where a UI element lies over the window: the UI's rectangle in window pixels from the top left,
+// as the drawer places the 1920 × 1080 design (wider windows widen it, narrower ones band it).
+engine::ui::Rect OnScreen(const engine::ui::Rect& ui) {
+    const float w = static_cast<float>(engine::Screen::Width()), h = static_cast<float>(engine::Screen::Height());
+    const bool wide = w * 1080 >= h * 1920;
+    const float scale = wide ? h / 1080 : w / 1920;
+    const float top = wide ? 0 : std::floor((h - 1080 * scale) / 2);
+    return {ui.x * scale, top + ui.y * scale, ui.width * scale, ui.height * scale};
+}
+
+// The player's hand on the screen (window pixels from the top left): the box round its tiles.
+engine::ui::Rect HandOnScreen(engine::Node& scene) {
+    engine::Node* hand = scene.FindDescendant("MajHandPoint0");
+    const engine::Camera* camera = engine::Camera::Main();
+    const glm::vec3 half = TilePool::Instance->TemplateSize() * 0.5f;
+    float left = 1e9f, right = -1e9f, top = 1e9f, bottom = -1e9f;
+    for (engine::Node* tile : hand ? hand->ChildList() : std::vector<engine::Node*>{}) {
+        for (int corner = 0; corner < 8; ++corner) {
+            const glm::vec3 offset((corner & 1 ? 1 : -1) * half.x, (corner & 2 ? 1 : -1) * half.y, (corner & 4 ? 1 : -1) * half.z);
+            const glm::vec3 screen = camera->WorldToScreenPoint(tile->Position() + offset);
+            const float y = static_cast<float>(engine::Screen::Height()) - screen.y;
+            left = std::min(left, screen.x), right = std::max(right, screen.x);
+            top = std::min(top, y), bottom = std::max(bottom, y);
+        }
+    }
+    return {left, top, right - left, bottom - top};
+}
+
+// Each moment of the recorded game pictured with the interface, compared with its golden at 16:9
+// and 4:3; the prompt and the ready-hand panel stand clear of the player's hand. With SCMJ_DOCS_DIR
+// set, the moments are also drawn at 1280 × 720 into that folder for the README.
+TEST_F(TableDrawingTest, ThePhasesOfAGameReadOnTheTableAt16By9And4By3) {
+    SCMJ_REQUIRE_GL(window);
+    struct Size {
+        glm::ivec2 size;
+        std::string suffix;
+        std::filesystem::path folder;
+    };
+    std::vector<Size> sizes = {{{480, 270}, "", {}}, {{360, 270}, "-4x3", {}}};
+    if (const char* docs = std::getenv("SCMJ_DOCS_DIR")) sizes.push_back({{1280, 720}, "", docs});
+    for (const Size& size : sizes) {
+        std::vector<std::string> taken;
+        Play(P::South, size.size, [&](Window& window, TablePlayback::Options& options) {
+            options.atRest = [&](const MajGame& game, engine::Node& scene) {
+                for (const Moment& moment : Moments) {
+                    if (std::find(taken.begin(), taken.end(), moment.name) != taken.end() || !moment.holds(game)) continue;
+                    taken.push_back(moment.name);
+                    SCOPED_TRACE(std::string(moment.name) + size.suffix);
+                    auto& root = engine::ui::Root::Instance();
+                    const engine::ui::Rect hand = HandOnScreen(scene);
+                    for (const char* covering : {"prompt", "n12"}) {
+                        engine::ui::Element* element = root.FindDescendant(covering);
+                        if (element && element->VisibleInTree())
+                            EXPECT_FALSE(Overlap(OnScreen(element->GlobalRect()), hand)) << covering << " covers the hand";
+                    }
+                    engine::Node* roots[] = {&scene};
+                    const Image picture = testing::DrawFrame(window, roots, true).picture;
+                    if (size.folder.empty()) testing::ExpectMatchesGolden(picture, std::string("phase-") + moment.name + size.suffix);
+                    else WritePng(size.folder / (std::string("table-") + moment.name + ".png"), picture);
+                }
+                return taken.size() == std::size(Moments);
+            };
+        });
+        EXPECT_EQ(taken.size(), std::size(Moments)) << size.suffix << ": the game lacks a moment";
     }
 }
 

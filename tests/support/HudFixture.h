@@ -72,6 +72,7 @@ protected:
     }
     // Frames until the table renderer has drawn every snapshot and nothing animates.
     bool TableAtRest(int limit = 3000) {
+        loop.Step(1.0f / 30);  // a snapshot pushed just now reaches the render queue
         for (int i = 0; i < limit; ++i) {
             if (render->Idle() && !FrameRate::IsAnimationRunning()) return true;
             loop.Step(1.0f / 30);

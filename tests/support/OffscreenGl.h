@@ -3,6 +3,7 @@
 // subsystem at a time). Tests that draw call Get() and skip when no GL at all can be had.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,7 +21,10 @@ public:
         // can name the driver's own allocations.
         static app::Window* window = []() -> app::Window* {
             try {
-                return new app::Window(app::WindowOptions{"test", 480, 270, true, false});
+                // Pictures for the README (SCMJ_DOCS_DIR) are drawn at 1280 × 720; an offscreen
+                // window draws no larger than it opened, and golden images shrink it for theirs.
+                const bool docs = std::getenv("SCMJ_DOCS_DIR") != nullptr;
+                return new app::Window(app::WindowOptions{"test", docs ? 1280 : 480, docs ? 720 : 270, true, false});
             } catch (const app::WindowUnavailable& error) {
                 failure = error.what();
                 return nullptr;
