@@ -9,10 +9,12 @@
 #include <cstddef>
 #include <limits>
 #include <map>
+#include <optional>
 #include <set>
 #include <unordered_map>
 #include <vector>
 
+#include "render/Digest.h"
 #include "render/MeshData.h"
 #include "render/gl/GlProgram.h"
 #include "engine/Camera.h"
@@ -141,8 +143,12 @@ void main() {
     float diffuse = max(dot(n, toLight), 0.0);
     float shadow = vReceive > 0.5 ? Shadow() : 1.0;
     float ambient = mix(0.30, 0.46, n.y * 0.5 + 0.5);
+#ifdef LIGHT_TIER
+    float highlight = 0.0;
+#else
     vec3 toEye = normalize(uEye - vWorld);
     float highlight = pow(max(dot(n, normalize(toLight + toEye)), 0.0), shininess) * specular;
+#endif
     vec3 color = base * (ambient + 0.72 * diffuse * shadow) + vec3(highlight * shadow);
     fragColor = vec4(color, alpha);
 }
@@ -224,6 +230,8 @@ struct SceneRenderer::State {
     bool collected = false;
     glm::ivec2 collectedSize{0};
     int shadowMapSize = 0;
+    // The digest of the light and the casters the shadow map holds.
+    std::optional<std::uint64_t> shadowCasters;
     gl::GlProgram shadowProgram{ShadowVertexSource, ShadowFragmentSource};
     std::unordered_map<std::string, GpuMesh> meshes;
     std::set<std::string> unknownMeshes;
@@ -277,6 +285,7 @@ void SceneRenderer::State::PrepareShadowMap() {
     const int size = quality == RenderQuality::Light ? LightShadowMapSize : ShadowMapSize;
     if (size == shadowMapSize) return;
     shadowMapSize = size;
+    shadowCasters.reset();
     glBindTexture(GL_TEXTURE_2D, shadowTexture);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer);
@@ -511,26 +520,19 @@ std::uint64_t SceneRenderer::Prepare(std::span<engine::Node* const> roots, glm::
     State& s = *_state;
     size = glm::max(size, glm::ivec2(1));
     s.CollectFrame(roots, size);
-    // FNV-1a over the frame's size, tier, camera and every instance drawn.
-    std::uint64_t digest = 1469598103934665603ull;
-    const auto mix = [&digest](const void* data, std::size_t bytes) {
-        const auto* p = static_cast<const unsigned char*>(data);
-        for (std::size_t i = 0; i < bytes; ++i) digest = (digest ^ p[i]) * 1099511628211ull;
-    };
-    mix(&size, sizeof size);
-    mix(&s.quality, sizeof s.quality);
-    if (s.camera != nullptr) {
-        const glm::mat4 view = s.camera->ProjectionMatrix() * s.camera->ViewMatrix();
-        mix(&view, sizeof view);
-    }
+    // The frame's size, tier, camera and every instance drawn.
+    Digest digest;
+    digest.Mix(size);
+    digest.Mix(s.quality);
+    if (s.camera != nullptr) digest.Mix(s.camera->ProjectionMatrix() * s.camera->ViewMatrix());
     for (const Batch& batch : s.batches) {
-        mix(&batch.mesh, sizeof batch.mesh);
-        mix(batch.texture.data(), batch.texture.size());
-        mix(&batch.transparent, sizeof batch.transparent);
-        mix(batch.instances.data(), batch.instances.size() * sizeof(Instance));
-        for (const bool casts : batch.casts) mix(&casts, sizeof casts);
+        digest.Mix(batch.mesh);
+        digest.Mix(batch.texture.data(), batch.texture.size());
+        digest.Mix(batch.transparent);
+        digest.Mix(batch.instances.data(), batch.instances.size() * sizeof(Instance));
+        for (const bool casts : batch.casts) digest.Mix(casts);
     }
-    return digest;
+    return digest.Value();
 }
 
 RenderStats SceneRenderer::Render(std::span<engine::Node* const> roots, glm::ivec2 size) {
@@ -606,23 +608,33 @@ RenderStats SceneRenderer::Render(std::span<engine::Node* const> roots, glm::ive
         }
         s.Upload(s.upload);
 
-        // Shadow pass: the casters of each solid group, one draw per group.
-        glBindFramebuffer(GL_FRAMEBUFFER, s.shadowFramebuffer);
-        glViewport(0, 0, s.shadowMapSize, s.shadowMapSize);
-        glClear(GL_DEPTH_BUFFER_BIT);
-        s.shadowProgram.Use();
-        glUniformMatrix4fv(s.shadowProgram.Uniform("uLightViewProjection"), 1, GL_FALSE,
-                           glm::value_ptr(lightViewProjection));
-        glEnable(GL_POLYGON_OFFSET_FILL);
-        glPolygonOffset(1.5f, 3.0f);
+        // Shadow pass: the casters of each solid group, one draw per group. The map is kept while
+        // the light and every caster stay where they were (a table at rest, most of a game).
+        Digest casters;
+        casters.Mix(lightViewProjection);
         for (std::size_t b = 0; b < s.batches.size(); ++b) {
-            if (s.ranges[b].shadowCount == 0) continue;
-            s.BindInstances(*s.batches[b].mesh, s.ranges[b].shadowFirst);
-            glDrawElementsInstanced(GL_TRIANGLES, s.batches[b].mesh->indexCount, GL_UNSIGNED_INT, nullptr,
-                                    static_cast<GLsizei>(s.ranges[b].shadowCount));
-            ++stats.drawCalls;
+            casters.Mix(s.batches[b].mesh);
+            casters.Mix(s.upload.data() + s.ranges[b].shadowFirst, s.ranges[b].shadowCount * sizeof(Instance));
         }
-        glDisable(GL_POLYGON_OFFSET_FILL);
+        if (!s.shadowCasters || *s.shadowCasters != casters.Value()) {
+            s.shadowCasters = casters.Value();
+            glBindFramebuffer(GL_FRAMEBUFFER, s.shadowFramebuffer);
+            glViewport(0, 0, s.shadowMapSize, s.shadowMapSize);
+            glClear(GL_DEPTH_BUFFER_BIT);
+            s.shadowProgram.Use();
+            glUniformMatrix4fv(s.shadowProgram.Uniform("uLightViewProjection"), 1, GL_FALSE,
+                               glm::value_ptr(lightViewProjection));
+            glEnable(GL_POLYGON_OFFSET_FILL);
+            glPolygonOffset(1.5f, 3.0f);
+            for (std::size_t b = 0; b < s.batches.size(); ++b) {
+                if (s.ranges[b].shadowCount == 0) continue;
+                s.BindInstances(*s.batches[b].mesh, s.ranges[b].shadowFirst);
+                glDrawElementsInstanced(GL_TRIANGLES, s.batches[b].mesh->indexCount, GL_UNSIGNED_INT, nullptr,
+                                        static_cast<GLsizei>(s.ranges[b].shadowCount));
+                ++stats.drawCalls;
+            }
+            glDisable(GL_POLYGON_OFFSET_FILL);
+        }
 
         // Main pass.
         gl::GlProgram& program = s.quality == RenderQuality::Light ? s.lightProgram : s.highProgram;

@@ -16,6 +16,7 @@
 #include <unordered_map>
 
 #include "CodeGlyphs.inc"
+#include "render/Digest.h"
 #include "render/FontFile.h"
 #include "render/Image.h"
 #include "render/OperationKeys.h"
@@ -623,25 +624,21 @@ std::uint64_t UiDrawer::Build(engine::ui::Root& root) {
     ImGui::PopStyleVar(2);
     ImGui::Render();
     s.paintSize = pixels;
-    // FNV-1a over every vertex, index and command of the frame's draw lists.
-    std::uint64_t digest = 1469598103934665603ull;
-    const auto mix = [&digest](const void* data, std::size_t bytes) {
-        const auto* p = static_cast<const unsigned char*>(data);
-        for (std::size_t i = 0; i < bytes; ++i) digest = (digest ^ p[i]) * 1099511628211ull;
-    };
-    mix(&pixels, sizeof pixels);
+    // Every vertex, index and command of the frame's draw lists.
+    Digest digest;
+    digest.Mix(pixels);
     const ImDrawData* data = ImGui::GetDrawData();
     for (int n = 0; n < data->CmdListsCount; ++n) {
         const ImDrawList* drawn = data->CmdLists[n];
-        mix(drawn->VtxBuffer.Data, static_cast<std::size_t>(drawn->VtxBuffer.Size) * sizeof(ImDrawVert));
-        mix(drawn->IdxBuffer.Data, static_cast<std::size_t>(drawn->IdxBuffer.Size) * sizeof(ImDrawIdx));
+        digest.Mix(drawn->VtxBuffer.Data, static_cast<std::size_t>(drawn->VtxBuffer.Size) * sizeof(ImDrawVert));
+        digest.Mix(drawn->IdxBuffer.Data, static_cast<std::size_t>(drawn->IdxBuffer.Size) * sizeof(ImDrawIdx));
         for (const ImDrawCmd& command : drawn->CmdBuffer) {
-            mix(&command.ClipRect, sizeof command.ClipRect);
-            mix(&command.TextureId, sizeof command.TextureId);
-            mix(&command.ElemCount, sizeof command.ElemCount);
+            digest.Mix(command.ClipRect);
+            digest.Mix(command.TextureId);
+            digest.Mix(command.ElemCount);
         }
     }
-    return digest;
+    return digest.Value();
 }
 
 void UiDrawer::Paint() {
