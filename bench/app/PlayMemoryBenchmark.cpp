@@ -17,6 +17,7 @@
 
 #include "PeakMemory.h"
 #include "bot/BotDriver.h"
+#include "bot/BotPace.h"
 #include "app/ClientWindow.h"
 #include "app/WindowApp.h"
 #include "engine/FrameLoop.h"
@@ -84,12 +85,16 @@ Peaks PlayAWholeGame(glm::ivec2 size) {
             auto& driver = loop.ProcessRoot().CreateChild("Bot").AddComponent<BotDriver>();
             driver.games = 1;
             driver.onGame = [&peaks](const BotDriver::GameResult&) { ++peaks.games; };
-            // Frames of 1/60 s as fast as they draw; the server answers from its own threads.
+            // Frames of 1/60 s, back to back while the table animates and at the wall clock's pace
+            // while the client waits for the server, which answers in real time (as `scmj bot`).
+            window.Attach(loop);
+            app::BotPace pace(true);
             while (!loop.IsQuitting()) {
-                window.StepOffscreen(loop);
+                pace.Step(loop);
                 if (peaks.atTable == 0 && loop.ActiveSceneIndex() == static_cast<int>(SceneType::Game))
                     peaks.atTable = bench::PeakMemoryMiB();
             }
+            window.Detach(loop);
             peaks.atEnd = bench::PeakMemoryMiB();
         }
         server.Stop();
