@@ -333,29 +333,33 @@ int SubstituteKinds(const HandCounts& hand, std::array<uint8_t, 27>& kinds) {
     return n;
 }
 
+// `melded`: copies of each kind in the laid melds, which count towards the four of a face.
 template <typename Visit>
 bool ForEachSubstitution(HandCounts& work, const std::array<uint8_t, 27>& kinds, int kindCount,
-                         int from, int left, Visit& visit) {
+                         const std::array<uint8_t, 27>& melded, int from, int left, Visit& visit) {
     if (left == 0) return visit(work);
     for (int i = from; i < kindCount; ++i) {
         const int k = kinds[i];
-        if (work.concealed[k] >= 4) continue;
+        if (work.concealed[k] + melded[k] >= 4) continue;
         ++work.concealed[k];
-        const bool stop = ForEachSubstitution(work, kinds, kindCount, i, left - 1, visit);
+        const bool stop = ForEachSubstitution(work, kinds, kindCount, melded, i, left - 1, visit);
         --work.concealed[k];
         if (stop) return true;
     }
     return false;
 }
 
-// Calls visit with every hand the ghosts can stand for (as multisets), until visit returns true.
+// Calls visit with every hand the ghosts can stand for (as multisets), until visit returns true. A
+// ghost never stands for a fifth copy of a face, counting the hand and its laid melds.
 template <typename Visit>
 void Substitute(const HandCounts& hand, Visit visit) {
     HandCounts work = hand;
     work.ghosts = 0;
     std::array<uint8_t, 27> kinds{};
     const int kindCount = SubstituteKinds(hand, kinds);
-    ForEachSubstitution(work, kinds, kindCount, 0, hand.ghosts, visit);
+    std::array<uint8_t, 27> melded{};
+    for (int m = 0; m < hand.meldCount; ++m) melded[hand.meldKinds[m]] += hand.meldKongs[m] ? 4 : 3;
+    ForEachSubstitution(work, kinds, kindCount, melded, 0, hand.ghosts, visit);
 }
 
 

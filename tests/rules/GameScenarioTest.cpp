@@ -611,5 +611,138 @@ TEST(GameScenario, InTheLastFourTilesASeatThatCanWinMust) {
     }
 }
 
+TEST(GameScenario, AWinsShortfallOnTheLastDiscardIsWrittenOffBeforeTheEmptyWallChecksPayOut) {
+    // The wall is empty; East has nothing and throws the last discard, South wins 8 on it. East is
+    // out before the checks: it collects nothing from West (three suits) or North (not ready).
+    auto game = Rigged({"111t222t333t777t5t9t", "123w456w789w46t88t", "234w567w678w4t6t2b5b", "123w345w789w1w6t8t3t"}, "", {},
+                       {0, 1000, 1000, 1000}, 0);
+    Answer(*game, E, MajOperation::Discard, Tile("5t"));
+    Answer(*game, S, MajOperation::Win);
+    ASSERT_TRUE(game->Result());
+    EXPECT_EQ(game->seats[E].balance, 0);
+    EXPECT_EQ(game->seats[E].state, MJSeatState::State::Lose);
+    EXPECT_EQ(game->seats[S].balance, 1000);
+    EXPECT_EQ(game->seats[W].balance, 1000 - 8);
+    EXPECT_EQ(game->seats[N].balance, 1000 + 8);
+    const auto changes = game->TakeFundChanges();
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_EQ(changes[0].seat, MajTablePosition::East);
+    EXPECT_EQ(changes[0].action, FundAction::Lose);
+    EXPECT_EQ(changes[0].owed, 8);
+    // The win still stands first in the bills, with nothing paid.
+    const auto bills = Bills(*game);
+    ASSERT_EQ(bills.size(), 2u);
+    EXPECT_EQ(*bills[0].combines, std::vector<std::string>{"地胡"});
+    ASSERT_EQ(bills[0].bills->size(), 2u);
+    EXPECT_EQ(AmountOf(bills[0], E), 0);
+    EXPECT_EQ(AmountOf(bills[0], S), 0);
+    EXPECT_TRUE(Names(bills[1], "查花猪"));
+    EXPECT_EQ(AmountOf(bills[1], E), 0);
+}
+
+TEST(GameScenario, ASelfDrawnWinNoPayerCanPayIsReportedWithNothingPaid) {
+    auto game = Rigged({"111t222t333t777t6b9t", "123w456w789w46t88t", "234w567w678w46t99t", "123w345w789w1w5t5t9t"}, "5t", {},
+                       {0, 1000, 0, 0});
+    Answer(*game, E, MajOperation::Discard, Tile("6b"));
+    Answer(*game, S, MajOperation::Draw);
+    Answer(*game, S, MajOperation::SelfDrawn);
+    const auto bills = Bills(*game);
+    ASSERT_EQ(bills.size(), 1u);
+    EXPECT_EQ(*bills[0].combines, std::vector<std::string>{"地胡"});
+    ASSERT_EQ(bills[0].bills->size(), 4u);
+    for (const MajBill& bill : *bills[0].bills) EXPECT_EQ(bill.amount, 0);
+    EXPECT_EQ(game->seats[S].state, MJSeatState::State::Hu);
+    EXPECT_EQ(game->TakeFundChanges().size(), 3u);
+}
+
+TEST(GameScenario, SeatsThatHaveWonPayNeitherForASelfDrawnWinNorForAKong) {
+    {
+        SCOPED_TRACE("a self-drawn win");
+        auto game = Rigged({"111t222t333t777t6b9t", "123w456w789w46t88t", "234w567w678w46t99t", "123w345w789w1w5t5t9t"}, "5t5t");
+        Answer(*game, E, MajOperation::Discard, Tile("6b"));
+        Answer(*game, S, MajOperation::Draw);
+        Answer(*game, S, MajOperation::SelfDrawn);
+        Answer(*game, W, MajOperation::Draw);
+        Answer(*game, W, MajOperation::SelfDrawn);
+        const MajBills bills = Bills(*game).at(0);
+        EXPECT_EQ(AmountOf(bills, S), 0);
+        EXPECT_EQ(AmountOf(bills, E), -8);
+        EXPECT_EQ(AmountOf(bills, N), -8);
+        EXPECT_EQ(AmountOf(bills, W), 16);
+    }
+    {
+        SCOPED_TRACE("a concealed kong");
+        auto game = Rigged({"1111t222t333t777t5t", "123w456w789w46t88t", "234w567w678w99t36t", "123w345w789w1w6t8t9t"}, "1b2b3b");
+        Answer(*game, E, MajOperation::Discard, Tile("5t"));
+        Answer(*game, S, MajOperation::Win);
+        Answer(*game, W, MajOperation::Draw);
+        Answer(*game, W, MajOperation::Discard, Tile("1b"));
+        Answer(*game, N, MajOperation::Draw);
+        Answer(*game, N, MajOperation::Discard, Tile("2b"));
+        Answer(*game, E, MajOperation::Draw);
+        Answer(*game, E, MajOperation::Kong, Tile("1t"));
+        const MajBills bills = Bills(*game).at(0);
+        EXPECT_TRUE(Names(bills, "下雨"));
+        EXPECT_EQ(AmountOf(bills, S), 0);
+        EXPECT_EQ(AmountOf(bills, W), -2);
+        EXPECT_EQ(AmountOf(bills, N), -2);
+        EXPECT_EQ(AmountOf(bills, E), 4);
+    }
+}
+
+TEST(GameScenario, APassedWinIsOpenAgainAfterTheSeatsNextDraw) {
+    auto game = Rigged({"111t222t333t777t99t", "123w456w789w46t88t", "234w567w678w3t6t7t8t", "123w345w789w1w9w4t9t"},
+                       "1b5t5t2b3b5t");
+    Answer(*game, E, MajOperation::Discard, Tile("9t"));
+    Answer(*game, S, MajOperation::Draw);
+    Answer(*game, S, MajOperation::Discard, Tile("1b"));
+    Answer(*game, W, MajOperation::Draw);
+    Answer(*game, W, MajOperation::Discard, Tile("5t"));
+    Answer(*game, S, MajOperation::Pass);
+    Answer(*game, N, MajOperation::Draw);
+    Answer(*game, N, MajOperation::Discard, Tile("5t"));
+    ASSERT_FALSE(Offered(*game, S, MajOperation::Win));
+    Answer(*game, E, MajOperation::Draw);
+    Answer(*game, E, MajOperation::Discard, Tile("2b"));
+    Answer(*game, S, MajOperation::Draw);
+    Answer(*game, S, MajOperation::Discard, Tile("3b"));
+    Answer(*game, W, MajOperation::Draw);
+    Answer(*game, W, MajOperation::Discard, Tile("5t"));
+    EXPECT_TRUE(Offered(*game, S, MajOperation::Win));
+}
+
+TEST(GameScenario, ADiscardLostAfterAKongOnAKongHandsOnTheMoneyOfBothKongs) {
+    auto game = Rigged({"1111t222t333t777t5t", "123w456w789w46t88t", "234w567w678w99t36t", "123w345w789w1w6t8t9t"}, "2t8t");
+    Answer(*game, E, MajOperation::Kong, Tile("1t"));
+    Answer(*game, E, MajOperation::Draw);
+    Answer(*game, E, MajOperation::Kong, Tile("2t"));
+    Answer(*game, E, MajOperation::Draw);
+    Answer(*game, E, MajOperation::Discard, Tile("5t"));
+    Answer(*game, S, MajOperation::Win);
+    const auto bills = Bills(*game);
+    ASSERT_EQ(bills.size(), 2u);
+    EXPECT_TRUE(Names(bills[0], "杠上炮"));
+    EXPECT_TRUE(Names(bills[1], "呼叫转移"));
+    EXPECT_EQ(AmountOf(bills[1], S), 12);
+    EXPECT_EQ(AmountOf(bills[1], E), -12);
+}
+
+TEST(GameScenario, AShownHandCountsTimesMOnceWhicheverSideShowed) {
+    struct Case {
+        bool payerShows;
+        bool receiverShows;
+        int64_t amount;
+    };
+    for (const Case c : {Case{false, false, 2}, Case{true, false, 4}, Case{false, true, 4}, Case{true, true, 4}}) {
+        SCOPED_TRACE(::testing::Message() << "payer shows " << c.payerShows << ", receiver shows " << c.receiverShows);
+        auto game = Rigged({"111t222t333t777t5t9t", "123w456w789w47t88t", "234w567w678w99t36t", "123w345w789w1w555t"}, "");
+        Answer(*game, E, MajOperation::Discard, Tile("5t"), c.payerShows);
+        Answer(*game, N, MajOperation::Kong, -1, c.receiverShows);
+        const MajBills bills = Bills(*game).at(0);
+        EXPECT_EQ(AmountOf(bills, N), c.amount);
+        EXPECT_EQ(AmountOf(bills, E), -c.amount);
+    }
+}
+
 }  // namespace
 }  // namespace scmj::rules

@@ -96,9 +96,14 @@ INSTANTIATE_TEST_SUITE_P(
         FanCase{"AllPongsWithLaidPongs", "444w555t66t", {Pong("777w"), Pong("222t")}, 2, {}, true, 2, "对对胡", 0},
         FanCase{"FullFlush", "123w456w789w234w55w", {}, 2, {}, true, 3, "清一色", 0},
         FanCase{"OneOrNineInEverySet", "123w123w11t999t", {Pong("999w")}, 2, {}, true, 3, "带幺九", 0},
+        FanCase{"ALaidPongOfFourToSixHasNoOneOrNine", "123w123w11t999t", {Pong("5t")}, 2, {}, true, 1, "平胡", 0},
         FanCase{"SevenPairs", "113355w224466t88t", {}, 2, {}, true, 3, "七对", 0},
         FanCase{"FullFlushAllPongs", "111w333w555w777w99w", {}, 2, {}, true, 4, "清对", 0},
         FanCase{"PongsOfTwoFiveEight", "222w555w888w222t88t", {}, 2, {}, true, 4, "将对", 0},
+        FanCase{"PongsOfTwoFiveEightWithLaidPongs", "555w222t88t", {Pong("222w"), Pong("888w")}, 2, {}, true, 4, "将对", 0},
+        FanCase{"APongOfThreeIsNoTwoFiveEight", "222w555w888w333t88t", {}, 2, {}, true, 2, "对对胡", 0},
+        FanCase{"APairOfThreesIsNoTwoFiveEight", "222w555w888w222t33t", {}, 2, {}, true, 2, "对对胡", 0},
+        FanCase{"ALaidPongOfThreeIsNoTwoFiveEight", "555w888w222t88t", {Pong("3w")}, 2, {}, true, 2, "对对胡", 0},
         FanCase{"DragonSevenPairs", "11113355w224466t", {}, 2, {}, true, 5, "龙七对", 0},
         FanCase{"FullFlushSevenPairs", "11335577w224466w", {}, 2, {}, true, 5, "清七对", 0},
         FanCase{"FullFlushOneOrNine", "123w789w789w99w", {Pong("111w")}, 2, {}, true, 7, "清幺九", 2},
@@ -170,6 +175,18 @@ TEST(HandEvaluator, GhostsStandForAnyTileOfThePlayingSuits) {
     const FanResult best = HandEvaluator::Evaluate(pongs);
     EXPECT_EQ(best.pattern, "对对胡");
     EXPECT_FALSE(HandEvaluator::Waits({Tiles("111w444w777w2t5b55t"), {}, 2, ghosts}).empty());
+}
+
+TEST(HandEvaluator, AGhostNeverStandsForAFifthCopyOfAFace) {
+    const std::vector<int32_t> ghosts{Tile("5b")};
+    // Three 5t laid and one held: the ghost cannot make the pair of 5t.
+    EXPECT_FALSE(HandEvaluator::IsWin({Tiles("123w456w789w5t5b"), {Pong("5t")}, 2, ghosts}));
+    EXPECT_FALSE(HandEvaluator::Evaluate({Tiles("123w456w789w5t5b"), {Pong("5t")}, 2, ghosts}).win);
+    EXPECT_TRUE(HandEvaluator::Waits({Tiles("123w456w789w5b"), {Pong("5t")}, 2, ghosts}).size() > 0);
+    for (const WaitTile& wait : HandEvaluator::Waits({Tiles("123w456w789w5b"), {Pong("5t")}, 2, ghosts}))
+        EXPECT_NE(wait.id, Tile("5t"));
+    // The same shape with the fourth copy still unseen is a win.
+    EXPECT_TRUE(HandEvaluator::IsWin({Tiles("123w456w789w6t5b"), {Pong("5t")}, 2, ghosts}));
 }
 
 struct ShantenCase {

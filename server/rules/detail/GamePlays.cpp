@@ -135,9 +135,13 @@ void GameState::ResolveAct(SeatIndex seat, const Offer& offer) {
                 bills.combines->back() = "自摸加底";
             for (std::size_t k = 1; k < kSeatCount; ++k) {
                 const SeatIndex payer = After(seat, k);
-                if (Active(payer)) Transfer(payer, seat, value, bills, true);
+                if (!Active(payer)) continue;
+                Transfer(payer, seat, value, bills, true);
+                AddAmount(bills, payer, 0);
             }
-            AddBills(std::move(bills));
+            // Reported even when no payer could pay anything: its patterns show in the settlement.
+            AddAmount(bills, seat, 0);
+            AddBills(std::move(bills), true);
             effects.emplace_back(context.kongFlower ? "gangshanghua" : "zimo");
             RecordWin(seat, fan);
             if (!firstWinner) firstWinner = seat;
@@ -187,7 +191,10 @@ FanResult GameState::PayWinOnTile(SeatIndex winner, SeatIndex payer, int16_t til
     LayWinningTile(tile, id, payer, winner, fromState, firstOnTile);
     MajBills bills = NewBills(fan.combines);
     Transfer(payer, winner, WinValue(fan, false, context.earthly), bills, true);
-    AddBills(std::move(bills));
+    // Reported even when the payer could pay nothing: its patterns show in the settlement.
+    AddAmount(bills, payer, 0);
+    AddAmount(bills, winner, 0);
+    AddBills(std::move(bills), true);
     return fan;
 }
 

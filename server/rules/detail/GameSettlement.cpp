@@ -63,9 +63,9 @@ void GameState::RecordWin(SeatIndex seat, const FanResult& fan) {
     if (capped >= rules.fanCap) effects.emplace_back(MajBigEffects::Win);
 }
 
-void GameState::AddBills(MajBills bills) {
+void GameState::AddBills(MajBills bills, bool evenUnpaid) {
     if (!bills.bills) return;
-    bool moved = false;
+    bool moved = evenUnpaid;
     for (const MajBill& bill : *bills.bills) moved = moved || bill.amount != 0;
     if (!moved) return;
     if (!trade) {
@@ -117,7 +117,10 @@ void GameState::SettleShortfalls() {
 void GameState::KongPayment(SeatIndex seat, int64_t each, const char* name, std::optional<SeatIndex> onlyPayer) {
     SeatData& data = seats[seat];
     MajBills bills = NewBills({name});
-    data.lastKongMoneyFrom = static_cast<int32_t>(data.kongMoney.size());
+    // A kong made on the replacement tile of the seat's own kong goes on with that kong's chain: a
+    // discard lost after the chain hands on the money of every kong in it.
+    const bool chained = afterKong && current == seat && data.lastKongMoneyFrom >= 0;
+    if (!chained) data.lastKongMoneyFrom = static_cast<int32_t>(data.kongMoney.size());
     for (std::size_t k = 1; k < kSeatCount; ++k) {
         const SeatIndex payer = After(seat, k);
         if (onlyPayer ? payer != *onlyPayer : !Active(payer)) continue;
@@ -129,6 +132,8 @@ void GameState::KongPayment(SeatIndex seat, int64_t each, const char* name, std:
 }
 
 void GameState::EndOfWall() {
+    // Each check settles its own shortfalls before the next one: a seat written off is out and
+    // neither pays nor collects in the checks after it.
     if (ActiveCount() < 2) return;
     std::array<bool, 4> pig{};
     std::array<bool, 4> ready{};
@@ -154,6 +159,7 @@ void GameState::EndOfWall() {
         }
         AddBills(std::move(bills));
     }
+    SettleShortfalls();
     for (SeatIndex s = 0; s < kSeatCount; ++s) {
         if (!Active(s) || pig[s] || ready[s]) continue;
         MajBills bills = NewBills({"查大叫"});
@@ -167,6 +173,7 @@ void GameState::EndOfWall() {
         }
         AddBills(std::move(bills));
     }
+    SettleShortfalls();
     for (SeatIndex s = 0; s < kSeatCount; ++s) {
         if (!Active(s) || ready[s]) continue;
         SeatData& data = seats[s];

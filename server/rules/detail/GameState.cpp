@@ -305,8 +305,11 @@ void GameState::AdvanceToDraw(SeatIndex fromSeat) {
         return;
     }
     if (WallLeft() == 0) {
-        EndOfWall();
+        // The hand ends in this step: what the win just made left unpaid is written off first, so
+        // that its payer no longer counts as in when the empty-wall checks pay out.
         Finish();
+        SettleShortfalls();
+        EndOfWall();
         return;
     }
     current = NextActive(fromSeat);

@@ -244,7 +244,9 @@ private:
     // Debts made by this step: the payers wait for a revive, or, once the game is over, what they
     // owe is written off and they are out.
     void SettleShortfalls();
-    void AddBills(MajBills bills);
+    // The bills of one event go into the turn's trade; an event that moved nothing is left out
+    // unless `evenUnpaid` (a win is reported whatever its payers could pay).
+    void AddBills(MajBills bills, bool evenUnpaid = false);
     void RecordWin(SeatIndex seat, const FanResult& fan);
     // Kong money to `seat`: `each` from one payer (a kong on its discard) or from every seat still in.
     void KongPayment(SeatIndex seat, int64_t each, const char* name, std::optional<SeatIndex> onlyPayer);
