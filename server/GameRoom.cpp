@@ -321,7 +321,9 @@ void GameRoom::OnTimer(int index, rules::DecisionKind kind, int32_t turn) {
     seat.timedKind.reset();
     rules::SubmitResult result;
     try {
-        result = kind == rules::DecisionKind::Charging ? _game->GiveUp(SeatAt(index)) : _game->AutoPlay(SeatAt(index));
+        // A computer's seat plays as its season says; a human's seat played while away plays strong.
+        const auto computer = seat.player.account == 0 ? _game->Rules().computer : rules::SeasonRules::Computer::Strong;
+        result = kind == rules::DecisionKind::Charging ? _game->GiveUp(SeatAt(index)) : _game->AutoPlay(SeatAt(index), computer);
     } catch (const std::exception& e) {
         Logger().error("game {}: the engine failed for {}: {}", _gameId, ToString(SeatAt(index)), e.what());
         return;

@@ -12,7 +12,7 @@
 #include "Store.h"
 #include "detail/Database.h"
 #include "detail/Redis.h"
-#include "rules/HandEvaluator.h"
+#include "model/hand/HandEvaluator.h"
 
 namespace scmj::server {
 

@@ -161,6 +161,9 @@ void ParseSeasonSettings(const Json& json, const std::string& season, rules::Sea
             flag(value, key, settings.lastTileExtra);
         } else if (key == "goldenSingleWait") {
             flag(value, key, settings.goldenSingleWait);
+        } else if (key == "computer") {
+            if (value != "basic" && value != "strong") fail(key + " must be \"basic\" or \"strong\"");
+            settings.computer = value == "basic" ? rules::SeasonRules::Computer::Basic : rules::SeasonRules::Computer::Strong;
         } else {
             fail("unknown key " + key);
         }
@@ -323,6 +326,8 @@ ServerConfig ServerConfig::Defaults() {
         season.balanceMin = season.cardinal * 10;
         season.balanceMax = ceilings[i];
         season.propType = 2;
+        // Beginners meet the simple computer player; every season above meets the strong one.
+        if (i == 0) season.settings.computer = rules::SeasonRules::Computer::Basic;
         config.seasons.push_back(season);
     }
     // The level list's nine levels, unlocked by games played; any balance may play them.

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "rules/Game.h"
-#include "rules/HandEvaluator.h"
+#include "model/hand/HandEvaluator.h"
 #include "rules/detail/GameAudit.h"
 
 namespace {

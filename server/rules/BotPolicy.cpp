@@ -2,8 +2,9 @@
 
 #include <algorithm>
 
-#include "rules/detail/HandCounts.h"
-#include "rules/detail/TileIndex.h"
+#include "model/hand/detail/HandCounts.h"
+#include "model/hand/detail/ShantenProbe.h"
+#include "model/hand/detail/TileIndex.h"
 
 namespace scmj::rules {
 namespace {
@@ -15,24 +16,6 @@ using detail::SetOfKind;
 bool IsWinOp(MajOperation op) {
     return op == MajOperation::Win || op == MajOperation::SelfDrawn || op == MajOperation::KongFlower ||
            op == MajOperation::KongHu;
-}
-
-HandCounts CountsOf(const SeatView& view) {
-    HandCounts counts;
-    counts.concealed = view.hand;
-    counts.ghosts = view.ghostsInHand;
-    counts.lackingSet = view.lackingSet;
-    counts.meldCount = view.meldCount;
-    counts.meldKinds = view.meldKinds;
-    counts.meldKongs = view.meldKongs;
-    return counts;
-}
-
-void AddMeld(HandCounts& counts, int32_t kind, bool kong) {
-    if (counts.meldCount >= 4) return;
-    counts.meldKinds[static_cast<std::size_t>(counts.meldCount)] = static_cast<uint8_t>(kind);
-    counts.meldKongs[static_cast<std::size_t>(counts.meldCount)] = kong;
-    ++counts.meldCount;
 }
 
 // How much a tile of `kind` works with the rest of the hand: copies and neighbours.
@@ -48,45 +31,9 @@ int32_t Connection(const std::array<uint8_t, 27>& hand, int32_t kind) {
 }
 
 
-// Shanten of the hand without one tile of `kind`; only that tile's suit is looked up again.
-class DiscardShanten {
-public:
-    explicit DiscardShanten(const HandCounts& counts) : _counts(counts) {
-        if (_counts.lackingSet >= 0)
-            for (int32_t k = 0; k < 9; ++k) _counts.concealed[static_cast<std::size_t>(_counts.lackingSet * 9 + k)] = 0;
-        for (int32_t s = 0; s < 3; ++s) _shapes[static_cast<std::size_t>(s)] = detail::SuitShape(_counts.concealed.data() + s * 9);
-        for (uint8_t n : _counts.concealed) _pairs += n / 2;
-        _base = detail::ShantenCounts(counts);
-    }
-
-    int32_t Without(int32_t kind) const {
-        const int32_t set = SetOfKind(kind);
-        if (set == _counts.lackingSet) return _base;
-        std::array<uint8_t, 9> suit{};
-        std::copy_n(_counts.concealed.data() + set * 9, 9, suit.data());
-        const uint8_t held = suit[static_cast<std::size_t>(kind % 9)];
-        if (held == 0) return _base;
-        --suit[static_cast<std::size_t>(kind % 9)];
-        std::array<uint32_t, 3> shapes = _shapes;
-        shapes[static_cast<std::size_t>(set)] = detail::SuitShape(suit.data());
-        int32_t best = detail::StandardShanten(shapes, _counts.lackingSet, _counts.meldCount);
-        if (_counts.meldCount == 0) {
-            const int32_t pairs = _pairs - held / 2 + (held - 1) / 2;
-            best = std::min(best, 6 - std::min(pairs, 7));
-        }
-        return std::max(best - _counts.ghosts, -1);
-    }
-
-private:
-    HandCounts _counts;
-    std::array<uint32_t, 3> _shapes{};
-    int32_t _pairs = 0;
-    int32_t _base = 0;
-};
-
 // The best discard of a hand holding one tile too many: lowest shanten left behind.
 int32_t BestDiscardShanten(const HandCounts& counts) {
-    const DiscardShanten shanten(counts);
+    const detail::ShantenProbe shanten(counts);
     int32_t best = 99;
     for (int32_t kind = 0; kind < 27; ++kind)
         if (counts.concealed[static_cast<std::size_t>(kind)]) best = std::min(best, shanten.Without(kind));
@@ -94,8 +41,8 @@ int32_t BestDiscardShanten(const HandCounts& counts) {
 }
 
 int32_t ChooseDiscard(const SeatView& view) {
-    const HandCounts counts = CountsOf(view);
-    const DiscardShanten without(counts);
+    const HandCounts counts = HandCounts::FromView(view);
+    const detail::ShantenProbe without(counts);
     int32_t chosen = -1;
     // Ranking: shanten left, then unseen copies of the discard (dead tiles go first), then its
     // connection to the hand, then the higher kind.
@@ -170,8 +117,8 @@ int32_t BotPolicy::ChooseIndex(const SeatView& view) {
         claim = claim || options[i].op == MajOperation::Pass;
         discard = discard || options[i].op == MajOperation::Discard;
     }
-    // The exchange offers its recommended choice first.
-    if (options[0].op == MajOperation::Exchange) return 0;
+    // Three of its shortest suit, the least connected first.
+    if (options[0].op == MajOperation::Exchange) return std::max(0, view.ExchangeOptionOf(ExchangeKinds(view.hand)));
     if (options[0].op == MajOperation::Lacking) {
         // The suit with the fewest tiles costs the fewest discards.
         std::array<int32_t, 3> sizes{};
@@ -184,7 +131,7 @@ int32_t BotPolicy::ChooseIndex(const SeatView& view) {
         }
         return chosen;
     }
-    const HandCounts counts = CountsOf(view);
+    const HandCounts counts = HandCounts::FromView(view);
     if (claim) {
         int32_t pass = 0;
         const int32_t now = detail::ShantenCounts(counts);
@@ -195,13 +142,13 @@ int32_t BotPolicy::ChooseIndex(const SeatView& view) {
             if (option.op == MajOperation::Kong) {
                 HandCounts after = counts;
                 after.concealed[static_cast<std::size_t>(kind)] -= 3;
-                AddMeld(after, kind, true);
+                after.AddMeld(kind, true);
                 if (detail::ShantenCounts(after) <= now) return static_cast<int32_t>(i);
             }
             if (option.op == MajOperation::Pong) {
                 HandCounts after = counts;
                 after.concealed[static_cast<std::size_t>(kind)] -= 2;
-                AddMeld(after, kind, false);
+                after.AddMeld(kind, false);
                 if (BestDiscardShanten(after) < now) return static_cast<int32_t>(i);
             }
         }
@@ -217,7 +164,7 @@ int32_t BotPolicy::ChooseIndex(const SeatView& view) {
             if (bestDiscard < 0) bestDiscard = BestDiscardShanten(counts);
             HandCounts after = counts;
             after.concealed[static_cast<std::size_t>(kind)] -= 4;
-            AddMeld(after, kind, true);
+            after.AddMeld(kind, true);
             if (detail::ShantenCounts(after) <= bestDiscard) return static_cast<int32_t>(i);
         }
         const int32_t chosen = ChooseDiscard(view);

@@ -8,7 +8,7 @@
 
 #include "model/MajGame.h"
 #include "model/MajOption.h"
-#include "rules/SeatView.h"
+#include "model/hand/SeatView.h"
 
 namespace scmj::rules {
 

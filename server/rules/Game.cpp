@@ -47,9 +47,11 @@ SubmitResult Game::Submit(MajTablePosition seat, const MajOption& option, bool s
     return index ? _state->Submit(*index, option, showBlock) : NotASeat(_state->turn);
 }
 
-SubmitResult Game::AutoPlay(MajTablePosition seat) {
+SubmitResult Game::AutoPlay(MajTablePosition seat) { return AutoPlay(seat, _state->rules.computer); }
+
+SubmitResult Game::AutoPlay(MajTablePosition seat, SeasonRules::Computer computer) {
     const auto index = SeatOf(seat);
-    return index ? _state->AutoPlay(*index) : NotASeat(_state->turn);
+    return index ? _state->AutoPlay(*index, computer) : NotASeat(_state->turn);
 }
 
 std::vector<PendingSeat> Game::Pending() const { return _state->Pending(); }

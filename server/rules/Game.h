@@ -54,8 +54,10 @@ public:
     // snapshot to now: another seat's answer in between does not make it stale); `showBlock` also
     // lays the seat's hand open when the season allows it. Refused answers change nothing and say why.
     SubmitResult Submit(MajTablePosition seat, const MajOption& option, bool showBlock = false);
-    // Answers the seat's pending decision with the bot policy (hosting and time-outs).
+    // Answers the seat's pending decision with a computer player: the season's (`Rules().computer`)
+    // or the one named (a human's seat played while it is away plays strong).
     SubmitResult AutoPlay(MajTablePosition seat);
+    SubmitResult AutoPlay(MajTablePosition seat, SeasonRules::Computer computer);
 
     // Seats the game waits for, with the time limit of each decision.
     std::vector<PendingSeat> Pending() const;

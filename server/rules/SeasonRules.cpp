@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "rules/detail/TileIndex.h"
+#include "model/hand/detail/TileIndex.h"
 
 namespace scmj::rules {
 

@@ -13,6 +13,11 @@ struct SeasonRules {
     // What a self-drawn win adds: one fan, or one base score per payer.
     enum class SelfDrawBonus : int32_t { OneFan = 0, OneBase = 1 };
 
+    // The computer player that fills the season's empty seats: the simple one of the beginners'
+    // season, or the strong one that counts its way to a win. A seat played for an absent human
+    // always plays strong.
+    enum class Computer : int32_t { Basic = 0, Strong = 1 };
+
     // B: a hand of f fan is worth B * 2^(f - 1).
     int64_t baseScore = 1;
     // C: the fan cap, 3 to 6.
@@ -30,6 +35,8 @@ struct SeasonRules {
     bool lastTileExtra = true;
     // Extra fan for the golden single wait: every other tile melded, the pair completed on a single.
     bool goldenSingleWait = true;
+
+    Computer computer = Computer::Strong;
 
     // Seconds on the clock for each kind of decision (written into the snapshots' `timeout`).
     int32_t exchangeSeconds = 15;

@@ -4,7 +4,7 @@
 
 #include "HandNotation.h"
 #include "rules/detail/GameState.h"
-#include "rules/detail/TileIndex.h"
+#include "model/hand/detail/TileIndex.h"
 
 namespace scmj::rules {
 namespace {

@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <set>
 
-#include "rules/BotPolicy.h"
+#include "model/hand/StrongPlayer.h"
 #include "rules/detail/GameAudit.h"
 #include "rules/detail/GameState.h"
-#include "rules/detail/TileIndex.h"
+#include "model/hand/detail/TileIndex.h"
 
 namespace scmj::rules {
 namespace {
@@ -63,7 +63,7 @@ TEST(Exchange, EverySeatIsOfferedEachThreeTileChoiceOfOneSuitTheRecommendedOneFi
         std::array<uint8_t, 27> counts{};
         for (int16_t tile : hand) ++counts[static_cast<std::size_t>(detail::KindOf(game.tiles[tile].id))];
         std::vector<int32_t> recommended;
-        for (int32_t kind : BotPolicy::ExchangeKinds(counts)) recommended.push_back(detail::IdOf(kind));
+        for (int32_t kind : StrongPlayer::ExchangeKinds(counts)) recommended.push_back(detail::IdOf(kind));
         std::sort(recommended.begin(), recommended.end());
         EXPECT_EQ(Faces(options.front()), recommended);
     }
@@ -76,7 +76,7 @@ TEST(Exchange, APlayerGivesTheTilesItChoseAndATimedOutSeatTheRecommendedOnes) {
     const MajOption recommended = game.OptionsFor(1).front();
     ASSERT_NE(Faces(chosen), Faces(game.OptionsFor(0).front()));
     ASSERT_TRUE(game.Submit(0, chosen, false).accepted);
-    for (int32_t seat = 1; seat < 4; ++seat) ASSERT_TRUE(game.AutoPlay(seat).accepted);
+    for (int32_t seat = 1; seat < 4; ++seat) ASSERT_TRUE(game.AutoPlay(seat, game.rules.computer).accepted);
     for (const MajBlock& block : *chosen.blocks)
         EXPECT_EQ(game.tiles[static_cast<std::size_t>(block.index)].owner, static_cast<MajTablePosition>(step + 1));
     for (const MajBlock& block : *recommended.blocks)
@@ -130,7 +130,7 @@ TEST(Exchange, HandsOfManyGhostsGiveAwayThreeRealTilesEach) {
             }
             if (*std::max_element(plain.begin(), plain.end()) < 3) ++short_hands;
         }
-        for (int32_t seat = 0; seat < 4; ++seat) ASSERT_TRUE(game.AutoPlay(seat).accepted);
+        for (int32_t seat = 0; seat < 4; ++seat) ASSERT_TRUE(game.AutoPlay(seat, game.rules.computer).accepted);
         ASSERT_EQ(detail::AuditTiles(game), "") << "seed " << seed;
         for (int32_t seat = 0; seat < 4; ++seat)
             EXPECT_EQ(game.seats[static_cast<std::size_t>(seat)].hand.size(), seat == 0 ? 14u : 13u) << "seed " << seed;

@@ -6,9 +6,9 @@
 #include <map>
 
 #include "HandNotation.h"
-#include "rules/HandEvaluator.h"
+#include "model/hand/HandEvaluator.h"
 #include "rules/detail/GameState.h"
-#include "rules/detail/TileIndex.h"
+#include "model/hand/detail/TileIndex.h"
 
 namespace scmj::rules {
 namespace {
@@ -387,7 +387,7 @@ TEST(GameScenario, ASeatThatCannotPayWaitsForARevive) {
     const MajGame waiting = game->Snapshot(MajTablePosition::South, true);
     EXPECT_EQ((*waiting.tableData->seats)[S].action, MJSeatState::Action::Charging);
     EXPECT_EQ(waiting.timeout, SeasonRules{}.reviveSeconds);
-    EXPECT_FALSE(game->AutoPlay(E).accepted);
+    EXPECT_FALSE(game->AutoPlay(E, SeasonRules::Computer::Strong).accepted);
 
     ASSERT_TRUE(game->Revive(S, 10).accepted);
     const auto paid = Bills(*game);

@@ -8,7 +8,7 @@
 #include <set>
 
 #include "rules/BotPolicy.h"
-#include "rules/HandEvaluator.h"
+#include "model/hand/HandEvaluator.h"
 #include "rules/detail/GameAudit.h"
 
 namespace scmj::rules {

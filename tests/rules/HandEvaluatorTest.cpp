@@ -1,4 +1,4 @@
-#include "rules/HandEvaluator.h"
+#include "model/hand/HandEvaluator.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "server/ApiCodes.h"
 #include "server/GameHub.h"
 #include "server/GameRoom.h"
-#include "rules/HandEvaluator.h"
+#include "model/hand/HandEvaluator.h"
 #include "server/ServerLog.h"
 #include "support/LogCapture.h"
 #include "support/MatchSteps.h"

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "rules/detail/TileIndex.h"
+#include "model/hand/detail/TileIndex.h"
 
 namespace scmj::rules::detail {
 namespace {

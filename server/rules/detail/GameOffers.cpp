@@ -3,9 +3,9 @@
 
 #include <algorithm>
 
-#include "rules/BotPolicy.h"
+#include "model/hand/StrongPlayer.h"
 #include "rules/detail/GameSteps.h"
-#include "rules/detail/TileIndex.h"
+#include "model/hand/detail/TileIndex.h"
 
 namespace scmj::rules::detail {
 
@@ -33,8 +33,8 @@ void GameState::OfferExchange() {
             if (!IsGhost(id)) ++plain[kind];
             copies[kind].push_back(tile);
         }
-        std::array<int32_t, 3> recommended = BotPolicy::ExchangeKinds(plain);
-        if (recommended[0] < 0) recommended = BotPolicy::ExchangeKinds(all);
+        std::array<int32_t, 3> recommended = StrongPlayer::ExchangeKinds(plain);
+        if (recommended[0] < 0) recommended = StrongPlayer::ExchangeKinds(all);
         std::sort(recommended.begin(), recommended.end());
         const auto offerOf = [&copies](const std::array<int32_t, 3>& kinds) {
             Offer offer;

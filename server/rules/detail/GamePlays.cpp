@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "rules/detail/GameSteps.h"
-#include "rules/detail/TileIndex.h"
+#include "model/hand/detail/TileIndex.h"
 
 namespace scmj::rules::detail {
 

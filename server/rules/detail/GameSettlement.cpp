@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "rules/detail/GameSteps.h"
-#include "rules/detail/TileIndex.h"
+#include "model/hand/detail/TileIndex.h"
 
 namespace scmj::rules::detail {
 

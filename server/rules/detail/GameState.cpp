@@ -6,9 +6,10 @@
 
 #include "model/ShuffleExtensions.h"
 #include "model/SichuanMajRule.h"
+#include "model/hand/StrongPlayer.h"
 #include "rules/BotPolicy.h"
 #include "rules/detail/GameSteps.h"
-#include "rules/detail/TileIndex.h"
+#include "model/hand/detail/TileIndex.h"
 
 namespace scmj::rules::detail {
 namespace {
@@ -238,13 +239,14 @@ SubmitResult GameState::Submit(SeatIndex seat, const MajOption& option, bool sho
     return Refuse(std::string("option ") + ToString(option.op) + " with these tiles was not offered");
 }
 
-SubmitResult GameState::AutoPlay(SeatIndex seat) {
+SubmitResult GameState::AutoPlay(SeatIndex seat, SeasonRules::Computer computer) {
     if (stage == Stage::Over) return Refuse("the game is over");
     if (Charging()) return Refuse("the game waits for a seat to revive");
     if (!awaiting[seat]) return Refuse("this seat has nothing to decide now");
     thread_local SeatView view;
     BuildView(seat, view);
-    const int32_t index = BotPolicy::ChooseIndex(view);
+    const int32_t index =
+        computer == SeasonRules::Computer::Strong ? StrongPlayer::ChooseIndex(view) : BotPolicy::ChooseIndex(view);
     const auto& list = offers[seat];
     const Offer chosen = list[static_cast<std::size_t>(std::clamp<int32_t>(index, 0, static_cast<int32_t>(list.size()) - 1))];
     return Step([&] {

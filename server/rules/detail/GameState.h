@@ -36,10 +36,10 @@
 #include "model/MajGame.h"
 #include "model/MajOperation.h"
 #include "rules/GameRecords.h"
-#include "rules/HandEvaluator.h"
+#include "model/hand/HandEvaluator.h"
 #include "rules/SeasonRules.h"
-#include "rules/SeatView.h"
-#include "rules/detail/HandCounts.h"
+#include "model/hand/SeatView.h"
+#include "model/hand/detail/HandCounts.h"
 
 namespace scmj::rules::detail {
 
@@ -136,7 +136,7 @@ public:
     MajGame Snapshot(MajTablePosition seat, bool masked) const;
     std::vector<MajOption> OptionsFor(SeatIndex seat) const;
     SubmitResult Submit(SeatIndex seat, const MajOption& option, bool showBlock);
-    SubmitResult AutoPlay(SeatIndex seat);
+    SubmitResult AutoPlay(SeatIndex seat, SeasonRules::Computer computer);
     std::vector<PendingSeat> Pending() const;
     SubmitResult Revive(SeatIndex seat, int64_t amount);
     SubmitResult GiveUp(SeatIndex seat);

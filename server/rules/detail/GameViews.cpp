@@ -3,9 +3,23 @@
 
 #include <algorithm>
 
-#include "rules/detail/TileIndex.h"
+#include "model/hand/detail/TileIndex.h"
 
 namespace scmj::rules::detail {
+namespace {
+
+// A seat's melds into a view of it (the seat's own or an opponent's); the view starts with none.
+template <typename Seat>
+void CopyMelds(const std::vector<MeldRecord>& melds, Seat& seat) {
+    for (const MeldRecord& meld : melds) {
+        if (seat.meldCount >= 4) break;
+        seat.meldKinds[static_cast<std::size_t>(seat.meldCount)] = static_cast<uint8_t>(meld.kind);
+        seat.meldKongs[static_cast<std::size_t>(seat.meldCount)] = meld.kong;
+        ++seat.meldCount;
+    }
+}
+
+}  // namespace
 
 std::vector<int32_t> GameState::VisibleCounts(SeatIndex seat) const {
     std::vector<int32_t> counts(27, 0);
@@ -96,17 +110,31 @@ void GameState::BuildView(SeatIndex seat, SeatView& view) const {
         if (IsGhost(id)) ++view.ghostsInHand;
         else ++view.hand[static_cast<std::size_t>(KindOf(id))];
     }
-    for (const MeldRecord& meld : data.melds) {
-        if (view.meldCount >= 4) break;
-        view.meldKinds[static_cast<std::size_t>(view.meldCount)] = static_cast<uint8_t>(meld.kind);
-        view.meldKongs[static_cast<std::size_t>(view.meldCount)] = meld.kong;
-        ++view.meldCount;
-    }
+    CopyMelds(data.melds, view);
     view.visible = openCounts;
     for (SeatIndex s = 0; s < kSeatCount; ++s) {
         if (s != seat && !seats[s].visible) continue;
         for (int16_t tile : seats[s].hand)
             ++view.visible[static_cast<std::size_t>(KindOf(Block(tile).id))];
+    }
+    // Of the other seats only what every seat sees: who still plays, lacking suits, melds, and the
+    // concealed tiles of a hand laid open.
+    for (std::size_t k = 1; k < kSeatCount; ++k) {
+        const SeatIndex other = After(seat, k);
+        const SeatData& theirs = seats[other];
+        SeatView::Opponent& opponent = view.opponents[k - 1];
+        opponent = SeatView::Opponent{};
+        opponent.seat = Pos(other);
+        opponent.playing = Active(other);
+        opponent.lackingSet = theirs.lackingSet;
+        CopyMelds(theirs.melds, opponent);
+        opponent.shown = theirs.visible;
+        if (!theirs.visible) continue;
+        for (int16_t tile : theirs.hand) {
+            const int32_t id = Block(tile).id;
+            if (IsGhost(id)) ++opponent.ghostsInHand;
+            else ++opponent.hand[static_cast<std::size_t>(KindOf(id))];
+        }
     }
     if (view.ghosts != rules.ghosts) view.ghosts = rules.ghosts;
     view.wallCount = WallLeft();

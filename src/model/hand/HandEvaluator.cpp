@@ -1,10 +1,10 @@
-#include "rules/HandEvaluator.h"
+#include "model/hand/HandEvaluator.h"
 
 #include <algorithm>
 #include <atomic>
 
-#include "rules/detail/HandCounts.h"
-#include "rules/detail/TileIndex.h"
+#include "model/hand/detail/HandCounts.h"
+#include "model/hand/detail/TileIndex.h"
 
 namespace scmj::rules {
 namespace detail {
@@ -369,6 +369,13 @@ int32_t HandCounts::ConcealedTotal() const {
     int32_t total = ghosts;
     for (uint8_t n : concealed) total += n;
     return total;
+}
+
+void HandCounts::AddMeld(int32_t kind, bool kong) {
+    if (meldCount >= 4) return;
+    meldKinds[static_cast<std::size_t>(meldCount)] = static_cast<uint8_t>(kind);
+    meldKongs[static_cast<std::size_t>(meldCount)] = kong;
+    ++meldCount;
 }
 
 HandCounts HandCounts::From(const HandInput& hand) {

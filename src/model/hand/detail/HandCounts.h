@@ -3,7 +3,8 @@
 #include <array>
 #include <cstdint>
 
-#include "rules/HandEvaluator.h"
+#include "model/hand/HandEvaluator.h"
+#include "model/hand/SeatView.h"
 
 namespace scmj::rules::detail {
 
@@ -16,7 +17,12 @@ struct HandCounts {
     std::array<bool, 4> meldKongs{};
 
     int32_t ConcealedTotal() const;
+    // Lays a meld of `kind` (at most four melds).
+    void AddMeld(int32_t kind, bool kong);
     static HandCounts From(const HandInput& hand);
+    // A seat's own hand as its view shows it, and an opponent's (its concealed tiles only when shown).
+    static HandCounts FromView(const SeatView& view);
+    static HandCounts FromOpponent(const SeatView::Opponent& opponent);
 };
 
 // Fast paths used by the game and the bot; the public HandEvaluator wraps them.
