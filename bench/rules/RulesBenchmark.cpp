@@ -7,7 +7,10 @@
 #include <stdexcept>
 #include <vector>
 
+#include "model/hand/StrongPlayer.h"
+#include "rules/BotPolicy.h"
 #include "rules/Game.h"
+#include "rules/detail/GameState.h"
 #include "model/hand/HandEvaluator.h"
 #include "rules/detail/GameAudit.h"
 
@@ -174,6 +177,39 @@ void BM_BotGamesGhostsBankruptciesShownHands(benchmark::State& state) {
     state.counters["shown_hands_per_game"] = benchmark::Counter(static_cast<double>(shown), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_BotGamesGhostsBankruptciesShownHands)->Unit(benchmark::kMicrosecond);
+
+// One decision of each computer player on the same seat views, taken from strong games wherever
+// a seat had more than one option: today's simple player is the baseline of the strong one.
+const std::vector<SeatView>& DecisionViews() {
+    static const std::vector<SeatView> views = [] {
+        std::vector<SeatView> collected;
+        for (uint64_t seed = 1; seed <= 40; ++seed) {
+            Game game(SeasonRules{}, seed, MajTablePosition::East, {1'000'000, 1'000'000, 1'000'000, 1'000'000});
+            while (!game.IsOver()) {
+                const PendingSeat next = game.Pending().front();
+                SeatView view;
+                detail::StateOf(game).BuildView(static_cast<std::size_t>(next.seat) - 1, view);
+                if (view.options.size() > 1) collected.push_back(view);
+                if (!game.AutoPlay(next.seat, SeasonRules::Computer::Strong).accepted) throw std::runtime_error("refused");
+            }
+        }
+        return collected;
+    }();
+    return views;
+}
+
+template <int32_t (*Choose)(const SeatView&)>
+void BM_Decision(benchmark::State& state) {
+    const auto& views = DecisionViews();
+    std::size_t next = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(Choose(views[next]));
+        next = next + 1 == views.size() ? 0 : next + 1;
+    }
+    state.counters["views"] = static_cast<double>(views.size());
+}
+BENCHMARK(BM_Decision<BotPolicy::ChooseIndex>)->Name("BM_DecisionBasic")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Decision<StrongPlayer::ChooseIndex>)->Name("BM_DecisionStrong")->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

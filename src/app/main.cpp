@@ -3,6 +3,7 @@
 
 #include <iostream>
 
+#include "app/ArenaCommand.h"
 #include "app/BotCommand.h"
 #include "app/ClientCommand.h"
 #include "app/CommandFailed.h"
@@ -15,6 +16,7 @@
 int main(int argc, char** argv) {
     CLI::App app{"scmj: Sichuan mahjong client, reference server and developer tools"};
     app.require_subcommand(1);
+    AddArenaCommand(app);
     AddBotCommand(app);
     AddClientCommand(app);
     AddDumpCommand(app);

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "HandNotation.h"
+#include "model/hand/StrongPlayer.h"
 #include "rules/detail/GameState.h"
 #include "model/hand/detail/TileIndex.h"
 
@@ -90,6 +93,15 @@ TEST(BotPolicy, NamesItsShortestSuitLackingAndGivesThreeOfItAway) {
     for (int32_t kind : kinds) EXPECT_EQ(detail::SetOfKind(kind), 1) << kind;
 }
 
+// An opponent's melds as (kind, kong) pairs in kind order.
+std::vector<std::pair<int32_t, bool>> MeldsOf(const SeatView::Opponent& opponent) {
+    std::vector<std::pair<int32_t, bool>> melds;
+    for (int32_t m = 0; m < opponent.meldCount; ++m)
+        melds.emplace_back(opponent.meldKinds[static_cast<std::size_t>(m)], opponent.meldKongs[static_cast<std::size_t>(m)]);
+    std::sort(melds.begin(), melds.end());
+    return melds;
+}
+
 // The bot hosting a seat inside the engine sees exactly what that seat's snapshot shows, and decides
 // the same way as a bot reading the snapshot.
 TEST(BotPolicy, HostingInTheEngineDecidesAsTheSnapshotDoes) {
@@ -114,11 +126,22 @@ TEST(BotPolicy, HostingInTheEngineDecidesAsTheSnapshotDoes) {
             ASSERT_EQ(hosted.meldCount, seen.meldCount);
             ASSERT_EQ(hosted.lackingSet, seen.lackingSet);
             ASSERT_EQ(hosted.wallCount, seen.wallCount);
+            for (std::size_t k = 0; k < 3; ++k) {
+                const SeatView::Opponent &engine = hosted.opponents[k], &table = seen.opponents[k];
+                ASSERT_EQ(engine.seat, table.seat);
+                ASSERT_EQ(engine.playing, table.playing);
+                ASSERT_EQ(engine.lackingSet, table.lackingSet);
+                ASSERT_EQ(MeldsOf(engine), MeldsOf(table));
+                ASSERT_EQ(engine.shown, table.shown);
+                ASSERT_EQ(engine.hand, table.hand);
+            }
+            ASSERT_EQ(StrongPlayer::ChooseIndex(hosted), StrongPlayer::ChooseIndex(seen));
             const int32_t index = BotPolicy::ChooseIndex(hosted);
             const auto chosen = BotPolicy::Choose(snapshot);
             ASSERT_TRUE(chosen);
             ASSERT_EQ(*chosen, (*snapshot.options)[static_cast<std::size_t>(index)]);
-            ASSERT_TRUE(game.Submit(seat, *chosen, false).accepted);
+            // Some seats lay their hands open, whose tiles the others then see.
+            ASSERT_TRUE(game.Submit(seat, *chosen, rules.showHand && (seed + seat) % 3 == 0).accepted);
         }
     }
 }

@@ -18,6 +18,13 @@ TEST(ServerConfigTest, DefaultsGiveSeasonsOfBothRulesAndShopOffers) {
     EXPECT_GT(levels, 0);
     EXPECT_FALSE(config.recharges.empty());
     EXPECT_FALSE(config.exchanges.empty());
+    // Beginners meet the simple computer player, every other season the strong one.
+    for (const SeasonConfig& season : config.seasons)
+        EXPECT_EQ(season.settings.computer, season.id == "scmj-1" ? rules::SeasonRules::Computer::Basic
+                                                                  : rules::SeasonRules::Computer::Strong)
+            << season.id;
+    const auto basic = ServerConfig::FromJson(R"({"seasons": [{"id": "s", "settings": {"computer": "basic"}}]})");
+    EXPECT_EQ(basic.seasons.back().settings.computer, rules::SeasonRules::Computer::Basic);
 }
 
 TEST(ServerConfigTest, DefaultSeasonsLeaveANewcomerRoomToWinAndAWayInForEveryBalance) {
@@ -127,6 +134,7 @@ TEST(ServerConfigTest, EveryBadValueIsRefusedWithAMessageNamingItsKey) {
         {R"({"seasons": [{"id": "s", "ticket": -3}]})", "seasons[0].ticket"},
         {R"({"recharges": [{"sku": "x", "price": -1}]})", "recharges[0].price"},
         {R"({"exchanges": [{"pay": 0, "got": 5}]})", "exchanges[0].pay"},
+        {R"({"seasons": [{"id": "s", "settings": {"computer": "clever"}}]})", "computer"},
         {R"({"prot": 3324})", "prot"},
     };
     for (const Case& c : cases) {

@@ -1,0 +1,5 @@
+#pragma once
+#include <CLI/CLI.hpp>
+
+// `scmj arena`: computer players against each other over many deals, in-process.
+void AddArenaCommand(CLI::App& app);
