@@ -182,6 +182,7 @@ void GameRoom::Begin(const std::string& gameId, int64_t startedAt, const std::ve
     }
     Logger().info("game {} started in season {}", gameId, _season.id);
     _hub.RoomStarted(shared_from_this(), gameId);
+    _dealtTurn = _game->Turn();
     const auto pending = _game->Pending();
     PushSnapshots(Message::Type::START_GAME_RESP, pending);
     PushFunds();
@@ -304,6 +305,8 @@ void GameRoom::Schedule(const std::vector<rules::PendingSeat>& pending) {
         seat.timedTurn = entry->turn;
         const bool automatic = seat.player.account == 0 || seat.hosted;
         auto delay = automatic ? _config.botThink : std::chrono::milliseconds(int64_t{entry->seconds} * 1000);
+        // A player's clock for the first decision starts when the client has shown the deal.
+        if (!automatic && entry->turn == _dealtTurn) delay += _config.dealTime;
         seat.timer->expires_after(delay);
         rules::DecisionKind kind = entry->kind;
         int32_t turn = entry->turn;

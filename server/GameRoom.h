@@ -127,6 +127,8 @@ private:
     std::string _playId;
     uint64_t _seed;
     std::array<SeatState, 4> _seats;
+    // The turn the game was dealt at: the decision of that turn waits ServerConfig::dealTime longer.
+    int32_t _dealtTurn = -1;
     boost::asio::steady_timer _readyTimer;
     std::optional<rules::Game> _game;
     // Each seat's balance as the ledger has it so far.

@@ -196,6 +196,7 @@ void ParseTimeouts(Section& t, ServerConfig& config) {
     t.Seconds("botWait", config.botWait, false);
     t.Seconds("matchTimeout", config.matchTimeout, true);
     t.Seconds("turn", config.turnTimeout, true);
+    t.Seconds("deal", config.dealTime, false);
     t.Seconds("botThink", config.botThink, false);
     t.Seconds("ready", config.readyLimit, true);
     t.Seconds("revive", config.reviveLimit, true);

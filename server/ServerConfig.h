@@ -75,10 +75,14 @@ struct ServerConfig {
     ThreadModel threadModel = ThreadModel::Loops;
 
     std::chrono::milliseconds botWait{3000};
-    // A season's wait without a table ends after this (only when no bots fill seats).
-    std::chrono::milliseconds matchTimeout{60000};
+    // A season's wait without a table ends after this (only when no bots fill seats): the five
+    // minutes the client's match wait counts down.
+    std::chrono::milliseconds matchTimeout{300000};
     bool botsFillSeats = true;
     std::chrono::milliseconds turnTimeout{15000};
+    // What the client's deal animation takes (about 2.5 s): a player's first decision of a game
+    // waits this much longer than its time limit, as the client starts that clock after the deal.
+    std::chrono::milliseconds dealTime{3000};
     // Delay before a computer player or a hosted seat acts, so the table stays watchable.
     std::chrono::milliseconds botThink{300};
     // How long the start waits for every human's ready request.

@@ -20,7 +20,9 @@ public:
     static std::string CountdownText(int32_t seconds);
 
     std::string season;
-    int32_t countdown = 300;
+    // Seconds left: what the server waits before it ends a fruitless wait (N_MATCH_TIMEOUT).
+    static constexpr int32_t ServerWait = 300;
+    int32_t countdown = ServerWait;
     float timer = 0;
     engine::ui::Text* countLab = nullptr;
     engine::ui::Button* btnCancel = nullptr;

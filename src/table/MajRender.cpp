@@ -733,14 +733,14 @@ engine::Task<bool> MajRender::RenderInitial(const MajGame& game) {
     try {
         co_await RenderReset();
         if (uIRender) uIRender->OnGameStart(game);
-        if (TimerScript* ts = Timer()) {
-            ts->time(game.timeout);
-            ts->Turn(game.onTurn);
-        }
+        if (TimerScript* ts = Timer()) ts->Turn(game.onTurn);
         co_await engine::NextFrame();
         co_await RenderInitialState(BlocksOf(game));
         static const MajTableData noTable;
         co_await RenderInitialMove(game.playerPosition, game.tableData ? *game.tableData : noTable);
+        // The first decision's clock starts once the player sees the dealt hand; the server allows
+        // for the deal on top of that decision's time.
+        if (TimerScript* ts = Timer()) ts->time(game.timeout);
         if (uIRender) uIRender->OnGameStartAfter(game);
         Service().GameStartDone();
     } catch (const std::exception& error) {

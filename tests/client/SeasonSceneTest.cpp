@@ -57,6 +57,8 @@ TEST(MatchCountdownTextTest, MinutesAndSecondsFromAMinuteUpThenSecondsAlone) {
 }
 
 TEST_F(SeasonSceneTest, TheWaitCountsDownOnceASecondAndStopsAtZero) {
+    // It counts down what the server waits by default.
+    EXPECT_EQ(server::ServerConfig::Defaults().matchTimeout, std::chrono::seconds(MatchScene::ServerWait));
     StartServerAndClient();
     Transfer::instance().SetData(TransData{{"season", std::string("scmj-1")}});
     Open(SceneType::Match);

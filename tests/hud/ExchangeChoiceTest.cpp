@@ -100,5 +100,28 @@ TEST_F(ExchangeChoiceTest, ALoneOfferedExchangeIsStillSubmittedByItself) {
     EXPECT_EQ(Submitted().back(), Exchange({5, 6, 7}));
 }
 
+// The first snapshot's time limit (the exchange's) starts on the turn timer only once the deal has
+// been shown; the server allows for the deal on top of that limit.
+class DealClockTest : public test::HudFixture {};
+
+TEST_F(DealClockTest, TheExchangesClockStartsWhenTheDealHasBeenShown) {
+    AddTable();
+    render->uIRender = ui.presenter;
+    MajGame first = SeenByItsPlayer(Snapshot(1, MajTablePosition::South));
+    first.timeout = 15;
+    StartGame(first);
+    loop.Step(1.0f / 60);
+    ASSERT_TRUE(FrameRate::IsAnimationRunning()) << "the deal did not start";
+    float dealt = 0;
+    while (FrameRate::IsAnimationRunning() && dealt < 30) {
+        ASSERT_EQ(ui.timer->time(), 0) << "the clock runs during the deal, at " << dealt << " s";
+        loop.Step(1.0f / 60);
+        dealt += 1.0f / 60;
+    }
+    EXPECT_EQ(ui.timer->time(), 15);
+    // The server's default allowance for the deal (ServerConfig::dealTime) covers it.
+    EXPECT_LE(dealt, 3.0f);
+}
+
 }  // namespace
 }  // namespace scmj

@@ -318,6 +318,25 @@ TEST_F(GameFlowTest, ADroppedPlayerIsPlayedForAndResumesOnANewSocket) {
     EXPECT_EQ(log.over->gameId, first.gameId);
 }
 
+// A player's first decision of a game waits the deal's time on top of its limit: the client starts
+// that decision's clock once it has shown the deal.
+TEST_F(GameFlowTest, TheFirstDecisionWaitsTheDealsTimeLongerThanItsLimit) {
+    config.turnTimeout = std::chrono::milliseconds(1000);
+    config.dealTime = std::chrono::milliseconds(2000);
+    Start();
+    SetLogLevel("debug");
+    Seat alice = Connect("alice");
+    const int64_t account = server->GetStore().AccountByUserId("alice").id;
+    JoinAndReady(*alice.socket, "scmj-1");
+    alice.socket->AwaitType(Message::Type::START_GAME_RESP);
+    const auto dealt = std::chrono::steady_clock::now();
+    ASSERT_NE(log.AwaitLine([&](const std::string& line) {
+        return line.find("account " + std::to_string(account) + " played by the computer") != std::string::npos;
+    }, std::chrono::seconds(30)), "");
+    // Its limit alone would have run out a second after the deal.
+    EXPECT_GE(std::chrono::steady_clock::now() - dealt, std::chrono::milliseconds(2000));
+}
+
 TEST_F(GameFlowTest, ALeaveRightAfterAJoinAlwaysCancelsIt) {
     config.botWait = std::chrono::milliseconds(5000);
     Start();

@@ -80,13 +80,14 @@ TEST(ServerConfigTest, ALevelFamilyResolvesToTheLevelThePlayedGamesUnlock) {
 TEST(ServerConfigTest, AFileOverridesOnlyWhatItNames) {
     ServerConfig config = ServerConfig::FromJson(R"({
         "port": 4321,
-        "timeouts": {"botWait": 0.5, "turn": 8},
+        "timeouts": {"botWait": 0.5, "turn": 8, "deal": 1.5},
         "startingBalances": {"beans": 7},
         "seasons": [{"id": "s1", "rule": "scmj", "name": "one", "cardinal": 50, "balanceMin": 5, "propType": 3}]
     })");
     EXPECT_EQ(config.port, 4321);
     EXPECT_EQ(config.botWait, std::chrono::milliseconds(500));
     EXPECT_EQ(config.turnTimeout, std::chrono::milliseconds(8000));
+    EXPECT_EQ(config.dealTime, std::chrono::milliseconds(1500));
     EXPECT_EQ(config.startingBeans, 7);
     EXPECT_EQ(config.startingDiamonds, ServerConfig::Defaults().startingDiamonds);
     ASSERT_EQ(config.seasons.size(), 1u);
