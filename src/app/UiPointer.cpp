@@ -1,5 +1,6 @@
 #include "app/UiPointer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -24,7 +25,8 @@ bool Contains(const engine::ui::Rect& rect, glm::vec2 point) {
 // Elements under the point, the top-most (drawn last) first.
 void Collect(engine::ui::Element& element, glm::vec2 point, std::vector<engine::ui::Element*>& hits) {
     if (!element.Visible() || !element.Touchable()) return;
-    const bool inside = Contains(element.GlobalRect(), point);
+    const auto* slider = element.As<engine::ui::Slider>();
+    const bool inside = Contains(element.GlobalRect(), point) || (slider != nullptr && slider->GripContains(point));
     // A list clips its items to its own rectangle.
     if (!inside && element.As<engine::ui::List>() != nullptr) return;
     if (inside) hits.push_back(&element);
@@ -51,9 +53,9 @@ bool Within(const engine::ui::Element& element, const engine::ui::Element& ances
     return false;
 }
 
-void DragSlider(engine::ui::Slider& slider, glm::vec2 point) {
+void DragSlider(engine::ui::Slider& slider, float x) {
     const auto rect = slider.GlobalRect();
-    if (rect.width > 0) slider.DragToFraction(std::clamp((point.x - rect.x) / rect.width, 0.0f, 1.0f));
+    if (rect.width > 0) slider.DragToFraction(std::clamp((x - rect.x) / rect.width, 0.0f, 1.0f));
 }
 
 }  // namespace
@@ -91,7 +93,13 @@ bool UiPointer::Press(engine::ui::Element& root, glm::vec2 point) {
         _list = std::static_pointer_cast<engine::ui::Element>(list->shared_from_this());
         _startScroll = list->ScrollY();
     }
-    if (auto* slider = receiver->As<engine::ui::Slider>()) DragSlider(*slider, point);
+    _gripOffset = 0;
+    if (auto* slider = receiver->As<engine::ui::Slider>()) {
+        // A press on the grip takes hold of it where it was pressed, so the value moves only with
+        // the pointer; a press elsewhere on the track brings the grip there first.
+        if (slider->GripContains(point)) _gripOffset = point.x - slider->GripCentre().x;
+        else DragSlider(*slider, point.x);
+    }
     return true;
 }
 
@@ -99,7 +107,7 @@ void UiPointer::Move(glm::vec2 point) {
     const auto pressed = _pressed.lock();
     if (!pressed) return;
     if (auto* slider = pressed->As<engine::ui::Slider>()) {
-        DragSlider(*slider, point);
+        DragSlider(*slider, point.x - _gripOffset);
         return;
     }
     if (const auto list = _list.lock()) {

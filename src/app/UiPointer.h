@@ -2,7 +2,8 @@
 // Routes the pointer to the UI tree: a press that lands on something that takes taps (a button, a
 // slider, a text input, a list or its items, a link, an element with a click handler, a layer
 // that blocks taps) belongs to the UI until released; any other press goes on to the 3D table.
-// A release over the pressed element taps it; dragging a slider moves it; dragging a list (or
+// A release over the pressed element taps it; a slider's grip is taken where it is pressed (also
+// where it sticks out past the track) and follows the pointer; dragging a list (or
 // turning the wheel over it) scrolls it and taps nothing. Works in UI units, without a window.
 #include <glm/vec2.hpp>
 
@@ -33,6 +34,8 @@ private:
     std::weak_ptr<engine::ui::Element> _list;
     glm::vec2 _start{0};
     float _startScroll = 0;
+    // How far right of the grip's centre a slider's grip was taken.
+    float _gripOffset = 0;
     bool _scrolling = false;
 };
 

@@ -40,9 +40,7 @@ WindowApp::WindowApp(const WindowOptions& options)
     _ui->SetTileFaces(faces);
     _software = SoftwareRenderer();
     ApplyQuality();
-    onBack = [] {
-        if (auto* top = engine::ui::Root::Instance().TopModalWindow()) top->Hide();
-    };
+    onBack = [] { engine::ui::Root::Instance().GoBack(); };
     const glm::ivec2 pixels = _window->DrawableSize();
     engine::Screen::SetSize(pixels.x, pixels.y);
     // Offscreen runs make pictures, not sound.

@@ -46,6 +46,16 @@ ImU32 ToColor(engine::ui::Color color, float alpha) {
     return ImGui::ColorConvertFloat4ToU32(ImVec4(color.r, color.g, color.b, color.a * alpha));
 }
 
+float Luminance(float r, float g, float b) { return 0.2126f * r + 0.7152f * g + 0.0722f * b; }
+
+// Text on a light plate or field (gold buttons, inputs).
+constexpr engine::ui::Color DarkInk{0.26f, 0.13f, 0.03f, 1};
+// Plates and fields lighter than this take dark ink.
+constexpr float LightPlate = 0.55f;
+const std::string LitTabPlate = "ui://Basic/img_button_gold";
+// The mark of a selected toggle.
+const ImVec4 MarkGold(1.0f, 0.84f, 0.32f, 1);
+
 std::u32string Decode(const std::string& text) {
     std::u32string out;
     for (std::size_t at = 0; at < text.size();) {
@@ -125,6 +135,7 @@ struct UiDrawer::State {
     std::map<std::string, std::optional<engine::ui::Color>> itemColors;
     std::map<const engine::ui::TextInput*, std::string> inputBuffers;
     glm::ivec2 paintSize{0};
+    std::unordered_map<const engine::Picture*, float> lightness;
     float scale = 1;  // pixels per UI unit
     float pixelsPerPoint = 1;
     ImVec2 origin{0, 0};
@@ -137,6 +148,10 @@ struct UiDrawer::State {
     std::optional<engine::ui::Color> ItemColor(const std::string& url);
     std::optional<int> ItemFace(const std::string& url);
     void DrawTile(int id, const engine::ui::Rect& rect, float alpha);
+    // The mean luminance of the picture's opaque pixels, 0..1.
+    float Lightness(const engine::Picture& picture);
+    void DrawTick(const engine::ui::Rect& box, ImU32 color, float thickness);
+    void DrawToggleMark(const engine::ui::Button& button, const engine::ui::Rect& rect, float alpha);
     void DrawElement(engine::ui::Element& element, float alpha);
     void DrawText(const std::string& text, const engine::ui::Rect& rect, float fontSize, ImU32 color, bool centred);
     void DrawRichText(const engine::ui::RichText& text, const engine::ui::Rect& rect, float alpha, bool centred);
@@ -206,6 +221,65 @@ void UiDrawer::State::DrawTile(int id, const engine::ui::Rect& rect, float alpha
     list->AddImage(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(tileFaces)),
                    Pixel(rect.x + inset, rect.y + inset), Pixel(rect.x + rect.width - inset, rect.y + rect.height - back - inset),
                    uv0, uv1, ImGui::ColorConvertFloat4ToU32(ImVec4(1, 1, 1, alpha)));
+}
+
+float UiDrawer::State::Lightness(const engine::Picture& picture) {
+    if (const auto found = lightness.find(&picture); found != lightness.end()) return found->second;
+    const auto& pixels = picture.Pixels();
+    double sum = 0;
+    double weight = 0;
+    // Every fourth pixel is enough for a mean.
+    for (std::size_t at = 0; at + 3 < pixels.size(); at += 16) {
+        const float a = static_cast<float>(pixels[at + 3]) / 255.0f;
+        sum += a * Luminance(pixels[at] / 255.0f, pixels[at + 1] / 255.0f, pixels[at + 2] / 255.0f);
+        weight += a;
+    }
+    const float mean = weight > 0 ? static_cast<float>(sum / weight) : 0.0f;
+    lightness[&picture] = mean;
+    return mean;
+}
+
+void UiDrawer::State::DrawTick(const engine::ui::Rect& box, ImU32 color, float thickness) {
+    const ImVec2 points[] = {Pixel(box.x + box.width * 0.18f, box.y + box.height * 0.52f),
+                             Pixel(box.x + box.width * 0.42f, box.y + box.height * 0.76f),
+                             Pixel(box.x + box.width * 0.84f, box.y + box.height * 0.24f)};
+    list->AddPolyline(points, 3, color, 0, thickness * scale);
+}
+
+void UiDrawer::State::DrawToggleMark(const engine::ui::Button& button, const engine::ui::Rect& rect, float alpha) {
+    // A selected check button drawn from a picture: a box without a title (a check box) shows its
+    // tick; a titled one is lit with a gold rim and a tick badge at its corner.
+    if (button.Title().empty()) {
+        const float inset = std::min(rect.width, rect.height) * 0.08f;
+        DrawTick({rect.x + inset, rect.y + inset, rect.width - 2 * inset, rect.height - 2 * inset},
+                 ImGui::ColorConvertFloat4ToU32(ImVec4(MarkGold.x, MarkGold.y, MarkGold.z, alpha)),
+                 std::max(3.0f, std::min(rect.width, rect.height) * 0.14f));
+        return;
+    }
+    const ImU32 glow = ImGui::ColorConvertFloat4ToU32(ImVec4(MarkGold.x, MarkGold.y, MarkGold.z, 0.38f * alpha));
+    const ImU32 rim = ImGui::ColorConvertFloat4ToU32(ImVec4(MarkGold.x, MarkGold.y, MarkGold.z, alpha));
+    const float thickness = std::max(4.0f, std::min(rect.width, rect.height) * 0.05f) * scale;
+    const bool round = std::abs(rect.width - rect.height) < 0.05f * std::max(rect.width, rect.height);
+    if (round) {
+        const ImVec2 centre = Pixel(rect.x + rect.width / 2, rect.y + rect.height / 2);
+        const float radius = rect.width / 2 * scale;
+        list->AddCircleFilled(centre, radius, glow, 48);
+        list->AddCircle(centre, radius - thickness / 2, rim, 48, thickness);
+    } else {
+        const float rounding = std::min(rect.height * 0.3f, 24.0f) * scale;
+        const ImVec2 low = Pixel(rect.x, rect.y);
+        const ImVec2 high = Pixel(rect.x + rect.width, rect.y + rect.height);
+        list->AddRectFilled(low, high, glow, rounding);
+        list->AddRect(low, high, rim, rounding, 0, thickness);
+    }
+    const float badge = std::max(std::min(rect.width, rect.height) * 0.17f, 14.0f);
+    const float cx = rect.x + rect.width - badge * (round ? 1.5f : 0.9f);
+    const float cy = rect.y + badge * (round ? 1.5f : 0.9f);
+    list->AddCircleFilled(Pixel(cx, cy), badge * scale,
+                          ImGui::ColorConvertFloat4ToU32(ImVec4(0.16f, 0.55f, 0.3f, alpha)), 24);
+    list->AddCircle(Pixel(cx, cy), badge * scale, rim, 24, std::max(1.0f, 2 * scale));
+    DrawTick({cx - badge * 0.7f, cy - badge * 0.7f, badge * 1.4f, badge * 1.4f},
+             ImGui::ColorConvertFloat4ToU32(ImVec4(1, 1, 1, alpha)), std::max(2.0f, badge * 0.28f));
 }
 
 void UiDrawer::State::DrawText(const std::string& text, const engine::ui::Rect& rect, float fontSize, ImU32 color,
@@ -323,17 +397,23 @@ void UiDrawer::State::DrawButton(engine::ui::Button& button, const engine::ui::R
     const bool hovered = mouse.x >= low.x && mouse.x < high.x && mouse.y >= low.y && mouse.y < high.y;
     const bool pressed = hovered && ImGui::GetIO().MouseDown[0];
     bool drewIcon = false;
-    if (!button.Icon().empty()) {
-        const auto* item = engine::ui::Package::GetItemByUrl(button.Icon());
+    bool lightPlate = false;
+    // A selected tab (a radio button) is drawn on the gold plate instead of its own picture.
+    const bool litTab = button.Mode() == engine::ui::ButtonMode::Radio && button.Selected();
+    const std::string& icon = litTab ? LitTabPlate : button.Icon();
+    if (!icon.empty()) {
+        const auto* item = engine::ui::Package::GetItemByUrl(icon);
         std::shared_ptr<engine::Picture> picture;
         if (item != nullptr && item->file) picture = engine::Resources::LoadPicture(*item->file);
         const float shade = pressed ? 0.8f : 1.0f;
         if (const GLuint id = Texture(picture)) {
             DrawImage(id, *picture, rect, ImGui::ColorConvertFloat4ToU32(ImVec4(shade, shade, shade, alpha)));
             drewIcon = true;
-        } else if (const auto color = ItemColor(button.Icon())) {
+            lightPlate = Lightness(*picture) > LightPlate;
+        } else if (const auto color = ItemColor(icon)) {
             list->AddRectFilled(low, high, ToColor(*color, alpha), 14 * scale);
             drewIcon = true;
+            lightPlate = Luminance(color->r, color->g, color->b) > LightPlate;
         }
     }
     if (!drewIcon) {
@@ -355,10 +435,13 @@ void UiDrawer::State::DrawButton(engine::ui::Button& button, const engine::ui::R
         list->AddRect(low, high, ImGui::ColorConvertFloat4ToU32(ImVec4(0.45f, 0.25f, 0.05f, 0.8f * alpha)), rounding,
                       0, std::max(1.0f, 2 * scale));
     }
+    const bool marked = drewIcon && button.Selected() && button.Mode() == engine::ui::ButtonMode::Check;
+    if (marked) DrawToggleMark(button, rect, alpha);
     if (!button.Title().empty()) {
         engine::ui::RichText title;
-        title.fontSize = std::clamp(rect.height * 0.42f, 18.0f, 44.0f);
-        title.color = drewIcon ? engine::ui::Color{1, 1, 1, 1} : engine::ui::Color{0.30f, 0.14f, 0.02f, 1};
+        // Never smaller than the package asks for.
+        title.fontSize = std::max(std::clamp(rect.height * 0.42f, 18.0f, 44.0f), button.titleFontSize);
+        title.color = drewIcon && !lightPlate ? engine::ui::Color{1, 1, 1, 1} : DarkInk;
         title.SetText(button.Title());
         DrawRichText(title, rect, alpha, true);
     }
@@ -387,7 +470,11 @@ void UiDrawer::State::DrawInput(engine::ui::TextInput& input, const engine::ui::
     ImGui::PushFont(font);
     ImGui::SetWindowFontScale(size / font->FontSize);
     ImGui::PushStyleColor(ImGuiCol_FrameBg, ImVec4(0, 0, 0, 0));
-    ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(input.color.r, input.color.g, input.color.b, alpha));
+    // The field is light: a light ink (the packages' white) would vanish on it.
+    const engine::ui::Color ink =
+        Luminance(input.color.r, input.color.g, input.color.b) < LightPlate - 0.15f ? input.color : DarkInk;
+    ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(ink.r, ink.g, ink.b, alpha));
+    ImGui::PushStyleColor(ImGuiCol_TextDisabled, ImVec4(0.45f, 0.42f, 0.38f, alpha));
     ImGui::PushItemWidth(high.x - low.x - 24 * scale);
     std::vector<char> text(std::max<std::size_t>(256, buffer.size() + 64), '\0');
     std::copy(buffer.begin(), buffer.end(), text.begin());
@@ -401,15 +488,14 @@ void UiDrawer::State::DrawInput(engine::ui::TextInput& input, const engine::ui::
     }
     if (submitted) input.Submit();
     ImGui::PopItemWidth();
-    ImGui::PopStyleColor(2);
+    ImGui::PopStyleColor(3);
     ImGui::SetWindowFontScale(1);
     ImGui::PopFont();
     ImGui::PopID();
 }
 
 void UiDrawer::State::DrawSlider(const engine::ui::Slider& slider, const engine::ui::Rect& rect, float alpha) {
-    const float range = static_cast<float>(slider.Max() - slider.Min());
-    const float fraction = range > 0 ? static_cast<float>((slider.Value() - slider.Min()) / range) : 0;
+    const float fraction = static_cast<float>(slider.Fraction());
     const float middle = rect.y + rect.height / 2;
     const float thickness = std::max(rect.height * 0.22f, 6.0f);
     const ImVec2 low = Pixel(rect.x, middle - thickness / 2);
@@ -417,10 +503,14 @@ void UiDrawer::State::DrawSlider(const engine::ui::Slider& slider, const engine:
     list->AddRectFilled(low, high, ImGui::ColorConvertFloat4ToU32(ImVec4(0.1f, 0.1f, 0.1f, 0.6f * alpha)), thickness * scale);
     const ImVec2 filled = Pixel(rect.x + rect.width * fraction, middle + thickness / 2);
     list->AddRectFilled(low, filled, ImGui::ColorConvertFloat4ToU32(ImVec4(0.96f, 0.72f, 0.25f, alpha)), thickness * scale);
-    const ImVec2 grip = Pixel(rect.x + rect.width * fraction, middle);
-    list->AddCircleFilled(grip, rect.height * 0.42f * scale, ImGui::ColorConvertFloat4ToU32(ImVec4(1, 1, 1, alpha)), 32);
-    list->AddCircle(grip, rect.height * 0.42f * scale, ImGui::ColorConvertFloat4ToU32(ImVec4(0.6f, 0.45f, 0.2f, alpha)),
-                    32, std::max(1.0f, 2 * scale));
+    // The grip where the pointer takes it (Slider::GripCentre and GripRadius).
+    const glm::vec2 centre = slider.GripCentre();
+    const ImVec2 grip = Pixel(centre.x, centre.y);
+    const float radius = slider.GripRadius() * scale;
+    list->AddCircleFilled(ImVec2(grip.x, grip.y + 3 * scale), radius, ImGui::ColorConvertFloat4ToU32(ImVec4(0, 0, 0, 0.3f * alpha)), 32);
+    list->AddCircleFilled(grip, radius, ImGui::ColorConvertFloat4ToU32(ImVec4(1, 1, 1, alpha)), 32);
+    list->AddCircle(grip, radius, ImGui::ColorConvertFloat4ToU32(ImVec4(0.6f, 0.45f, 0.2f, alpha)), 32,
+                    std::max(1.0f, 2 * scale));
 }
 
 void UiDrawer::State::DrawElement(engine::ui::Element& element, float alpha) {

@@ -63,6 +63,15 @@ void ChargeDialog::ShowBalances(const Element& holder, const ExchangeData& balan
     }
 }
 
+void ChargeDialog::MarkTab(const Element& panel, int tab) {
+    for (int i = 0; i < 3; ++i) {
+        if (auto* button = panel.GetChild<engine::ui::Button>("tab" + std::to_string(i))) {
+            button->SetMode(engine::ui::ButtonMode::Radio);
+            button->SetSelected(i == tab);
+        }
+    }
+}
+
 std::string ChargeDialog::ConfirmText(const RechargeItem& item) {
     return fmt::format("购买{0}钻石，价格{1}元。\n本服务器使用测试支付通道：不会扣款，钻石直接到账。", item.amount + item.present,
                        item.price);
@@ -84,13 +93,17 @@ void ChargeDialog::OnInit() {
 
     if (ctr) ctr->SetSelectedIndex(static_cast<int>(defIdx));
     else engine::Log::Error("ChargeDialog: ChargePanel has no page switch \"barSelect\"");
-    // The tab buttons of the layout switch the page.
+    // The tab buttons of the layout switch the page, and the tab of the page shown is marked.
     for (int tab = 0; tab < 3; ++tab) {
         if (auto* button = content->GetChild<engine::ui::Button>("tab" + std::to_string(tab))) {
             button->onClick.Set([this, tab](Element&) {
                 if (ctr) ctr->SetSelectedIndex(tab);
             });
         }
+    }
+    if (ctr) {
+        MarkTab(*content, ctr->SelectedIndex());
+        ctr->onChanged.Add([content = content.get()](engine::ui::Controller& page) { MarkTab(*content, page.SelectedIndex()); });
     }
     if (closeBtn) closeBtn->onClick.Set([this](Element&) { Hide(); });
     if (dList) {

@@ -25,6 +25,8 @@ public:
     // Writes the balances into the "diamondTxt", "beanTxt" and "goldTxt" texts below `holder`
     // (those it has).
     static void ShowBalances(const engine::ui::Element& holder, const ExchangeData& balances);
+    // Marks the tab button ("tab0" to "tab2") of the page shown as selected, the others not.
+    static void MarkTab(const engine::ui::Element& panel, int tab);
     // What the confirmation of a purchase says.
     static std::string ConfirmText(const RechargeItem& item);
 

@@ -5,7 +5,12 @@
 #include "engine/Preferences.h"
 #include "engine/ui/Package.h"
 #include "engine/ui/Root.h"
+#include "engine/ui/Text.h"
 #include "net/LocalKey.h"
+
+#include <cmath>
+
+#include <fmt/format.h>
 
 namespace scmj {
 
@@ -28,10 +33,15 @@ void SettingDialog::OnInit() {
     es = &ContentPane()->Require<Slider>("soundSlider");
     ms = &ContentPane()->Require<Slider>("musicSlider");
     closeBtn = &ContentPane()->Require<engine::ui::Button>("btnBack");
+    // The volumes in per cent beside the sliders, in layouts that have the labels.
+    effectText = ContentPane()->GetChild<engine::ui::Text>("soundTxt");
+    musicText = ContentPane()->GetChild<engine::ui::Text>("musicTxt");
     es->SetValue(es->Max() * effectV);
     es->onChanged.Set([this](Slider& slider) { OnSliderChanged(slider); });
     ms->SetValue(ms->Max() * musicV);
     ms->onChanged.Set([this](Slider& slider) { OnSliderChanged(slider); });
+    ShowVolume(effectText, effectV);
+    ShowVolume(musicText, musicV);
     closeBtn->onClick.Set([this](engine::ui::Element&) { Hide(); });
 
     const std::string quality = preferences.GetString(LocalKey::RENDERQUALITY).value_or("auto");
@@ -63,6 +73,7 @@ void SettingDialog::OnSliderChanged(Slider& slider) {
             preferences.Save();
         }
         engine::ui::Root::Instance().SetSoundVolume(volume);
+        ShowVolume(effectText, volume);
     } else if (&slider == ms) {
         musicV = volume;
         if (sources) {
@@ -71,7 +82,12 @@ void SettingDialog::OnSliderChanged(Slider& slider) {
             preferences.SetFloat(LocalKey::MUSIC, volume);
             preferences.Save();
         }
+        ShowVolume(musicText, volume);
     }
+}
+
+void SettingDialog::ShowVolume(engine::ui::Text* label, float volume) {
+    if (label) label->SetText(fmt::format("{}%", static_cast<int>(std::lround(volume * 100))));
 }
 
 }  // namespace scmj

@@ -100,5 +100,25 @@ TEST_F(UiPointerTest, DraggingASliderFollowsThePointerAlongItsTrack) {
     pointer.Release({900, 420});
 }
 
+TEST_F(UiPointerTest, TheSlidersGripIsTakenWhereItIsPressedAlsoPastTheTracksEnd) {
+    // At the top of the range the grip's right half lies past the track (it ends at x 500).
+    slider->SetValue(100);
+    ASSERT_TRUE(pointer.Press(*root, {510, 420}));
+    EXPECT_DOUBLE_EQ(slider->Value(), 100);
+    pointer.Move({410, 420});
+    EXPECT_DOUBLE_EQ(slider->Value(), 75);
+    pointer.Release({410, 420});
+    // Taken off its centre, the grip does not jump to the pointer; it moves as the pointer does.
+    slider->SetValue(50);
+    pointer.Press(*root, {310, 430});
+    EXPECT_DOUBLE_EQ(slider->Value(), 50);
+    pointer.Move({350, 430});
+    EXPECT_NEAR(slider->Value(), 60, 1e-4);
+    pointer.Release({350, 430});
+    // Beyond the grip, past the track's end, nothing is there to press.
+    slider->SetValue(0);
+    EXPECT_FALSE(pointer.Press(*root, {560, 420}));
+}
+
 }  // namespace
 }  // namespace scmj::app

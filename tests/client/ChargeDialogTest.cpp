@@ -67,6 +67,18 @@ TEST_F(ChargeDialogTest, AConfirmedMockPurchaseCreditsItsDiamondsOnceAndTheBarSh
     EXPECT_EQ(Need("ChargePanel").Require<Text>("diamondTxt").GetText(), "430");
     EXPECT_EQ(gameServer->GetStore().Balance(AccountOf(LocalAccount::DefaultId), 1), 430);
 
+    // The tab of the page shown is marked, and follows a press on another tab.
+    const auto selectedTabs = [this] {
+        std::string selected;
+        for (const char* tab : {"tab0", "tab1", "tab2"})
+            if (Need<engine::ui::Button>(tab).Selected()) selected += tab;
+        return selected;
+    };
+    EXPECT_EQ(selectedTabs(), "tab0");
+    Press("tab2");
+    EXPECT_EQ(Need("ChargePanel").RequireController("barSelect").SelectedIndex(), 2);
+    EXPECT_EQ(selectedTabs(), "tab2");
+
     Press("btnClose");
     EXPECT_EQ(Find("ChargePanel"), nullptr);
 }

@@ -81,3 +81,56 @@ TEST_F(HallSceneTest, TheHelpPageAndTheSettingsOpenFromTheHall) {
 
 }  // namespace
 }  // namespace scmj::test
+
+namespace scmj::test {
+namespace {
+
+// Esc (Root::GoBack) takes the way back of every page and dialog that shows one, and does
+// nothing on the hall's own page.
+TEST_F(HallSceneTest, GoingBackLeavesEveryPageThatHasAWayBack) {
+    // No computer players: the match wait lasts until it is left.
+    config.botsFillSeats = false;
+    StartServerAndClient();
+    LogInToHall();
+    auto& root = engine::ui::Root::Instance();
+    const auto goBack = [&root] { return root.GoBack(); };
+    EXPECT_FALSE(goBack());
+    EXPECT_EQ(ActiveScene(), static_cast<int>(SceneType::Hall));
+
+    Press("btnHelp");
+    EXPECT_TRUE(goBack());
+    EXPECT_EQ(Need("main").RequireController("sceneType").SelectedIndex(), 0);
+    for (const char* opener : {"btnSetting", "btnDiamond"}) {
+        SCOPED_TRACE(opener);
+        const int layers = root.NumChildren();
+        Press(opener);
+        ASSERT_EQ(root.NumChildren(), layers + 1);
+        EXPECT_TRUE(goBack());
+        EXPECT_EQ(root.NumChildren(), layers);
+    }
+
+    Press("btnStart");
+    ASSERT_TRUE(PumpUntilScene(SceneType::Guanqia));
+    Press("btnEffort");
+    EXPECT_TRUE(goBack());
+    EXPECT_EQ(Need("main").RequireController("type").SelectedIndex(), 0);
+    EXPECT_TRUE(goBack());
+    ASSERT_TRUE(PumpUntilScene(SceneType::Hall));
+
+    Press("btnCrazy");
+    ASSERT_TRUE(PumpUntilScene(SceneType::SeasonMode));
+    auto& seasons = Need<engine::ui::List>("list");
+    ASSERT_TRUE(Pump([&] { return seasons.NumItems() > 0; }));
+    seasons.GetChildAt(0)->Click();
+    ASSERT_TRUE(PumpUntilScene(SceneType::Match));
+    // Leaving the wait cancels the match: joining again is accepted.
+    EXPECT_TRUE(goBack());
+    ASSERT_TRUE(PumpUntilScene(SceneType::Hall));
+    Press("btnCrazy");
+    ASSERT_TRUE(PumpUntilScene(SceneType::SeasonMode));
+    EXPECT_TRUE(goBack());
+    ASSERT_TRUE(PumpUntilScene(SceneType::Hall));
+}
+
+}  // namespace
+}  // namespace scmj::test

@@ -87,6 +87,10 @@ TEST_F(SettingDialogFixture, SlidersStartAtTheStoredVolumesOrAtFull) {
     dialog->Show();
     EXPECT_NEAR(dialog->es->Value(), 0.2 * dialog->es->Max(), 1e-4);
     EXPECT_NEAR(dialog->ms->Value(), 0.7 * dialog->ms->Max(), 1e-4);
+    // Each shows its value beside it.
+    ASSERT_NE(dialog->effectText, nullptr);
+    EXPECT_EQ(dialog->effectText->GetText(), "20%");
+    EXPECT_EQ(dialog->musicText->GetText(), "70%");
 }
 
 TEST_F(SettingDialogFixture, MovingTheSlidersAppliesStoresAndSavesTheVolumes) {
@@ -97,6 +101,7 @@ TEST_F(SettingDialogFixture, MovingTheSlidersAppliesStoresAndSavesTheVolumes) {
     dialog->ms->DragToFraction(0.5);
     EXPECT_EQ(Saved(LocalKey::MUSIC), 0.5f);
     EXPECT_EQ(sources.musicVolume, 0.5f);
+    EXPECT_EQ(dialog->musicText->GetText(), "50%");
     EXPECT_EQ(sources.musicM->volume, 0.5f);
 
     dialog->es->DragToFraction(0.25);

@@ -57,6 +57,11 @@ const char* TestPackage = R"({
     "Loop": {"children": [{"name": "again", "item": "Loop"}]},
     "Foreign": {"children": [{"name": "tip", "from": "ui://Other/Tip"}]},
     "img_badge": {"type": "image"},
+    "Page": {"width": 1920, "height": 1080, "controllers": [{"name": "type", "pages": ["list", "details"]}],
+      "children": [
+        {"type": "button", "name": "leave", "back": true},
+        {"type": "button", "name": "ok"},
+        {"type": "button", "name": "closeDetails", "back": true, "visibleOn": {"controller": "type", "pages": [1]}}]},
     "click": {"type": "sound", "file": "Audio/click"},
     "Clicker": {"type": "button", "sound": "ui://Test/click", "width": 10, "height": 10},
     "Scroller": {"width": 1920, "height": 1080, "children": [
@@ -518,6 +523,45 @@ TEST_F(UiFixture, AModalWindowOrABlockingLayerCatchesTapsMeantForLayersBelow) {
     blocker->SetVisible(false);
     pong->Click();
     EXPECT_EQ(presses, 2);
+}
+
+TEST_F(UiFixture, GoingBackPressesTheWayBackOfTheTopLayerOrClosesItsModalWindow) {
+    auto page = Package::CreateObject("Test", "Page");
+    Root::Instance().AddChild(page);
+    std::vector<std::string> pressed;
+    for (const char* name : {"leave", "ok", "closeDetails"})
+        page->GetChild(name)->onClick.Add([&pressed](Element& button) { pressed.push_back(button.Name()); });
+    EXPECT_TRUE(Root::Instance().GoBack());
+    // On the details page its own way back, drawn last, goes first.
+    page->RequireController("type").SetSelectedIndex(1);
+    EXPECT_TRUE(Root::Instance().GoBack());
+    EXPECT_EQ(pressed, (std::vector<std::string>{"leave", "closeDetails"}));
+
+    // A modal window above takes the step: by its marked button, or closed when it has none.
+    auto dialog = std::make_shared<ClosingDialog>();
+    dialog->modal = true;
+    dialog->Show();
+    auto* button = &dialog->ContentPane()->Require<Button>("button");
+    button->goesBack = true;
+    EXPECT_TRUE(Root::Instance().GoBack());
+    EXPECT_FALSE(dialog->IsShowing());
+    button->goesBack = false;
+    dialog->Show();
+    EXPECT_TRUE(Root::Instance().GoBack());
+    EXPECT_FALSE(dialog->IsShowing());
+    EXPECT_EQ(pressed.size(), 2u);
+
+    // A blocking overlay keeps the page from going back, as it keeps taps from it.
+    auto overlay = std::make_shared<Element>("overlay");
+    auto blocker = std::make_shared<Element>("blocker");
+    blocker->SetBlocksTapsBelow(true);
+    overlay->AddChild(blocker);
+    Root::Instance().AddChild(overlay);
+    EXPECT_FALSE(Root::Instance().GoBack());
+    overlay->RemoveFromParent();
+    page->RemoveFromParent();
+    EXPECT_FALSE(Root::Instance().GoBack());
+    EXPECT_EQ(pressed.size(), 2u);
 }
 
 TEST_F(UiFixture, AListScrollsByDragAndWheelWithinItsContentAndTapsOnlyRowsInView) {

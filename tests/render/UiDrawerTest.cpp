@@ -4,9 +4,11 @@
 #include "GoldenImage.h"
 #include "OffscreenGl.h"
 #include "render/UiDrawer.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/List.h"
 #include "engine/ui/Package.h"
 #include "engine/ui/Root.h"
+#include "engine/ui/TextInput.h"
 #include "scenes/ChargeDialog.h"
 #include "scenes/SeasonScene.h"
 
@@ -152,6 +154,85 @@ TEST(UiDrawerTest, EachFrontEndPageMatchesItsGolden) {
         Drawer(*window).Draw(root);
         scmj::testing::ExpectMatchesGolden(window->ReadPixels(), c.golden);
         window->Swap();
+    }
+    engine::ui::Root::Reset();
+}
+
+// A widget's state shows: the page drawn with the element in one state and in the other differs
+// over a good share of the element's pixels (a channel further apart than 40 counts).
+TEST(UiDrawerTest, EachWidgetShowsItsState) {
+    SCMJ_REQUIRE_GL(window);
+    using engine::ui::Button;
+    using engine::ui::Element;
+    struct Case {
+        const char* what;
+        const char* package;
+        const char* item;
+        const char* path;  // the element whose state changes
+        std::function<void(Element& page, Element& element, bool on)> set;
+        double least;  // the share of its pixels that must change
+        bool darkInk = false;  // counts the dark pixels of the second picture instead
+    };
+    const auto selected = [](Element&, Element& element, bool on) { element.As<Button>()->SetSelected(on); };
+    const Case cases[] = {
+        {"typed text in an input", "Basic", "Login", "main/phoneIpt",
+         [](Element& page, Element& element, bool on) {
+             page.Require<Element>("main").GetController("c1")->SetSelectedPage("login");
+             element.As<engine::ui::TextInput>()->Enter(on ? "13888888888" : "");
+         }, 0.01, true},
+        {"the agreement's tick", "Basic", "Login", "main/privacyBtn",
+         [selected](Element& page, Element& element, bool on) {
+             page.Require<Element>("main").GetController("c1")->SetSelectedPage("login");
+             selected(page, element, on);
+         }, 0.1},
+        {"the armed show-hand toggle", "Game", "Hud", "main/option/show",
+         [selected](Element& page, Element& element, bool on) {
+             page.Require<Element>("main/option").SetVisible(true);
+             element.SetVisible(true);
+             selected(page, element, on);
+         }, 0.1},
+        {"the shop's selected tab", "Recharge", "ChargePanel", "tab1",
+         [](Element& page, Element&, bool on) { ChargeDialog::MarkTab(page, on ? 1 : 0); }, 0.1},
+        {"the hall's + button", "Recharge", "ChargeMini", "btnDiamond",
+         [](Element&, Element& element, bool on) { element.As<Button>()->SetTitle(on ? "+" : ""); }, 0.03},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Image pictures[2];
+        engine::ui::Rect rect;
+        for (bool on : {false, true}) {
+            auto& root = engine::ui::Root::Instance();
+            engine::ui::Root::Reset();
+            auto page = engine::ui::Package::CreateObject(c.package, c.item);
+            ASSERT_NE(page, nullptr);
+            if (page->Width() >= 1920) page->SetFillsParent(true);
+            root.AddChild(page);
+            auto& element = page->Require<Element>(c.path);
+            c.set(*page, element, on);
+            rect = element.GlobalRect();
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            glClearColor(0, 0, 0, 1);
+            glClear(GL_COLOR_BUFFER_BIT);
+            Drawer(*window).Draw(root);
+            pictures[on] = window->ReadPixels();
+            window->Swap();
+        }
+        const float scale = static_cast<float>(pictures[0].width) / engine::ui::Root::Instance().Width();
+        const int x = static_cast<int>(rect.x * scale), y = static_cast<int>(rect.y * scale);
+        const int w = std::max(1, static_cast<int>(rect.width * scale)), h = std::max(1, static_cast<int>(rect.height * scale));
+        const Image before = pictures[0].Crop(x, y, w, h), after = pictures[1].Crop(x, y, w, h);
+        double share = DifferingPixelShare(before, after, 40);
+        if (c.darkInk) {
+            // Text on a light field: only ink that stands apart from the field counts (dark pixels).
+            int dark = 0;
+            for (int py = 0; py < h; ++py)
+                for (int px = 0; px < w; ++px) {
+                    const std::uint8_t* p = after.At(px, py);
+                    dark += 0.2126 * p[0] + 0.7152 * p[1] + 0.0722 * p[2] < 0.3 * 255 ? 1 : 0;
+                }
+            share = static_cast<double>(dark) / (w * h);
+        }
+        EXPECT_GT(share, c.least) << "only " << share * 100 << "% of its pixels change";
     }
     engine::ui::Root::Reset();
 }

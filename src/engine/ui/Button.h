@@ -44,6 +44,10 @@ public:
     const std::string& Sound() const { return _sound; }
     void SetSound(std::string url) { _sound = std::move(url); }
 
+    // This button is the way back of its page or dialog ("back" in a package): Root::GoBack, the
+    // Esc key, presses it.
+    bool goesBack = false;
+
     // Raised after a tap changed the selected state of a check or radio button.
     Event<Button&> onChanged;
 

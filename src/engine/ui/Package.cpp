@@ -161,6 +161,7 @@ std::shared_ptr<Element> Build(const Package& package, const Json& raw, int dept
         Read(fields, "mode", mode);
         Read(fields, "selected", selected);
         Read(fields, "fontSize", button->titleFontSize);
+        Read(fields, "back", button->goesBack);
         if (auto color = fields.find("titleColor"); color != fields.end()) button->titleColor = ReadColor(*color);
         if (mode == "check") {
             button->SetMode(ButtonMode::Check);

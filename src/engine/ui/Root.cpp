@@ -1,5 +1,6 @@
 #include "engine/ui/Root.h"
 
+#include "engine/ui/Button.h"
 #include "engine/ui/Window.h"
 
 #include <algorithm>
@@ -57,6 +58,39 @@ bool HasVisibleBlocker(const Element& element) {
 }
 
 }  // namespace
+
+namespace {
+
+// The way back drawn last within the element, or null.
+Button* LastWayBack(Element& element) {
+    if (!element.Visible() || !element.Touchable()) return nullptr;
+    const auto& children = element.Children();
+    for (auto it = children.rbegin(); it != children.rend(); ++it)
+        if (Button* found = LastWayBack(**it)) return found;
+    auto* button = element.As<Button>();
+    return button != nullptr && button->goesBack ? button : nullptr;
+}
+
+}  // namespace
+
+bool Root::GoBack() {
+    // A copy: going back may close a window or load another scene's panel.
+    const std::vector<std::shared_ptr<Element>> layers = Children();
+    for (auto it = layers.rbegin(); it != layers.rend(); ++it) {
+        Element& layer = **it;
+        if (!layer.Visible()) continue;
+        if (Button* back = LastWayBack(layer)) {
+            back->Click();
+            return true;
+        }
+        if (auto* window = layer.As<Window>(); window != nullptr && window->modal) {
+            window->Hide();
+            return true;
+        }
+        if (HasVisibleBlocker(layer)) return false;
+    }
+    return false;
+}
 
 bool Root::IsTapBlocked(const Element& element) const {
     const Element* layer = &element;

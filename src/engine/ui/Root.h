@@ -29,6 +29,12 @@ public:
     void HideWindow(Window& window);
     // The top-most shown modal window, if any.
     Window* TopModalWindow() const;
+    // Goes back one step, as the way back of what lies on top does (the Esc key): presses the last
+    // drawn visible, touchable button marked as its layer's way back (Button::goesBack), searching
+    // the layers from the top; a modal window without one is closed; a layer that blocks taps (the
+    // blocking loading overlay) ends the search, as it keeps taps from what lies below. False when
+    // nothing went back.
+    bool GoBack();
     // A layer above the element's layer blocks taps (see Element::BlocksTapsBelow).
     bool IsTapBlocked(const Element& element) const;
     // Places the element in the middle of the root (respecting its pivot).

@@ -17,6 +17,17 @@ void Slider::SetMax(double max) {
     SetValue(_value);
 }
 
+glm::vec2 Slider::GripCentre() const {
+    const Rect rect = GlobalRect();
+    return {rect.x + rect.width * static_cast<float>(Fraction()), rect.y + rect.height / 2};
+}
+
+bool Slider::GripContains(glm::vec2 point) const {
+    const glm::vec2 offset = point - GripCentre();
+    const float radius = GripRadius();
+    return offset.x * offset.x + offset.y * offset.y <= radius * radius;
+}
+
 void Slider::Drag(double value) {
     if (!VisibleInTree() || !Touchable()) return;
     if (wholeNumbers) value = std::round(value);

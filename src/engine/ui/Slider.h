@@ -26,6 +26,15 @@ public:
     void Drag(double value);
     // Dragging to a fraction (0..1) of the track.
     void DragToFraction(double fraction) { Drag(_min + (_max - _min) * fraction); }
+    // Where along the track the value lies, 0..1.
+    double Fraction() const { return _max > _min ? (_value - _min) / (_max - _min) : 0; }
+
+    // The grip: a disc on the track at the value, most of the slider's height across, in the
+    // root's units. At either end of the range half of it lies past the track; a press anywhere
+    // on the disc grabs it.
+    glm::vec2 GripCentre() const;
+    float GripRadius() const { return Height() * 0.42f; }
+    bool GripContains(glm::vec2 point) const;
 
     Event<Slider&> onChanged;
 
