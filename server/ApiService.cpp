@@ -142,59 +142,38 @@ bool ApiService::SharedCount(const std::function<void()>& count) {
     return true;
 }
 
-std::optional<std::chrono::milliseconds> ApiService::TakeLoginCode(const std::string& phone, const std::string& peer) {
-    const std::string phoneKey = "phone:" + phone, peerKey = "peer:" + peer;
-    std::chrono::milliseconds wait{0};
+std::optional<std::chrono::milliseconds> ApiService::TakeLimits(const char* kind, detail::SlidingWindow& local,
+                                                                const std::vector<std::pair<std::string, int>>& limits,
+                                                                LimitEvent* event) {
     if (_cluster) {
+        std::vector<std::pair<std::string, int>> shared;
+        for (const auto& [key, limit] : limits) shared.emplace_back(std::string(kind) + ":" + key, limit);
         const auto window = std::chrono::duration_cast<std::chrono::milliseconds>(_config.loginWindow);
-        if (!SharedCount([&] {
-                wait = _cluster->UntilBelow({{"login-codes:" + phoneKey, _config.codesPerPhone},
-                                             {"login-codes:" + peerKey, _config.codesPerPeer}},
-                                            window, true);
-            }))
-            return std::nullopt;
+        std::chrono::milliseconds wait{0};
+        if (!SharedCount([&] { wait = _cluster->Take(shared, window, event ? &event->shared : nullptr); })) return std::nullopt;
         return wait;
     }
     std::lock_guard lock(_limits.mutex);
-    auto now = detail::SlidingWindow::Clock::now();
-    auto until = std::max(_limits.codes.UntilBelow(phoneKey, _config.codesPerPhone, now),
-                          _limits.codes.UntilBelow(peerKey, _config.codesPerPeer, now));
+    const auto now = detail::SlidingWindow::Clock::now();
+    detail::SlidingWindow::Clock::duration until{0};
+    for (const auto& [key, limit] : limits) until = std::max(until, local.UntilBelow(key, limit, now));
     if (until > until.zero()) return std::chrono::ceil<std::chrono::milliseconds>(until);
-    _limits.codes.Add(phoneKey, now);
-    _limits.codes.Add(peerKey, now);
-    return wait;
+    for (const auto& [key, limit] : limits) local.Add(key, now);
+    if (event) event->local = now;
+    return std::chrono::milliseconds(0);
 }
 
-std::optional<bool> ApiService::FailuresBelowLimit(const std::string& phone, const std::string& peer) {
-    const std::string phoneKey = "phone:" + phone, peerKey = "peer:" + peer;
+void ApiService::GiveBackLimits(const char* kind, detail::SlidingWindow& local, const std::vector<std::string>& keys,
+                                const LimitEvent& event) {
     if (_cluster) {
-        std::chrono::milliseconds wait{0};
-        const auto window = std::chrono::duration_cast<std::chrono::milliseconds>(_config.loginWindow);
-        if (!SharedCount([&] {
-                wait = _cluster->UntilBelow({{"login-failures:" + phoneKey, _config.failedLoginsPerPhone},
-                                             {"login-failures:" + peerKey, _config.failedLoginsPerPeer}},
-                                            window, false);
-            }))
-            return std::nullopt;
-        return wait == wait.zero();
+        std::vector<std::string> shared;
+        for (const std::string& key : keys) shared.push_back(std::string(kind) + ":" + key);
+        // Not given back when Redis is away: the event then counts, which errs on the safe side.
+        SharedCount([&] { _cluster->GiveBack(shared, event.shared); });
+        return;
     }
     std::lock_guard lock(_limits.mutex);
-    auto now = detail::SlidingWindow::Clock::now();
-    return _limits.failures.Count(phoneKey, now) < _config.failedLoginsPerPhone &&
-           _limits.failures.Count(peerKey, now) < _config.failedLoginsPerPeer;
-}
-
-bool ApiService::CountFailure(const std::string& phone, const std::string& peer) {
-    const std::string phoneKey = "phone:" + phone, peerKey = "peer:" + peer;
-    if (_cluster) {
-        const auto window = std::chrono::duration_cast<std::chrono::milliseconds>(_config.loginWindow);
-        return SharedCount([&] { _cluster->CountEvent({"login-failures:" + phoneKey, "login-failures:" + peerKey}, window); });
-    }
-    std::lock_guard lock(_limits.mutex);
-    auto now = detail::SlidingWindow::Clock::now();
-    _limits.failures.Add(phoneKey, now);
-    _limits.failures.Add(peerKey, now);
-    return true;
+    for (const std::string& key : keys) local.Remove(key, event.local);
 }
 
 void ApiService::AddRoutes() {
@@ -322,16 +301,18 @@ ApiResult ApiService::RequestCode(Call& call) {
     const std::string* phone = Field(call.form, "phone");
     if (!phone || !IsPhone(*phone)) return Fail(codes::BadRequest, "手机号格式错误", 400);
     const int64_t now = NowMillis();
-    if (auto previous = _store.Code(*phone)) {
-        int64_t waitedMs = now - previous->sentAt;
-        if (waitedMs < _config.codeWaitSeconds * 1000LL) {
-            PhoneCodeResp wait;
-            wait.waitSecs = static_cast<int32_t>((_config.codeWaitSeconds * 1000LL - waitedMs + 999) / 1000);
-            return ApiResult{codes::CodeWait, "请稍后再试", wire::Encode(wait)};
-        }
-    }
+    const int64_t waitMillis = _config.codeWaitSeconds * 1000LL;
+    auto waiting = [&](int64_t sentAt) {
+        PhoneCodeResp wait;
+        wait.waitSecs = static_cast<int32_t>(std::max<int64_t>(1, (waitMillis - (now - sentAt) + 999) / 1000));
+        return ApiResult{codes::CodeWait, "请稍后再试", wire::Encode(wait)};
+    };
+    if (auto previous = _store.Code(*phone); previous && now - previous->sentAt < waitMillis) return waiting(previous->sentAt);
     // Codes are limited per number and per peer: each one opens a new set of guesses.
-    auto wait = TakeLoginCode(*phone, call.peer);
+    const std::string phoneKey = "phone:" + *phone, peerKey = "peer:" + call.peer;
+    LimitEvent counted;
+    auto wait = TakeLimits("login-codes", _limits.codes, {{phoneKey, _config.codesPerPhone}, {peerKey, _config.codesPerPeer}},
+                           &counted);
     if (!wait) return Fail(codes::ServerError, "server error", 500);
     if (*wait > wait->zero()) {
         PhoneCodeResp response;
@@ -344,7 +325,12 @@ ApiResult ApiService::RequestCode(Call& call) {
     row.codeHash = Sha256Hex(*phone + ":" + code);
     row.sentAt = now;
     row.expiresAt = now + std::chrono::duration_cast<std::chrono::milliseconds>(_config.codeLifetime).count();
-    _store.StoreCode(*phone, row);
+    // The wait is checked again where the code is written, so requests at once send one code.
+    if (!_store.StoreCodeAfterWait(*phone, row, waitMillis)) {
+        GiveBackLimits("login-codes", _limits.codes, {phoneKey, peerKey}, counted);
+        auto previous = _store.Code(*phone);
+        return waiting(previous ? previous->sentAt : now);
+    }
     _codes.Send(*phone, code);
     Logger().info("login code sent to {}", MaskPhone(*phone));
     PhoneCodeResp response;
@@ -356,37 +342,39 @@ ApiResult ApiService::PhoneLogin(Call& call) {
     const std::string* phone = Field(call.form, "phone");
     const std::string* code = Field(call.form, "code");
     if (!phone || !IsPhone(*phone) || !code) return Fail(codes::BadRequest, "手机号或验证码缺失", 400);
-    // Past the failures allowed per number or per peer, no code is even compared.
-    auto below = FailuresBelowLimit(*phone, call.peer);
-    if (!below) return Fail(codes::ServerError, "server error", 500);
-    if (!*below) return Fail(codes::TooManyAttempts, "尝试次数过多，请稍后再试", 429);
-    auto stored = _store.Code(*phone);
+    const std::string phoneKey = "phone:" + *phone, peerKey = "peer:" + call.peer;
+    // The guess counts against the peer in the same step as the check of its budget, before any
+    // code is compared; a right guess is given back.
+    LimitEvent guess;
+    auto wait = TakeLimits("login-failures", _limits.failures, {{peerKey, _config.failedLoginsPerPeer}}, &guess);
+    if (!wait) return Fail(codes::ServerError, "server error", 500);
+    if (*wait > wait->zero()) return Fail(codes::TooManyAttempts, "尝试次数过多，请稍后再试", 429);
+    const int64_t now = NowMillis();
+    // Each code takes a bounded number of guesses, counted as they are made.
+    auto stored = _store.TakeCodeTry(*phone, _config.codeMaxTries, now);
     if (!stored) {
-        if (!CountFailure(*phone, call.peer)) return Fail(codes::ServerError, "server error", 500);
+        auto left = _store.Code(*phone);
+        if (left) _store.DeleteCode(*phone);
+        if (left && left->expiresAt <= now) return Fail(codes::CodeExpired, "验证码已过期");
+        if (left) return Fail(codes::TooManyTries, "尝试次数过多，请重新获取验证码");
         return Fail(codes::WrongCode, "验证码错误");
     }
-    if (stored->expiresAt <= NowMillis()) {
-        _store.DeleteCode(*phone);
-        return Fail(codes::CodeExpired, "验证码已过期");
+    if (Sha256Hex(*phone + ":" + *code) == stored->codeHash && _store.UseCode(*phone, stored->codeHash)) {
+        GiveBackLimits("login-failures", _limits.failures, {peerKey}, guess);
+        AccountRow account = _store.AccountByPhone(*phone);
+        auto [token, expire] = IssueToken(account.id);
+        Logger().info("phone login of account {}", account.id);
+        NLogin response;
+        response.profile = ProfileOf(account);
+        response.token = token;
+        response.expire = expire;
+        return Ok(response);
     }
-    if (stored->tries >= _config.codeMaxTries) {
-        _store.DeleteCode(*phone);
-        return Fail(codes::TooManyTries, "尝试次数过多，请重新获取验证码");
-    }
-    if (Sha256Hex(*phone + ":" + *code) != stored->codeHash) {
-        _store.CountCodeTry(*phone);
-        if (!CountFailure(*phone, call.peer)) return Fail(codes::ServerError, "server error", 500);
-        return Fail(codes::WrongCode, "验证码错误");
-    }
-    _store.DeleteCode(*phone);
-    AccountRow account = _store.AccountByPhone(*phone);
-    auto [token, expire] = IssueToken(account.id);
-    Logger().info("phone login of account {}", account.id);
-    NLogin response;
-    response.profile = ProfileOf(account);
-    response.token = token;
-    response.expire = expire;
-    return Ok(response);
+    // A wrong guess. Past the number's budget it also ends the code: the owner's next code still
+    // works, while the number gets no more than its budget and one guess a code.
+    auto budget = TakeLimits("login-failures", _limits.failures, {{phoneKey, _config.failedLoginsPerPhone}});
+    if (!budget || *budget > budget->zero()) _store.UseCode(*phone, stored->codeHash);
+    return Fail(codes::WrongCode, "验证码错误");
 }
 
 ApiResult ApiService::OutsideLogin(Call&) { return Fail(codes::NoOutsideLogin, "未配置外部登录服务"); }

@@ -65,12 +65,20 @@ private:
     };
 
     void AddRoutes();
-    // The login limits, in this node's memory or shared through the cluster. Absent when the
-    // shared count cannot be made: the attempt is then refused.
-    // How long until a code may be sent to the number from the peer; zero when one is counted now.
-    std::optional<std::chrono::milliseconds> TakeLoginCode(const std::string& phone, const std::string& peer);
-    std::optional<bool> FailuresBelowLimit(const std::string& phone, const std::string& peer);
-    bool CountFailure(const std::string& phone, const std::string& peer);
+    // One counted event of the login limits, to give back.
+    struct LimitEvent {
+        std::string shared;
+        detail::SlidingWindow::Clock::time_point local{};
+    };
+    // The login limits, in this node's memory or shared through the cluster: checks that every
+    // key of `kind` ("login-codes", "login-failures") is below its limit and counts one event
+    // for each in one step. How long until all are below, zero when the event was counted;
+    // absent when the shared count cannot be made (the attempt is then refused).
+    std::optional<std::chrono::milliseconds> TakeLimits(const char* kind, detail::SlidingWindow& local,
+                                                        const std::vector<std::pair<std::string, int>>& limits,
+                                                        LimitEvent* event = nullptr);
+    void GiveBackLimits(const char* kind, detail::SlidingWindow& local, const std::vector<std::string>& keys,
+                        const LimitEvent& event);
     // Runs a count in the cluster's Redis; false (logged once until Redis answers again) when it fails.
     bool SharedCount(const std::function<void()>& count);
     std::optional<int64_t> AccountOf(const std::string& token);

@@ -5,7 +5,10 @@
 #include "Secrets.h"
 #include "ServerLog.h"
 #include "Store.h"
+#include "detail/Backoff.h"
 #include "detail/Redis.h"
+
+#include <fmt/format.h>
 
 namespace scmj::server {
 
@@ -160,26 +163,29 @@ end
 return total
 )";
 
-// KEYS the counted keys; ARGV window ms, mode ("check", "take" or "add"), the event's id, then
-// each key's limit. Each key is a sorted set of event ids scored by their time. Answers the wait in
-// ms until every key is below its limit; "take" counts the event only when that wait is 0.
+// KEYS the counted keys; ARGV window ms, mode ("take" or "remove"), the event's id, then each
+// key's limit. Each key is a sorted set of event ids scored by their time. "take" answers the wait
+// in ms until every key is below its limit and counts the event only when that wait is 0;
+// "remove" uncounts the event.
 constexpr const char* WindowScript = R"(
+local window, mode = tonumber(ARGV[1]), ARGV[2]
+if mode == 'remove' then
+  for _, key in ipairs(KEYS) do redis.call('ZREM', key, ARGV[3]) end
+  return 0
+end
 local t = redis.call('TIME')
 local now = tonumber(t[1]) * 1000 + math.floor(tonumber(t[2]) / 1000)
-local window, mode = tonumber(ARGV[1]), ARGV[2]
 local wait = 0
 for i, key in ipairs(KEYS) do
   redis.call('ZREMRANGEBYSCORE', key, '-inf', now - window)
-  if mode ~= 'add' then
-    local limit = tonumber(ARGV[3 + i])
-    local count = redis.call('ZCARD', key)
-    if count >= limit then
-      local oldest = redis.call('ZRANGE', key, count - limit, count - limit, 'WITHSCORES')
-      wait = math.max(wait, tonumber(oldest[2]) + window - now)
-    end
+  local limit = tonumber(ARGV[3 + i])
+  local count = redis.call('ZCARD', key)
+  if count >= limit then
+    local oldest = redis.call('ZRANGE', key, count - limit, count - limit, 'WITHSCORES')
+    wait = math.max(wait, tonumber(oldest[2]) + window - now)
   end
 end
-if mode == 'add' or (mode == 'take' and wait == 0) then
+if wait == 0 then
   for _, key in ipairs(KEYS) do
     redis.call('ZADD', key, now, ARGV[3])
     redis.call('PEXPIRE', key, window)
@@ -259,13 +265,15 @@ ClusterLink::ClusterLink(const ServerConfig& config, Store& store)
     : _config(config), _store(store), _node(config.node), _prefix("scmj:"), _instance(RandomHex(8)), _ttl(config.nodeTimeout) {
     if (!ValidNodeName(_node)) throw std::invalid_argument("a node's name is letters, digits, '-', '_' and '.'");
     const detail::RedisAddress address = detail::ParseRedisUrl(config.redis);
-    _command = std::make_unique<RedisConnection>(address);
-    _publisher = std::make_unique<RedisConnection>(address);
-    _subscriber = std::make_unique<RedisConnection>(address);
+    _command = std::make_unique<RedisConnection>(address, CommandTimeout());
+    _publisher = std::make_unique<RedisConnection>(address, CommandTimeout());
+    _subscriber = std::make_unique<RedisConnection>(address, CommandTimeout());
     RedisReply claimed =
         _command->Run({"SET", Key("alive:" + _node), _instance, "NX", "PX", std::to_string(_ttl.count())});
     if (claimed.IsNil())
         throw std::runtime_error("a node named " + _node + " is running already (give each node its own --node)");
+    // The lease in the database, under a new epoch: an earlier run under this name is fenced.
+    _epoch = _store.RenewLease(0, _ttl.count()).epoch;
     // What an earlier run under this name left behind; its games were settled from the store.
     Forget(_node);
     _command->Run({"SADD", Key("nodes"), _node});
@@ -274,6 +282,11 @@ ClusterLink::ClusterLink(const ServerConfig& config, Store& store)
 ClusterLink::~ClusterLink() { Stop(); }
 
 RedisConnection& ClusterLink::Command() { return *_command; }
+
+std::chrono::milliseconds ClusterLink::CommandTimeout() const {
+    // Well inside a heartbeat's period, so a stalled Redis never makes the node's own work late.
+    return std::clamp(_ttl / 4, std::chrono::milliseconds(100), std::chrono::milliseconds(1000));
+}
 
 std::vector<std::string> ClusterLink::SeatingScript(const char* body) const { return {"EVAL", std::string(SeatFunction) + body}; }
 
@@ -290,6 +303,7 @@ void ClusterLink::Start(std::function<void(ClusterMessage)> onMessage, std::func
     _receiveThread = std::thread([this] { Receive(); });
     _publishThread = std::thread([this] { PublishLoop(); });
     _heartbeatThread = std::thread([this] { Heartbeat(); });
+    _leaseThread = std::thread([this] { RenewLease(); });
 }
 
 void ClusterLink::Stop() {
@@ -299,6 +313,7 @@ void ClusterLink::Stop() {
     }
     _heartbeatWake.notify_all();
     if (_heartbeatThread.joinable()) _heartbeatThread.join();
+    if (_leaseThread.joinable()) _leaseThread.join();
     {
         std::lock_guard lock(_publishMutex);
     }
@@ -322,6 +337,11 @@ void ClusterLink::Stop() {
         Command().Run({"PUBLISH", Key("gone"), _node});
     } catch (const std::exception& e) {
         Logger().warn("leaving the cluster: {}", e.what());
+    }
+    try {
+        _store.ReleaseLease(_epoch);
+    } catch (const std::exception& e) {
+        Logger().warn("leaving the cluster: the lease stays until it runs out: {}", e.what());
     }
 }
 
@@ -373,23 +393,30 @@ void ClusterLink::PublishLoop() {
 
 void ClusterLink::Receive() {
     const detail::RedisAddress address = detail::ParseRedisUrl(_config.redis);
+    detail::Backoff resubscribe(std::chrono::milliseconds(200), std::chrono::seconds(2));
     while (!_stopping) {
         RedisReply reply;
         try {
             reply = _subscriber->Receive();
         } catch (const std::exception& e) {
             if (_stopping) return;
-            Logger().error("the subscription to other nodes broke: {}", e.what());
-            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            _subscriptionOutage.Failed(fmt::format("the subscription to other nodes broke: {}", e.what()));
+            {
+                std::unique_lock wait(_heartbeatMutex);
+                if (_heartbeatWake.wait_for(wait, resubscribe.Next(), [this] { return _stopping.load(); })) return;
+            }
             try {
-                auto fresh = std::make_unique<RedisConnection>(address);
+                auto fresh = std::make_unique<RedisConnection>(address, CommandTimeout());
                 fresh->Send({"SUBSCRIBE", Key("to:" + _node), Key("gone")});
                 for (int confirmed = 0; confirmed < 2; ++confirmed) fresh->Receive();
                 fresh->WaitForever();
                 std::lock_guard lock(_subscriberMutex);
                 if (_stopping) return;
                 _subscriber = std::move(fresh);
-            } catch (const std::exception&) {
+                resubscribe.Reset();
+                _subscriptionOutage.Ended("subscribed to other nodes again");
+            } catch (const std::exception& e) {
+                _subscriptionOutage.Failed(fmt::format("the subscription to other nodes broke: {}", e.what()));
             }
             continue;
         }
@@ -417,21 +444,42 @@ void ClusterLink::Receive() {
     }
 }
 
+void ClusterLink::RenewLease() {
+    // Its own thread: a Redis call that hangs until its timeout must not make the lease late.
+    const auto period = std::max(_ttl / 4, std::chrono::milliseconds(10));
+    std::unique_lock wait(_heartbeatMutex);
+    while (!_heartbeatWake.wait_for(wait, period, [this] { return _stopping.load(); })) {
+        // The lease in the database says whether this node still runs its games; Redis only says
+        // where the others are, so an unreachable Redis ends no game.
+        bool fenced = false;
+        try {
+            NodeLease lease = _store.RenewLease(_epoch, _ttl.count());
+            if (!lease.held) {
+                Logger().error("this node was taken for dead by the others (its lease ran out): its games end");
+                fenced = true;
+                _epoch = _store.RenewLease(0, _ttl.count()).epoch;
+            }
+            _leaseOutage.Ended("the node's lease is renewed in the database again");
+        } catch (const std::exception& e) {
+            _leaseOutage.Failed(fmt::format("the node's lease cannot be renewed in the database: {}", e.what()));
+        }
+        if (fenced) {
+            wait.unlock();
+            _onLost();
+            wait.lock();
+        }
+    }
+}
+
 void ClusterLink::Heartbeat() {
     const auto period = std::max(_ttl / 4, std::chrono::milliseconds(10));
     std::unique_lock wait(_heartbeatMutex);
     while (!_heartbeatWake.wait_for(wait, period, [this] { return _stopping.load(); })) {
         std::vector<std::string> gone;
-        bool lost = false;
         try {
             std::lock_guard lock(_commandMutex);
             auto kept = Command().Run({"EVAL", HeartbeatScript, "1", Key("alive:" + _node), _instance, std::to_string(_ttl.count())});
-            if (kept.Int() == 0) {
-                Logger().error("this node was taken for dead by the others (its heartbeat was late): its games end");
-                lost = true;
-            } else if (kept.Int() < 0) {
-                Logger().error("another process runs under this node's name {}", _node);
-            }
+            if (kept.Int() < 0) Logger().error("another process runs under this node's name {}", _node);
             // Listed again after a lapse, when another node may have struck this one off.
             std::vector<std::vector<std::string>> counts{{"SADD", Key("nodes"), _node}, {"DEL", Key("playing:" + _node)}};
             std::vector<std::string> set{"HSET", Key("playing:" + _node)};
@@ -445,23 +493,29 @@ void ClusterLink::Heartbeat() {
             for (const RedisReply& node : nodes.elements) {
                 if (node.text == _node) continue;
                 if (Command().Run({"EXISTS", Key("alive:" + node.text)}).Int() == 1) continue;
-                // One node settles a dead one.
+                // One node at a time looks at a silent one.
                 auto claim = Command().Run({"SET", Key("settling:" + node.text), _node, "NX", "PX", "60000"});
                 if (!claim.IsNil()) gone.push_back(node.text);
             }
+            _redisOutage.Ended("Redis answers the heartbeat again");
         } catch (const std::exception& e) {
-            Logger().error("heartbeat: {}", e.what());
+            _redisOutage.Failed(fmt::format("heartbeat: {}", e.what()));
         }
-        if (lost) _onLost();
         for (const std::string& node : gone) Settle(node);
     }
 }
 
 void ClusterLink::Settle(const std::string& node) {
     try {
-        const int games = _store.AbandonPlayingOf(node);
-        Logger().warn("node {} is gone: {} of its games were settled as abandoned", node, games);
+        // Silent in Redis is not yet dead: only a lease run out in the database, where the money
+        // is, lets this node settle the other's games, and settling fences it.
+        const std::optional<int> games = _store.SettleExpired(node);
         std::lock_guard lock(_commandMutex);
+        if (!games) {
+            Command().Run({"DEL", Key("settling:" + node)});
+            return;
+        }
+        Logger().warn("node {} is gone: {} of its games were settled as abandoned", node, *games);
         Forget(node);
         Command().Run({"SREM", Key("nodes"), node});
         // Every node, this one too, hears of it on the broadcast.
@@ -550,24 +604,26 @@ void ClusterLink::Unseat(const std::vector<int64_t>& accounts, const std::string
 }
 
 std::chrono::milliseconds ClusterLink::Window(const std::vector<std::pair<std::string, int>>& limits,
-                                              std::chrono::milliseconds window, const char* mode) {
+                                              std::chrono::milliseconds window, const char* mode, const std::string& event) {
     std::vector<std::string> command{"EVAL", WindowScript, std::to_string(limits.size())};
     for (const auto& [key, limit] : limits) command.push_back(Key("window:" + key));
-    command.insert(command.end(), {std::to_string(window.count()), mode, _instance + ":" + std::to_string(++_events)});
+    command.insert(command.end(), {std::to_string(window.count()), mode, event});
     for (const auto& [key, limit] : limits) command.push_back(std::to_string(limit));
     std::lock_guard lock(_commandMutex);
     return std::chrono::milliseconds(Command().Run(command).Int());
 }
 
-std::chrono::milliseconds ClusterLink::UntilBelow(const std::vector<std::pair<std::string, int>>& limits,
-                                                  std::chrono::milliseconds window, bool take) {
-    return Window(limits, window, take ? "take" : "check");
+std::chrono::milliseconds ClusterLink::Take(const std::vector<std::pair<std::string, int>>& limits,
+                                            std::chrono::milliseconds window, std::string* event) {
+    const std::string name = _instance + ":" + std::to_string(++_events);
+    if (event) *event = name;
+    return Window(limits, window, "take", name);
 }
 
-void ClusterLink::CountEvent(const std::vector<std::string>& keys, std::chrono::milliseconds window) {
+void ClusterLink::GiveBack(const std::vector<std::string>& keys, const std::string& event) {
     std::vector<std::pair<std::string, int>> limits;
     for (const std::string& key : keys) limits.emplace_back(key, 0);
-    Window(limits, window, "add");
+    Window(limits, std::chrono::milliseconds(0), "remove", event);
 }
 
 }  // namespace scmj::server

@@ -3,7 +3,9 @@
 // matchmaking of every season, where each seated player's game runs, and the messages between
 // nodes (a frame for a player whose socket is here, a submit for a game that runs there). A node
 // that stops or dies is settled by the others: its games are ended from their ledgers and its
-// players are free to play on elsewhere. Owned by the Server; used from any thread.
+// players are free to play on elsewhere. Whether a node is dead is told by its lease in the
+// database, never by Redis alone: a node that cannot reach Redis keeps its games. Owned by the
+// Server; used from any thread.
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -19,6 +21,7 @@
 #include <vector>
 
 #include "ServerConfig.h"
+#include "detail/OutageLog.h"
 
 namespace scmj::server {
 
@@ -114,8 +117,8 @@ public:
     // Starts the heartbeat, the watch over the other nodes and the delivery of messages to
     // `onMessage` (on the link's receiving thread); `onNodeGone` hears of every node that stopped or
     // died once its games are settled. `playing` counts this node's seated players per season.
-    // `onLost` runs when this node finds itself taken for dead (its heartbeat came too late): the
-    // others may have settled its games already.
+    // `onLost` runs when this node finds itself taken for dead (its lease in the database ran out
+    // and another node settled its games): the node serves on under a new lease.
     void Start(std::function<void(ClusterMessage)> onMessage, std::function<void(const std::string&)> onNodeGone,
                std::function<std::map<std::string, int32_t>()> playing, std::function<void()> onLost);
     // Leaves the cluster: this node's seats and waiting players are cleared and the other nodes
@@ -146,20 +149,23 @@ public:
     // Seated players of the season at the games of every live node, as of their last heartbeat.
     int32_t Playing(const std::string& season);
 
-    // Events counted per key within a sliding window, shared by every node (login codes and failed
-    // logins per phone number and per peer). How long until each key has fewer events than its
-    // limit; zero when all are below. With `take`, an event is then counted for every key in the
-    // same step. Throws when Redis cannot be reached.
-    std::chrono::milliseconds UntilBelow(const std::vector<std::pair<std::string, int>>& limits, std::chrono::milliseconds window,
-                                         bool take);
-    // Counts an event for every key.
-    void CountEvent(const std::vector<std::string>& keys, std::chrono::milliseconds window);
+    // Events counted per key within a sliding window, shared by every node (login codes and
+    // guesses per phone number and per peer). Checks that every key has fewer events than its
+    // limit and, when all do, counts an event for every key, in one step: how long until each
+    // key is below its limit, zero when the event was counted. `event` names the event, for
+    // GiveBack. Throws when Redis cannot be reached.
+    std::chrono::milliseconds Take(const std::vector<std::pair<std::string, int>>& limits, std::chrono::milliseconds window,
+                                   std::string* event = nullptr);
+    // Uncounts an event Take counted (a guess that was right).
+    void GiveBack(const std::vector<std::string>& keys, const std::string& event);
 
 private:
     detail::RedisConnection& Command();
+    std::chrono::milliseconds CommandTimeout() const;
     // EVAL of a script that seats players (it takes the seating function).
     std::vector<std::string> SeatingScript(const char* body) const;
     void Heartbeat();
+    void RenewLease();
     void Receive();
     void PublishLoop();
     // Settles a node that is gone: its games in the store, its seats and waiting players in Redis.
@@ -168,7 +174,7 @@ private:
     void Forget(const std::string& node);
     std::string Key(const std::string& part) const { return _prefix + part; }
     std::chrono::milliseconds Window(const std::vector<std::pair<std::string, int>>& limits, std::chrono::milliseconds window,
-                                     const char* mode);
+                                     const char* mode, const std::string& event);
 
     const ServerConfig& _config;
     Store& _store;
@@ -203,6 +209,12 @@ private:
     std::function<void()> _onLost;
     std::atomic<bool> _stopping{false};
     std::thread _heartbeatThread;
+    std::thread _leaseThread;
+    // The epoch of this node's lease in the database; on the lease thread after the start.
+    std::atomic<int64_t> _epoch{0};
+    detail::OutageLog _leaseOutage;
+    detail::OutageLog _redisOutage;
+    detail::OutageLog _subscriptionOutage;
     std::thread _receiveThread;
     std::thread _publishThread;
 };

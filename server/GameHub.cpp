@@ -57,6 +57,7 @@ GameHub::GameHub(net::io_context& io, net::any_io_executor storeExecutor, Store&
       _store(store),
       _config(config),
       _cluster(cluster),
+      _journal(store, config.JournalFile(), _storeExecutor),
       _matchStrand(net::make_strand(io)) {}
 
 uint64_t GameHub::NextSeed() {
@@ -641,9 +642,18 @@ void GameHub::EndAllGames() {
                 for (int64_t account : room->Accounts())
                     if (auto route = _routes.find(account); route != _routes.end())
                         Remote(route->second, ClusterMessage::Kind::Dropped, account, room->PlayId());
+        // The players here of other nodes' games: while this node was taken for dead those nodes
+        // stopped sending it their frames, so the client comes back through a fresh socket and
+        // resumes.
+        for (auto& [account, state] : _accounts)
+            if (!state.remoteNode.empty()) {
+                state.remoteNode.clear();
+                state.remotePlay.clear();
+                if (state.socket) sockets.push_back(state.socket);
+            }
     }
     for (const auto& room : rooms) room->Abandon([this, room] { RoomClosed(room); });
-    for (const auto& socket : sockets) socket->Close();
+    for (const auto& socket : sockets) socket->Close({boost::beast::websocket::close_code::service_restart, "reconnect"});
 }
 
 std::map<std::string, int32_t> GameHub::PlayingCounts() {
@@ -1060,6 +1070,8 @@ void GameHub::Shutdown() {
         room->Abandon([promise] { promise->set_value(); });
     }
     for (auto& future : saved) future.wait_for(std::chrono::seconds(5));
+    // What still waits for the database stays in the journal's file for the next start.
+    _journal.Stop();
     for (auto& socket : sockets) socket->Close();
 }
 

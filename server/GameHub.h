@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "ClusterLink.h"
+#include "GameJournal.h"
 #include "GameRoom.h"
 #include "ServerConfig.h"
 #include "SocketConnection.h"
@@ -68,6 +69,8 @@ public:
     void RoomStarted(const std::shared_ptr<GameRoom>& room, const std::string& gameId);
     void RoomClosed(const std::shared_ptr<GameRoom>& room);
     uint64_t NextSeed();
+    // The games' writes on their way to the database; used on the store's executor.
+    GameJournal& Journal() { return _journal; }
 
     // Saves every running game as abandoned and closes every socket; blocks until done. Called
     // from outside the I/O threads.
@@ -146,6 +149,7 @@ private:
     Store& _store;
     const ServerConfig& _config;
     ClusterLink* _cluster;
+    GameJournal _journal;
     boost::asio::strand<boost::asio::io_context::executor_type> _matchStrand;
     // On the match strand.
     std::map<std::string, FormingTable> _forming;

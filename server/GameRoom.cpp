@@ -129,6 +129,8 @@ void GameRoom::Start() {
         std::vector<int64_t> stakes;
         bool saved = true;
         try {
+            // Earlier games' ends that waited for the database land before new stakes are taken.
+            if (self->_hub.Journal().Waiting() > 0) self->_hub.Journal().Flush();
             stakes = self->_store.StartGame(GameRow{gameId, self->_season.id, startedAt, "playing", {}}, self->_season.propType, humans);
         } catch (const std::exception& e) {
             Logger().error("table {} could not be saved: {}", self->_playId, e.what());
@@ -156,12 +158,11 @@ void GameRoom::Begin(const std::string& gameId, int64_t startedAt, const std::ve
         Logger().error("table {} could not start: {}", _playId, e.what());
         _finished = true;
         // Nothing was played: the ledger gives the stakes back.
-        net::post(_storeExecutor, [self = shared_from_this(), gameId] {
-            try {
-                self->_store.EndGame(gameId, "abandoned", {});
-            } catch (const std::exception& e) {
-                Logger().error("game {}: saving it as abandoned failed: {}", gameId, e.what());
-            }
+        GameWrite write;
+        write.gameId = gameId;
+        write.end.emplace().status = "abandoned";
+        net::post(_storeExecutor, [self = shared_from_this(), write = std::move(write)]() mutable {
+            self->_hub.Journal().Write(std::move(write));
         });
         return _hub.RoomClosed(shared_from_this());
     }
@@ -262,21 +263,25 @@ void GameRoom::PushFunds() {
     }
 }
 
-void GameRoom::RecordBalances() {
-    std::vector<LedgerRow> changes;
+GameWrite GameRoom::NextWrite() {
+    GameWrite write;
+    write.gameId = _gameId;
+    write.step = ++_writes;
+    write.turn = _game->Turn();
     for (int i = 0; i < 4; ++i) {
         int64_t balance = _game->Balance(SeatAt(i));
         if (balance == _recorded[i]) continue;
-        changes.push_back(LedgerRow{i + 1, _seats[i].player.account, 0, "play", balance - _recorded[i]});
+        write.lines.push_back(LedgerRow{i + 1, _seats[i].player.account, write.turn, "play", balance - _recorded[i]});
         _recorded[i] = balance;
     }
-    if (changes.empty()) return;
-    net::post(_storeExecutor, [self = shared_from_this(), turn = _game->Turn(), changes = std::move(changes)] {
-        try {
-            self->_store.RecordPlay(self->_gameId, turn, changes);
-        } catch (const std::exception& e) {
-            Logger().error("game {}: recording payments failed: {}", self->_gameId, e.what());
-        }
+    return write;
+}
+
+void GameRoom::RecordBalances() {
+    GameWrite write = NextWrite();
+    if (write.lines.empty()) return;
+    net::post(_storeExecutor, [self = shared_from_this(), write = std::move(write)]() mutable {
+        self->_hub.Journal().Write(std::move(write));
     });
 }
 
@@ -480,26 +485,29 @@ void GameRoom::Finish() {
     for (int i = 0; i < 4; ++i)
         if (_seats[i].player.account != 0) finals.emplace_back(_seats[i].player.account, _game->Balance(SeatAt(i)));
     Logger().info("game {} over after turn {}", _gameId, _game->Turn());
-    RecordBalances();
+    // The last payments, the end and the statistics are one write, which reaches the database
+    // however long it is away.
+    GameWrite write = NextWrite();
+    GameWrite::End& end = write.end.emplace();
+    end.status = "finished";
+    end.result = payload;
+    if (result)
+        for (const rules::SeatResult& seatResult : result->seats) {
+            int64_t account = _seats[static_cast<int>(seatResult.seat) - 1].player.account;
+            if (account == 0) continue;
+            end.stats.push_back(SeatStats{account, seatResult.victory,
+                                          static_cast<int32_t>(std::min<int64_t>(seatResult.maxRate, INT32_MAX)),
+                                          static_cast<int32_t>(seatResult.maxCombos.size()), seatResult.maxFan});
+        }
     // The result is saved before the players hear of it, so a next match sees the new balances.
-    net::post(_storeExecutor, [self = shared_from_this(), payload, finals, result] {
-        try {
-            auto payouts = self->_store.EndGame(self->_gameId, "finished", payload);
+    net::post(_storeExecutor, [self = shared_from_this(), payload, finals, write = std::move(write)]() mutable {
+        const std::string gameId = write.gameId;
+        if (auto payouts = self->_hub.Journal().Write(std::move(write)); payouts && !payouts->empty()) {
             // The ledger and the rules engine must agree to the last bean.
-            std::sort(payouts.begin(), payouts.end());
+            std::sort(payouts->begin(), payouts->end());
             auto expected = finals;
             std::sort(expected.begin(), expected.end());
-            if (payouts != expected) Logger().error("game {}: the ledger's payouts differ from the final balances", self->_gameId);
-            if (result)
-                for (const rules::SeatResult& seatResult : result->seats) {
-                    int64_t account = self->_seats[static_cast<int>(seatResult.seat) - 1].player.account;
-                    if (account == 0) continue;
-                    self->_store.AddResult(account, seatResult.victory,
-                                           static_cast<int32_t>(std::min<int64_t>(seatResult.maxRate, INT32_MAX)),
-                                           static_cast<int32_t>(seatResult.maxCombos.size()), seatResult.maxFan);
-                }
-        } catch (const std::exception& e) {
-            Logger().error("game {}: saving the result failed: {}", self->_gameId, e.what());
+            if (*payouts != expected) Logger().error("game {}: the ledger's payouts differ from the final balances", gameId);
         }
         net::post(self->_executor, [self, payload] {
             self->_hub.RoomClosed(self);
@@ -532,15 +540,12 @@ void GameRoom::Abandon(std::function<void()> done) {
         for (SeatState& seat : self->_seats) seat.timer->cancel();
         for (SeatState& seat : self->_seats)
             if (seat.replay) seat.replay->Close();
-        // Settled from the ledger behind its last payments, as a restart settles a game a killed
+        // Settled from the ledger with its last payments, as a restart settles a game a killed
         // process left running: stakes and payments so far stand.
-        self->RecordBalances();
-        net::post(self->_storeExecutor, [self, done = std::move(done)] {
-            try {
-                self->_store.EndGame(self->_gameId, "abandoned", {});
-            } catch (const std::exception& e) {
-                Logger().error("game {}: saving it as abandoned failed: {}", self->_gameId, e.what());
-            }
+        GameWrite write = self->NextWrite();
+        write.end.emplace().status = "abandoned";
+        net::post(self->_storeExecutor, [self, done = std::move(done), write = std::move(write)]() mutable {
+            self->_hub.Journal().Write(std::move(write));
             Logger().info("game {} abandoned", self->_gameId);
             done();
         });

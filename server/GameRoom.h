@@ -103,7 +103,9 @@ private:
     // Each seat's snapshot, the seats the game now waits for first: their answers are the next turn.
     void PushSnapshots(Message::Type type, const std::vector<rules::PendingSeat>& pending);
     void PushFunds();
-    // Writes the balance changes since the last call to the game's ledger (on the store's worker).
+    // The balance changes since the last write, as the game's next write.
+    GameWrite NextWrite();
+    // Writes the balance changes since the last write to the game's ledger (on the store's worker).
     void RecordBalances();
     void Schedule();
     void Schedule(const std::vector<rules::PendingSeat>& pending);
@@ -133,6 +135,8 @@ private:
     std::optional<rules::Game> _game;
     // Each seat's balance as the ledger has it so far.
     std::array<int64_t, 4> _recorded{};
+    // The game's writes so far: each write's step.
+    int32_t _writes = 0;
     uint64_t _pushCounter = 0;
     bool _starting = false;
     bool _finished = false;

@@ -53,10 +53,14 @@ void Server::Start() {
     // The node's name is claimed before its games are settled, so a second process under a live
     // node's name cannot settle that node's running games.
     if (!_config.redis.empty()) _cluster = std::make_unique<ClusterLink>(_config, *_store);
-    if (int abandoned = _store->AbandonPlaying(); abandoned > 0)
-        Logger().warn("{} games left running by an earlier process were saved as abandoned", abandoned);
     _storeWorker = std::make_unique<boost::asio::thread_pool>(1);
     _hub = std::make_unique<GameHub>(first, _storeWorker->get_executor(), *_store, _config, _cluster.get());
+    // The writes an earlier process could not save land first: a game it finished is paid as it
+    // ended, not settled as abandoned from a ledger without its last payments.
+    if (!_hub->Journal().Flush())
+        throw std::runtime_error("the game writes an earlier run left cannot be saved to the database");
+    if (int abandoned = _store->AbandonPlaying(); abandoned > 0)
+        Logger().warn("{} games left running by an earlier process were saved as abandoned", abandoned);
     if (_cluster)
         _cluster->Start([hub = _hub.get()](ClusterMessage message) { hub->OnClusterMessage(std::move(message)); },
                         [hub = _hub.get()](const std::string& node) { hub->OnNodeGone(node); },

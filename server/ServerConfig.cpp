@@ -11,6 +11,8 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "detail/Database.h"
+
 namespace scmj::server {
 
 namespace {
@@ -239,6 +241,10 @@ void Apply(const Json& root, ServerConfig& config) {
         json.Text("database", path, false);
         config.database = path;
     }
+    if (json.Has("journal")) {
+        json.Text("journal", path);
+        config.journal = path;
+    }
     if (json.Has("replayDirectory")) {
         json.Text("replayDirectory", path);
         config.replayDirectory = path;
@@ -397,6 +403,15 @@ const SeasonConfig* ServerConfig::LevelFor(const std::string& rule, int32_t play
         if (season.level <= unlocked && (!best || season.level > best->level)) best = &season;
     }
     return best ? best : lowest;
+}
+
+std::filesystem::path ServerConfig::JournalFile() const {
+    if (!journal.empty()) return journal;
+    const std::string location = database.string();
+    if (location == ":memory:") return {};
+    const std::string name = "pending-games-" + node;
+    if (detail::IsPostgresUrl(location) || location.empty()) return DefaultDatabase().parent_path() / name;
+    return database.parent_path() / (database.filename().string() + "." + name);
 }
 
 std::filesystem::path ServerConfig::DefaultDatabase() {

@@ -57,6 +57,9 @@ struct ServerConfig {
     // database, with one matchmaking queue per season and players' frames routed between nodes.
     // Empty: a single server.
     std::string redis;
+    // Where the games' writes wait while the database cannot take them, so a restart still
+    // saves them. Empty: beside a SQLite file, or in the user's data directory (see JournalFile).
+    std::filesystem::path journal;
     // Empty: replays are not recorded.
     std::filesystem::path replayDirectory;
     bool allowMockLogin = false;
@@ -152,6 +155,8 @@ struct ServerConfig {
     // The highest level `playedGames` unlock: level k from 1 + 15 × (1 + 2 + … + (k − 1)) games,
     // level 1 always.
     static int32_t UnlockedLevel(int32_t playedGames);
+    // The journal's file: `journal`, else one per node beside the database; none for ":memory:".
+    std::filesystem::path JournalFile() const;
     // The default database file in the user's data directory.
     static std::filesystem::path DefaultDatabase();
 };

@@ -121,17 +121,18 @@ void SocketConnection::Write() {
         self->_outbound.pop_front();
         if (!self->_outbound.empty()) return self->Write();
         if (self->_closing && !self->_finished)
-            self->_socket.async_close(websocket::close_code::normal, [self](beast::error_code) { self->Finish(); });
+            self->_socket.async_close(self->_closeReason, [self](beast::error_code) { self->Finish(); });
     });
 }
 
-void SocketConnection::Close() {
-    net::post(_socket.get_executor(), [self = shared_from_this()] {
+void SocketConnection::Close(websocket::close_reason reason) {
+    net::post(_socket.get_executor(), [self = shared_from_this(), reason] {
         if (self->_closing || self->_finished) return;
         self->_closing = true;
+        self->_closeReason = reason;
         if (!self->_open) return self->Drop();
         if (self->_outbound.empty())
-            self->_socket.async_close(websocket::close_code::normal, [self](beast::error_code) { self->Finish(); });
+            self->_socket.async_close(self->_closeReason, [self](beast::error_code) { self->Finish(); });
     });
 }
 

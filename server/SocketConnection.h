@@ -43,8 +43,9 @@ public:
     // Completes the upgrade of `request` and starts reading.
     void Start(boost::beast::http::request<boost::beast::http::string_body> request);
     void Send(Frame frame);
-    // A normal close after the queued frames.
-    void Close();
+    // A close after the queued frames: a normal one, or with `reason` (the client reconnects after
+    // any close and asks the hall what it still plays).
+    void Close(boost::beast::websocket::close_reason reason = boost::beast::websocket::close_code::normal);
 
     int64_t Account() const { return _account; }
     uint64_t Id() const { return _id; }
@@ -80,6 +81,7 @@ private:
     // Known to the handler (from the start of the upgrade until the end).
     bool _registered = false;
     bool _closing = false;
+    boost::beast::websocket::close_reason _closeReason{boost::beast::websocket::close_code::normal};
     // Over the outbound limit: the drop is on its way.
     bool _dropping = false;
     bool _finished = false;

@@ -84,6 +84,14 @@ const std::vector<Migration>& Migrations() {
         {{"ALTER TABLE games ADD COLUMN node TEXT NOT NULL DEFAULT 'main'"},
          {"ALTER TABLE games ADD COLUMN node TEXT NOT NULL DEFAULT 'main'",
           "CREATE INDEX games_playing ON games(node) WHERE status = 'playing'"}},
+        // 3: play lines keyed by the game's step, so a write applied again lands once; the nodes'
+        // leases, which say which node may run its games.
+        {{"ALTER TABLE game_ledger ADD COLUMN step INTEGER",
+          "CREATE UNIQUE INDEX game_ledger_step ON game_ledger(game_id, step, seat) WHERE step IS NOT NULL",
+          "CREATE TABLE node_leases (node TEXT PRIMARY KEY, epoch INTEGER NOT NULL, expires_at INTEGER NOT NULL)"},
+         {"ALTER TABLE game_ledger ADD COLUMN step INTEGER",
+          "CREATE UNIQUE INDEX game_ledger_step ON game_ledger(game_id, step, seat) WHERE step IS NOT NULL",
+          "CREATE TABLE node_leases (node TEXT PRIMARY KEY, epoch BIGINT NOT NULL, expires_at BIGINT NOT NULL)"}},
     };
     return migrations;
 }
@@ -119,8 +127,24 @@ void AddLedger(SqlSession& session, const std::string& gameId, const LedgerRow& 
                 {gameId, int64_t{row.seat}, row.account, int64_t{row.turn}, row.kind, row.amount});
 }
 
+void AddStepLine(SqlSession& session, const std::string& gameId, int32_t step, const LedgerRow& row) {
+    session.Run("INSERT INTO game_ledger(game_id, seat, account, turn, kind, amount, step) VALUES ($1, $2, $3, $4, $5, $6, $7) "
+                "ON CONFLICT DO NOTHING",
+                {gameId, int64_t{row.seat}, row.account, int64_t{row.turn}, row.kind, row.amount, int64_t{step}});
+}
+
 bool StillPlaying(SqlSession& session, const std::string& gameId) {
     return !session.Run("SELECT 1 FROM games WHERE game_id = $1 AND status = 'playing'", {gameId}).Empty();
+}
+
+void AddStats(SqlSession& session, const SeatStats& seat) {
+    session.Run("INSERT INTO stats(account) VALUES ($1) ON CONFLICT DO NOTHING", {seat.account});
+    session.Run(
+        "UPDATE stats SET total = total + 1, victory = victory + $1, "
+        "rate_max = CASE WHEN rate_max > $2 THEN rate_max ELSE $2 END, "
+        "combo_max = CASE WHEN combo_max > $3 THEN combo_max ELSE $3 END, "
+        "combo_rate = CASE WHEN combo_rate > $4 THEN combo_rate ELSE $4 END WHERE account = $5",
+        {int64_t{seat.victory ? 1 : 0}, int64_t{seat.rate}, int64_t{seat.combos}, int64_t{seat.comboRate}, seat.account});
 }
 
 // A game is settled once: a late end (its node was taken for dead and another node settled it
@@ -265,14 +289,38 @@ void Store::DeleteToken(const std::string& tokenHash) {
     _database->Use([&](SqlSession& session) { session.Run("DELETE FROM tokens WHERE hash = $1", {tokenHash}); });
 }
 
-void Store::StoreCode(const std::string& phone, const LoginCodeRow& code) {
+bool Store::StoreCodeAfterWait(const std::string& phone, const LoginCodeRow& code, int64_t waitMillis) {
+    bool stored = false;
     _database->Use([&](SqlSession& session) {
-        session.Run(
-            "INSERT INTO login_codes(phone, code_hash, expires_at, sent_at, tries) VALUES ($1, $2, $3, $4, 0) "
-            "ON CONFLICT(phone) DO UPDATE SET code_hash = excluded.code_hash, expires_at = excluded.expires_at, "
-            "sent_at = excluded.sent_at, tries = 0",
-            {phone, code.codeHash, code.expiresAt, code.sentAt});
+        stored = session.Run(
+                     "INSERT INTO login_codes(phone, code_hash, expires_at, sent_at, tries) VALUES ($1, $2, $3, $4, 0) "
+                     "ON CONFLICT(phone) DO UPDATE SET code_hash = excluded.code_hash, expires_at = excluded.expires_at, "
+                     "sent_at = excluded.sent_at, tries = 0 WHERE login_codes.sent_at <= excluded.sent_at - $5",
+                     {phone, code.codeHash, code.expiresAt, code.sentAt, waitMillis})
+                     .changed == 1;
     });
+    return stored;
+}
+
+std::optional<LoginCodeRow> Store::TakeCodeTry(const std::string& phone, int32_t maxTries, int64_t now) {
+    std::optional<LoginCodeRow> code;
+    _database->Use([&](SqlSession& session) {
+        SqlRows rows = session.Run(
+            "UPDATE login_codes SET tries = tries + 1 WHERE phone = $1 AND tries < $2 AND expires_at > $3 "
+            "RETURNING code_hash, expires_at, sent_at, tries",
+            {phone, int64_t{maxTries}, now});
+        if (!rows.Empty())
+            code = LoginCodeRow{rows.Text(0, 0), rows.Int(0, 1), rows.Int(0, 2), static_cast<int32_t>(rows.Int(0, 3))};
+    });
+    return code;
+}
+
+bool Store::UseCode(const std::string& phone, const std::string& codeHash) {
+    bool used = false;
+    _database->Use([&](SqlSession& session) {
+        used = session.Run("DELETE FROM login_codes WHERE phone = $1 AND code_hash = $2", {phone, codeHash}).changed == 1;
+    });
+    return used;
 }
 
 std::optional<LoginCodeRow> Store::Code(const std::string& phone) {
@@ -283,10 +331,6 @@ std::optional<LoginCodeRow> Store::Code(const std::string& phone) {
             code = LoginCodeRow{rows.Text(0, 0), rows.Int(0, 1), rows.Int(0, 2), static_cast<int32_t>(rows.Int(0, 3))};
     });
     return code;
-}
-
-void Store::CountCodeTry(const std::string& phone) {
-    _database->Use([&](SqlSession& session) { session.Run("UPDATE login_codes SET tries = tries + 1 WHERE phone = $1", {phone}); });
 }
 
 void Store::DeleteCode(const std::string& phone) {
@@ -338,15 +382,7 @@ CombatStats Store::Stats(int64_t account) {
 }
 
 void Store::AddResult(int64_t account, bool victory, int32_t rate, int32_t combos, int32_t comboRate) {
-    _database->Transact([&](SqlSession& session) {
-        session.Run("INSERT INTO stats(account) VALUES ($1) ON CONFLICT DO NOTHING", {account});
-        session.Run(
-            "UPDATE stats SET total = total + 1, victory = victory + $1, "
-            "rate_max = CASE WHEN rate_max > $2 THEN rate_max ELSE $2 END, "
-            "combo_max = CASE WHEN combo_max > $3 THEN combo_max ELSE $3 END, "
-            "combo_rate = CASE WHEN combo_rate > $4 THEN combo_rate ELSE $4 END WHERE account = $5",
-            {int64_t{victory ? 1 : 0}, int64_t{rate}, int64_t{combos}, int64_t{comboRate}, account});
-    });
+    _database->Transact([&](SqlSession& session) { AddStats(session, SeatStats{account, victory, rate, combos, comboRate}); });
 }
 
 void Store::CreateOrder(const OrderRow& order) {
@@ -461,6 +497,23 @@ std::vector<std::pair<int64_t, int64_t>> Store::EndGame(const std::string& gameI
     return payouts;
 }
 
+std::vector<std::pair<int64_t, int64_t>> Store::ApplyGameWrite(const GameWrite& write) {
+    std::vector<std::pair<int64_t, int64_t>> payouts;
+    _database->Transact([&](SqlSession& session) {
+        payouts.clear();
+        if (!StillPlaying(session, write.gameId)) return;
+        for (LedgerRow row : write.lines) {
+            row.turn = write.turn;
+            row.kind = "play";
+            AddStepLine(session, write.gameId, write.step, row);
+        }
+        if (!write.end) return;
+        payouts = Settle(session, write.gameId, write.end->status, write.end->result);
+        for (const SeatStats& seat : write.end->stats) AddStats(session, seat);
+    });
+    return payouts;
+}
+
 std::vector<LedgerRow> Store::Ledger(const std::string& gameId) {
     std::vector<LedgerRow> lines;
     _database->Use([&](SqlSession& session) {
@@ -492,6 +545,58 @@ std::vector<GameSeatRow> Store::GameSeats(const std::string& gameId) {
 }
 
 int Store::AbandonPlaying() { return AbandonPlayingOf(_node); }
+
+namespace {
+
+// The database's clock in milliseconds, so every node judges a lease by the same time.
+const char* NowSql(bool postgres) {
+    return postgres ? "(CAST(EXTRACT(EPOCH FROM clock_timestamp()) * 1000 AS BIGINT))"
+                    : "(CAST((julianday('now') - 2440587.5) * 86400000 AS INTEGER))";
+}
+
+}  // namespace
+
+NodeLease Store::RenewLease(int64_t epoch, int64_t ttlMillis) {
+    const std::string now = NowSql(IsPostgres());
+    NodeLease lease;
+    _database->Transact([&](SqlSession& session) {
+        lease = {};
+        if (epoch == 0) {
+            SqlRows rows = session.Run(
+                "INSERT INTO node_leases(node, epoch, expires_at) VALUES ($1, 1, " + now + " + $2) "
+                "ON CONFLICT(node) DO UPDATE SET epoch = node_leases.epoch + 1, expires_at = excluded.expires_at RETURNING epoch",
+                {_node, ttlMillis});
+            lease = {rows.Int(0, 0), true};
+            return;
+        }
+        SqlRows renewed = session.Run("UPDATE node_leases SET expires_at = " + now + " + $1 WHERE node = $2 AND epoch = $3",
+                                      {ttlMillis, _node, epoch});
+        lease = {epoch, renewed.changed == 1};
+    });
+    return lease;
+}
+
+std::optional<int> Store::SettleExpired(const std::string& node) {
+    const std::string now = NowSql(IsPostgres());
+    std::optional<int> count;
+    _database->Transact([&](SqlSession& session) {
+        count.reset();
+        // No lease at all: a node of a version before leases, or one that stopped cleanly.
+        SqlRows fenced = session.Run("UPDATE node_leases SET epoch = epoch + 1 WHERE node = $1 AND expires_at < " + now, {node});
+        SqlRows held = session.Run("SELECT 1 FROM node_leases WHERE node = $1", {node});
+        if (fenced.changed == 0 && !held.Empty()) return;
+        SqlRows playing = session.Run("SELECT game_id FROM games WHERE status = 'playing' AND node = $1", {node});
+        for (std::size_t i = 0; i < playing.Size(); ++i) Settle(session, playing.Text(i, 0), "abandoned", {});
+        count = static_cast<int>(playing.Size());
+    });
+    return count;
+}
+
+void Store::ReleaseLease(int64_t epoch) {
+    _database->Use([&](SqlSession& session) {
+        session.Run("DELETE FROM node_leases WHERE node = $1 AND epoch = $2", {_node, epoch});
+    });
+}
 
 int Store::AbandonPlayingOf(const std::string& node) {
     int count = 0;

@@ -91,6 +91,39 @@ struct GameRow {
     std::vector<uint8_t> result;
 };
 
+// A seat's line for the statistics, counted once with the game's end.
+struct SeatStats {
+    int64_t account = 0;
+    bool victory = false;
+    int32_t rate = 0;
+    int32_t combos = 0;
+    int32_t comboRate = 0;
+};
+
+// One write of a game's progress that must reach the database: the payments of one step, and
+// with `end` the game's end. A write applied twice (its first answer was lost) lands once: play
+// lines are keyed by the game's step, and a game is settled once.
+struct GameWrite {
+    struct End {
+        // "finished" or "abandoned".
+        std::string status;
+        std::vector<uint8_t> result;
+        std::vector<SeatStats> stats;
+    };
+    std::string gameId;
+    int32_t step = 0;
+    int32_t turn = 0;
+    std::vector<LedgerRow> lines;
+    std::optional<End> end;
+};
+
+// What a node's lease in the database says when it is renewed or taken.
+struct NodeLease {
+    // Raised each time another node settles the node: the node's fence.
+    int64_t epoch = 0;
+    bool held = false;
+};
+
 class Store {
 public:
     // Opens a PostgreSQL database (a postgresql:// URL, through at most `connections` connections)
@@ -114,9 +147,16 @@ public:
     std::optional<int64_t> TokenAccount(const std::string& tokenHash, int64_t now);
     void DeleteToken(const std::string& tokenHash);
 
-    void StoreCode(const std::string& phone, const LoginCodeRow& code);
+    // Stores the number's new code only when the one before was sent at least `waitMillis` before
+    // it, checked and written in one statement; false when the wait still runs.
+    bool StoreCodeAfterWait(const std::string& phone, const LoginCodeRow& code, int64_t waitMillis);
+    // Counts one guess at the number's code in the same step as the check that the code is still
+    // there, unexpired at `now` and below `maxTries` guesses; the code as it was guessed at, absent
+    // when no guess may be made.
+    std::optional<LoginCodeRow> TakeCodeTry(const std::string& phone, int32_t maxTries, int64_t now);
+    // Deletes the number's code when it is still `codeHash`: true for the one caller that used it.
+    bool UseCode(const std::string& phone, const std::string& codeHash);
     std::optional<LoginCodeRow> Code(const std::string& phone);
-    void CountCodeTry(const std::string& phone);
     void DeleteCode(const std::string& phone);
 
     // prop: 1 diamonds, 2 beans, 3 coins.
@@ -149,6 +189,10 @@ public:
     // its seat's stakes, top-ups and payments (a "payout" line). Returns (account, payout) pairs.
     std::vector<std::pair<int64_t, int64_t>> EndGame(const std::string& gameId, const std::string& status,
                                                      const std::vector<uint8_t>& result);
+    // Applies one write of a game in one transaction: its play lines (while the game is playing)
+    // and its end, with the seats' statistics counted only when this write settled the game.
+    // The payouts of the settlement, empty when there was none.
+    std::vector<std::pair<int64_t, int64_t>> ApplyGameWrite(const GameWrite& write);
     std::vector<LedgerRow> Ledger(const std::string& gameId);
     std::optional<GameRow> Game(const std::string& gameId);
     std::vector<GameSeatRow> GameSeats(const std::string& gameId);
@@ -158,6 +202,18 @@ public:
     int AbandonPlaying();
     // The same for the games of another node, one that stopped or died and will not settle them.
     int AbandonPlayingOf(const std::string& node);
+
+    // The lease of this node in the database, the one authority on whether a node is alive. Renew
+    // takes the lease (at `epoch` 0: as a new holder, raising the epoch) or extends the one held
+    // at `epoch`, for `ttl` by the database's clock; `held` is false when another node settled
+    // this one meanwhile (the epoch moved on), and then nothing was changed.
+    NodeLease RenewLease(int64_t epoch, int64_t ttlMillis);
+    // Settles `node`'s games (as AbandonPlayingOf) only when its lease has expired by the
+    // database's clock, raising its epoch in the same transaction so the node, should it come
+    // back, finds itself fenced; the count of games settled, absent when the lease still holds.
+    std::optional<int> SettleExpired(const std::string& node);
+    // Drops this node's lease (a clean stop): the others need not wait for it to expire.
+    void ReleaseLease(int64_t epoch);
 
     // The file or URL (password masked), for logs.
     std::string Describe() const;

@@ -1,7 +1,9 @@
 // A PostgreSQL database reached through libpq: a small pool of connections, each with its own
 // prepared statements. Transactions run serializable and are run again when PostgreSQL reports
-// that a concurrent transaction got in their way.
+// that a concurrent transaction got in their way, or on a fresh connection when theirs broke
+// (PostgreSQL restarted while it sat idle in the pool).
 #include <libpq-fe.h>
+#include <poll.h>
 
 #include <charconv>
 #include <chrono>
@@ -68,6 +70,21 @@ public:
 
     bool Broken() const { return PQstatus(_connection) != CONNECTION_OK; }
 
+    // Whether the connection still works, without a round trip: a server that restarted or ended
+    // the session has closed the socket, which then reads as ready (its last words, or the end).
+    bool Alive() {
+        if (Broken()) return false;
+        pollfd ready{PQsocket(_connection), POLLIN, 0};
+        if (ready.fd < 0) return false;
+        if (::poll(&ready, 1, 0) == 0) return true;
+        if (!PQconsumeInput(_connection)) return false;
+        while (PGnotify* notice = PQnotifies(_connection)) PQfreemem(notice);
+        return !Broken();
+    }
+
+    // Statements that completed since the connection was last lent.
+    int completed = 0;
+
     SqlRows Run(std::string_view sql, const std::vector<SqlValue>& values = {}) override {
         const std::string& name = Prepared(sql, static_cast<int>(values.size()));
         std::vector<std::string> texts(values.size());
@@ -90,7 +107,9 @@ public:
         }
         PGresult* result = PQexecPrepared(_connection, name.c_str(), static_cast<int>(values.size()), pointers.data(),
                                           lengths.data(), formats.data(), 0);
-        return Read(result);
+        SqlRows rows = Read(result);
+        ++completed;
+        return rows;
     }
 
 private:
@@ -180,30 +199,50 @@ public:
     }
 
     void Use(const std::function<void(SqlSession&)>& work) override {
-        Lease lease(*this);
-        try {
-            work(*lease.connection);
-        } catch (const RetryableConflict& conflict) {
-            throw DatabaseError(conflict.what());
+        for (int attempt = 1;; ++attempt) {
+            Lease lease(*this);
+            try {
+                work(*lease.connection);
+                return;
+            } catch (const RetryableConflict& conflict) {
+                throw DatabaseError(conflict.what());
+            } catch (const DatabaseError&) {
+                // Run again only when nothing ran: the first statement met a connection that was
+                // already gone, so it cannot have taken effect. Later statements may have.
+                if (!lease.connection->Broken() || lease.connection->completed > 0 || attempt == BrokenAttempts) throw;
+                DropIdle();
+            }
         }
     }
 
     void Transact(const std::function<void(SqlSession&)>& work) override {
-        Lease lease(*this);
-        Connection& connection = *lease.connection;
         static thread_local std::minstd_rand random{std::random_device{}()};
+        int broken = 0;
         for (int attempt = 1;; ++attempt) {
+            Lease lease(*this);
+            Connection& connection = *lease.connection;
+            bool committing = false;
             try {
                 connection.Run("BEGIN ISOLATION LEVEL SERIALIZABLE");
                 work(connection);
+                committing = true;
                 connection.Run("COMMIT");
                 return;
             } catch (const RetryableConflict& conflict) {
                 Rollback(connection);
-                if (attempt == MaxAttempts) throw DatabaseError(std::string("transaction kept conflicting: ") + conflict.what());
+                if (attempt >= MaxAttempts) throw DatabaseError(std::string("transaction kept conflicting: ") + conflict.what());
                 // A short, growing, random pause, so the transactions that collided do not collide again.
                 std::this_thread::sleep_for(std::chrono::microseconds(
                     std::uniform_int_distribution<int>(0, 200 << std::min(attempt, 8))(random)));
+            } catch (const DatabaseError&) {
+                // A transaction cut off with its connection was rolled back by the server; it runs
+                // again on a fresh connection. Not so a commit whose answer was lost: it may have
+                // taken effect, and the caller decides.
+                if (!connection.Broken() || committing || ++broken == BrokenAttempts) {
+                    Rollback(connection);
+                    throw;
+                }
+                DropIdle();
             } catch (...) {
                 Rollback(connection);
                 throw;
@@ -213,6 +252,18 @@ public:
 
 private:
     static constexpr int MaxAttempts = 50;
+    // Every pooled connection may have broken at once (a restart); a fresh one that breaks too
+    // means the server is going away, and the caller hears of it.
+    static constexpr int BrokenAttempts = 3;
+
+    // One broken connection means the server went away (a restart ends every session), and the
+    // idle ones may not show it yet: all are made again.
+    void DropIdle() {
+        std::lock_guard lock(_mutex);
+        _open -= static_cast<int>(_idle.size());
+        _idle.clear();
+        _available.notify_all();
+    }
 
     static void Rollback(Connection& connection) {
         try {
@@ -221,15 +272,21 @@ private:
         }
     }
 
-    // One connection lent for the length of a call; a broken one is dropped, not pooled.
+    // One connection lent for the length of a call; a broken one is dropped, not pooled, and one
+    // that broke while idle is replaced before it is lent.
     struct Lease {
         explicit Lease(PostgresDatabase& database) : database(database) {
             std::unique_lock lock(database._mutex);
             database._available.wait(lock, [&] { return !database._idle.empty() || database._open < database._pool; });
-            if (!database._idle.empty()) {
+            while (!database._idle.empty()) {
                 connection = std::move(database._idle.back());
                 database._idle.pop_back();
-                return;
+                if (connection->Alive()) {
+                    connection->completed = 0;
+                    return;
+                }
+                connection.reset();
+                --database._open;
             }
             ++database._open;
             lock.unlock();

@@ -128,7 +128,10 @@ int64_t RedisReply::Int() const {
     return value;
 }
 
-RedisConnection::RedisConnection(RedisAddress address) : _address(std::move(address)) { Connect(); }
+RedisConnection::RedisConnection(RedisAddress address, std::chrono::milliseconds timeout)
+    : _address(std::move(address)), _timeout(timeout) {
+    Connect();
+}
 
 RedisConnection::~RedisConnection() {
     if (_context) redisFree(_context);
@@ -136,20 +139,28 @@ RedisConnection::~RedisConnection() {
 
 void RedisConnection::Connect() {
     if (_context) redisFree(_context);
-    const timeval timeout{5, 0};
+    const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(_timeout).count();
+    const timeval timeout{static_cast<time_t>(micros / 1000000), static_cast<suseconds_t>(micros % 1000000)};
     _context = _address.socketPath.empty() ? redisConnectWithTimeout(_address.host.c_str(), _address.port, timeout)
                                            : redisConnectUnixWithTimeout(_address.socketPath.c_str(), timeout);
     if (!_context) throw RedisError("cannot reach Redis: out of memory");
-    if (_context->err) {
+    if (_context->err || redisSetTimeout(_context, timeout) != REDIS_OK) {
         std::string reason = _context->errstr;
         redisFree(_context);
         _context = nullptr;
+        _silentAt = std::chrono::steady_clock::now();
         throw RedisError("cannot reach Redis: " + reason);
     }
     auto check = [this](const std::vector<std::string>& command) {
         Append(command);
         void* raw = nullptr;
-        if (redisGetReply(_context, &raw) != REDIS_OK) throw RedisError(std::string("Redis: ") + _context->errstr);
+        if (redisGetReply(_context, &raw) != REDIS_OK) {
+            std::string reason = _context->errstr;
+            redisFree(_context);
+            _context = nullptr;
+            _silentAt = std::chrono::steady_clock::now();
+            throw RedisError("Redis: " + reason);
+        }
         std::unique_ptr<void, ReplyDeleter> reply(raw);
         RedisReply answer = Convert(static_cast<redisReply*>(raw));
         if (answer.type == RedisReply::Type::Error) throw RedisError("Redis refused " + command.front() + ": " + answer.text);
@@ -173,25 +184,34 @@ void RedisConnection::Append(const std::vector<std::string>& arguments) {
 }
 
 std::vector<RedisReply> RedisConnection::RunAll(const std::vector<std::vector<std::string>>& commands) {
+    if (!_context && std::chrono::steady_clock::now() - _silentAt < _timeout)
+        throw RedisError("Redis did not answer a moment ago");
     for (int attempt = 0;; ++attempt) {
-        try {
-            if (!_context) Connect();
-            for (const auto& command : commands) Append(command);
-            std::vector<RedisReply> replies;
-            for (std::size_t i = 0; i < commands.size(); ++i) {
-                void* raw = nullptr;
-                if (redisGetReply(_context, &raw) != REDIS_OK) throw RedisError(std::string("Redis: ") + _context->errstr);
-                std::unique_ptr<void, ReplyDeleter> reply(raw);
-                replies.push_back(Convert(static_cast<redisReply*>(raw)));
+        if (!_context) Connect();
+        for (const auto& command : commands) Append(command);
+        std::vector<RedisReply> replies;
+        for (std::size_t i = 0; i < commands.size(); ++i) {
+            void* raw = nullptr;
+            if (redisGetReply(_context, &raw) != REDIS_OK) {
+                // Closed by Redis (it restarted, or dropped an idle client): nothing was read, so
+                // once more on a new connection. Silent (a timeout): the commands may have run.
+                const bool closed = _context->err == REDIS_ERR_EOF && replies.empty();
+                std::string reason = _context->errstr;
+                Broke();
+                if (!closed || attempt > 0) throw RedisError("Redis: " + (reason.empty() ? std::string("no answer") : reason));
+                break;
             }
-            return replies;
-        } catch (const RedisError&) {
-            // The connection is broken (Redis restarted, a timeout): once more on a new one.
-            if (_context) redisFree(_context);
-            _context = nullptr;
-            if (attempt > 0) throw;
+            std::unique_ptr<void, ReplyDeleter> reply(raw);
+            replies.push_back(Convert(static_cast<redisReply*>(raw)));
         }
+        if (replies.size() == commands.size()) return replies;
     }
+}
+
+void RedisConnection::Broke() {
+    if (_context) redisFree(_context);
+    _context = nullptr;
+    _silentAt = std::chrono::steady_clock::now();
 }
 
 RedisReply RedisConnection::Run(const std::vector<std::string>& arguments) {

@@ -2,6 +2,7 @@
 // A small Redis client over hiredis: blocking commands on one connection, and the read side of a
 // subscription. Each connection is used by one thread at a time; `Interrupt` is the one call that
 // another thread may make, to end a blocking read.
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <stdexcept>
@@ -50,14 +51,18 @@ struct RedisReply {
 
 class RedisConnection {
 public:
-    // Connects and authenticates; throws RedisError when it cannot.
-    explicit RedisConnection(RedisAddress address);
+    // Connects and authenticates; throws RedisError when it cannot. Every command (and the
+    // connect) fails after `timeout` without an answer, and for `timeout` after such a failure
+    // commands fail at once without waiting: callers behind a stalled Redis are not held up
+    // one timeout each.
+    explicit RedisConnection(RedisAddress address, std::chrono::milliseconds timeout = std::chrono::seconds(1));
     ~RedisConnection();
     RedisConnection(const RedisConnection&) = delete;
     RedisConnection& operator=(const RedisConnection&) = delete;
 
-    // One command; a broken connection is made again once before the command fails. An error
-    // reply throws RedisError with Redis's text.
+    // One command; a connection that Redis closed is made again once before the command fails
+    // (a command that timed out is not sent again: it may have run). An error reply throws
+    // RedisError with Redis's text.
     RedisReply Run(const std::vector<std::string>& arguments);
     // Several commands in one round trip, answered in order; error replies are returned, not thrown.
     std::vector<RedisReply> RunAll(const std::vector<std::vector<std::string>>& commands);
@@ -66,7 +71,7 @@ public:
     // replies one by one (blocking). Receive throws RedisError when the connection ends.
     void Send(const std::vector<std::string>& arguments);
     RedisReply Receive();
-    // Lets Receive wait without a time limit (commands time out after 5 s).
+    // Lets Receive wait without a time limit.
     void WaitForever();
     // Ends a Receive blocked in another thread (the connection is unusable afterwards).
     void Interrupt();
@@ -75,8 +80,13 @@ private:
     void Connect();
     void Append(const std::vector<std::string>& arguments);
 
+    void Broke();
+
     RedisAddress _address;
+    std::chrono::milliseconds _timeout;
     redisContext* _context = nullptr;
+    // When a command last found Redis silent; commands wait again once `_timeout` has passed.
+    std::chrono::steady_clock::time_point _silentAt{};
 };
 
 }  // namespace scmj::server::detail

@@ -34,6 +34,17 @@ public:
                 it = it->second.empty() ? _events.erase(it) : std::next(it);
             }
     }
+    // Uncounts one event of the key made at `at` (a guess that was right).
+    void Remove(const std::string& key, Clock::time_point at) {
+        auto it = _events.find(key);
+        if (it == _events.end()) return;
+        auto& events = it->second;
+        for (auto event = events.rbegin(); event != events.rend(); ++event)
+            if (*event == at) {
+                events.erase(std::next(event).base());
+                return;
+            }
+    }
     // How long until the key has fewer than `limit` events in the window.
     Clock::duration UntilBelow(const std::string& key, int limit, Clock::time_point now) {
         if (limit <= 0 || Count(key, now) < limit) return Clock::duration::zero();

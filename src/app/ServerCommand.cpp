@@ -29,6 +29,7 @@ struct ServerOptions {
     double turnTimeout = 0;
     bool console = false;
     std::string replayDirectory;
+    std::string journal;
     std::string logLevel = "info";
     int threads = 0;
 };
@@ -99,6 +100,7 @@ void RunServer(const ServerOptions& options, const CLI::App& command) {
     }
     if (command.count("--turn-timeout")) config.turnTimeout = Millis(options.turnTimeout);
     if (command.count("--replay-dir")) config.replayDirectory = options.replayDirectory;
+    if (command.count("--journal")) config.journal = options.journal;
     if (command.count("--threads")) config.threads = options.threads;
 
     // The signals are taken by sigwait below, never by the network threads.
@@ -158,6 +160,9 @@ void AddServerCommand(CLI::App& app) {
     command->add_flag("--console", options->console,
                       "Read operator commands from standard input (help lists them)");
     command->add_option("--replay-dir", options->replayDirectory, "Folder for the replay files of every seat; none when absent");
+    command->add_option("--journal", options->journal,
+                        "File where game results wait while the database is away; saved at the next start")
+        ->default_str("beside the database");
     command->add_option("--log-level", options->logLevel, "trace, debug, info, warning, error or off")->default_str("info");
     command->add_option("--threads", options->threads, "Network threads; 0 picks one per core")->check(CLI::NonNegativeNumber);
     command->callback([options, command] { RunServer(*options, *command); });

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+
+#include <future>
 #include <sqlite3.h>
 
 #include "server/ApiCodes.h"
@@ -120,6 +122,23 @@ TEST_F(ApiServiceTest, PhoneLoginChecksTheCodeItsExpiryAndTheNumberOfTries) {
     EXPECT_EQ(Post(port, "/api/v1/login/phone", "phone=" + phone + "&code=" + code).Code(), codes::WrongCode);
 }
 
+// Requests at once within the wait between codes send one code.
+TEST_F(ApiServiceTest, CodesAskedForAtOnceAreSentOnce) {
+    const std::string phone = "13900139001";
+    std::vector<std::future<int32_t>> calls;
+    for (int i = 0; i < 12; ++i)
+        calls.push_back(std::async(std::launch::async, [&] { return Post(port, "/api/v1/login/code", "phone=" + phone).Code(); }));
+    int sent = 0;
+    for (auto& call : calls) {
+        const int32_t code = call.get();
+        if (code == 0)
+            ++sent;
+        else
+            EXPECT_EQ(code, codes::CodeWait);
+    }
+    EXPECT_EQ(sent, 1);
+}
+
 TEST_F(ApiServiceTest, TooManyWrongCodesEndTheCode) {
     const std::string phone = "13900139000";
     ASSERT_EQ(Post(port, "/api/v1/login/code", "phone=" + phone).Code(), 0);
@@ -145,30 +164,26 @@ protected:
     std::string Wrong(const std::string& phone) { return codes->CodeFor(phone) == "000000" ? "111111" : "000000"; }
 };
 
-TEST_F(LoginLimitTest, OneNumberGetsALimitedNumberOfCodesAndGuesses) {
+// Wrong guesses at a number only count up to its budget; past it, each one also ends the code
+// it was made at. Nobody keeps the owner out: a fresh code still logs in.
+TEST_F(LoginLimitTest, GuessesAtANumberAreBoundedWithoutLockingItsOwnerOut) {
     const std::string phone = "13700137000";
-    int issued = 0, judged = 0;
-    for (int round = 0; round < 6; ++round) {
-        auto code = Post(port, "/api/v1/login/code", "phone=" + phone);
-        if (code.Code() == 0) {
-            ++issued;
-        } else {
-            EXPECT_EQ(code.Code(), codes::TooManyAttempts);
-            EXPECT_EQ(code.status, 429u);
-            EXPECT_GT(code.Data<PhoneCodeResp>().waitSecs, 0);
-        }
-        for (int guess = 0; guess < config.codeMaxTries; ++guess) {
-            auto answer = Post(port, "/api/v1/login/phone", "phone=" + phone + "&code=" + Wrong(phone));
-            if (answer.Code() == codes::WrongCode || answer.Code() == codes::TooManyTries)
-                ++judged;
-            else
-                EXPECT_EQ(answer.Code(), codes::TooManyAttempts);
-        }
-    }
-    EXPECT_EQ(issued, config.codesPerPhone);
-    EXPECT_EQ(judged, config.failedLoginsPerPhone);
-    // Once locked, not even the right code is compared.
-    EXPECT_EQ(Post(port, "/api/v1/login/phone", "phone=" + phone + "&code=" + codes->CodeFor(phone)).Code(), codes::TooManyAttempts);
+    auto guess = [&](const std::string& code) { return Post(port, "/api/v1/login/phone", "phone=" + phone + "&code=" + code).Code(); };
+    // A code takes a bounded number of guesses (5), then is used up.
+    ASSERT_EQ(Post(port, "/api/v1/login/code", "phone=" + phone).Code(), 0);
+    for (int i = 0; i < config.codeMaxTries; ++i) EXPECT_EQ(guess(Wrong(phone)), codes::WrongCode);
+    EXPECT_EQ(guess(codes->CodeFor(phone)), codes::TooManyTries);
+    // The number's budget (7) runs out on the next code: the guess past it ends that code, and
+    // its right guess comes too late.
+    ASSERT_EQ(Post(port, "/api/v1/login/code", "phone=" + phone).Code(), 0);
+    const std::string second = codes->CodeFor(phone);
+    for (int i = config.codeMaxTries; i < config.failedLoginsPerPhone + 1; ++i) EXPECT_EQ(guess(Wrong(phone)), codes::WrongCode);
+    EXPECT_EQ(guess(second), codes::WrongCode);
+    // The owner's fresh code still logs in.
+    ASSERT_EQ(Post(port, "/api/v1/login/code", "phone=" + phone).Code(), 0);
+    EXPECT_EQ(guess(codes->CodeFor(phone)), 0) << "the owner is locked out";
+    // And codes stay limited per number.
+    EXPECT_EQ(Post(port, "/api/v1/login/code", "phone=" + phone).Code(), codes::TooManyAttempts);
 }
 
 TEST_F(LoginLimitTest, OnePeerGetsALimitedNumberOfCodesAndGuessesOverManyNumbers) {

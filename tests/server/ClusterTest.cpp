@@ -8,6 +8,7 @@
 #include <set>
 
 #include "server/ApiCodes.h"
+#include "rules/BotPolicy.h"
 #include "support/MatchSteps.h"
 #include "support/TablePlayer.h"
 #include "support/TestCluster.h"
@@ -64,12 +65,13 @@ protected:
     }
 
     // p1 and p3 on node a, p2 and p4 on node b, joining in turn: the last join completes the
-    // table on node b, so the players of node a play a game of node b.
-    std::vector<Player> SpreadPlayers(const std::string& prefix) {
+    // table on node b, so the players of node a play a game of node b (the other way round with
+    // `gameOnA`).
+    std::vector<Player> SpreadPlayers(const std::string& prefix, bool gameOnA = false) {
         std::vector<Player> players(4);
         for (int i = 0; i < 4; ++i) {
             players[i].id = prefix + std::to_string(i + 1);
-            Connect(players[i], i % 2 == 0 ? *a : *b);
+            Connect(players[i], (i % 2 == 0) != gameOnA ? *a : *b);
         }
         return players;
     }
@@ -117,6 +119,76 @@ protected:
     }
 
     std::vector<std::string> Query(const std::string& sql) { return TestPostgres::Column(database, sql); }
+
+    enum class Ending { GameOver, Closed };
+    // Plays the seat until its game over or the socket's close, whichever comes first. Frames may
+    // be missing (a stalled Redis lost them), so turns need not follow each other here.
+    static Ending PlayUntilOverOrClose(GameSocket& socket) {
+        std::string gameId;
+        for (;;) {
+            Message message;
+            try {
+                message = socket.Next(90s);
+            } catch (const std::exception&) {
+                if (socket.Closed()) return Ending::Closed;
+                throw;
+            }
+            if (message.msgType == Message::Type::N_GAME_OVER) return Ending::GameOver;
+            if (message.msgType != Message::Type::START_GAME_RESP && message.msgType != Message::Type::N_STATE_UPDATE) continue;
+            auto update = PayloadOf<GameStateUpdate>(message);
+            if (!update.state) continue;
+            if (auto option = rules::BotPolicy::Choose(*update.state)) {
+                SubmitOptionReq request;
+                request.gameId = update.gameId;
+                request.option = *option;
+                socket.Send(Message::Type::SUBMIT_OPTION_REQ, request);
+            }
+        }
+    }
+    // Every player's ending, played at once.
+    static std::vector<Ending> PlayAllUntilOverOrClose(std::vector<Player*> players) {
+        std::vector<std::future<Ending>> games;
+        for (Player* player : players)
+            games.push_back(std::async(std::launch::async, [player] { return PlayUntilOverOrClose(*player->socket); }));
+        std::vector<Ending> endings;
+        for (auto& game : games) endings.push_back(game.get());
+        return endings;
+    }
+
+    // What the faults must leave whole: every bean issued is in a balance or in the stake of a
+    // game still running (a seat's ledger lines sum to its stake), no game is paid twice and
+    // every game has ended.
+    void ExpectMoneyWhole(int64_t startingBeans) {
+        EXPECT_TRUE(Eventually([&] { return Query("SELECT COUNT(*) FROM games WHERE status = 'playing'").front() == "0"; }))
+            << "a game stayed playing";
+        const auto issued = std::stoll(Query("SELECT COUNT(*) FROM accounts").front()) * startingBeans;
+        EXPECT_EQ(std::stoll(Query("SELECT (SELECT COALESCE(SUM(amount), 0) FROM balances WHERE prop = 2) + "
+                                   "(SELECT COALESCE(SUM(amount), 0) FROM game_ledger WHERE account <> 0)")
+                                 .front()),
+                  issued);
+        EXPECT_EQ(Query("SELECT COUNT(*) FROM (SELECT game_id, seat FROM game_ledger WHERE kind = 'payout' "
+                        "GROUP BY game_id, seat HAVING COUNT(*) > 1) twice"),
+                  std::vector<std::string>{"0"});
+        EXPECT_EQ(Query("SELECT COUNT(*) FROM (SELECT seat FROM game_ledger GROUP BY game_id, seat HAVING SUM(amount) <> 0) s"),
+                  std::vector<std::string>{"0"});
+    }
+
+    // Every player comes back through a fresh socket, and the four of each table play a new
+    // game to its end.
+    void EveryoneJoinsANewGame(std::vector<std::vector<Player>*> tables) {
+        for (auto* table : tables) {
+            for (Player& player : *table) Connect(player, *player.node);
+            MatchAndReady(*table);
+            std::vector<Player*> seated;
+            for (Player& player : *table) seated.push_back(&player);
+            for (Ending ending : PlayAllUntilOverOrClose(seated)) EXPECT_EQ(ending, Ending::GameOver);
+        }
+    }
+
+    static constexpr int64_t FaultBeans = 20000;
+    static constexpr const char* FaultSettings =
+        R"("startingBalances": {"beans": 20000},
+           "timeouts": {"botWait": 600, "botThink": 0, "ready": 5, "resumeSnapshot": 0, "node": 4, "turn": 2})";
 
     // The online count of scmj-1 as `node` tells the hall.
     int32_t Online(const TestNode& node, const Player& asking) {
@@ -188,24 +260,104 @@ TEST_F(ClusterTest, AKilledNodeEndsItsGameAndItsPlayersPlayOnAtTheOtherNode) {
               (std::vector<std::string>{"b abandoned", "a finished"}));
 }
 
-TEST_F(ClusterTest, ANodeTakenForDeadEndsItsGameOnceAndServesOn) {
-    auto players = SpreadPlayers("lapse");
+// Node b freezes past its lease while it runs one game and holds sockets of a game of node a.
+// Node a settles b's game once; b, resumed, finds itself fenced: it pays nothing more and closes
+// every socket whose game it no longer serves, so those clients reconnect.
+TEST_F(ClusterTest, ANodePausedPastItsLeaseIsSettledOnceAndLetsItsPlayersGoWhenResumed) {
+    StartNodes(FaultSettings);
+    auto atA = SpreadPlayers("paused-a", true);
+    MatchAndReady(atA);
+    auto atB = SpreadPlayers("paused-b");
+    MatchAndReady(atB);
+    for (auto* table : {&atA, &atB})
+        for (Player& player : *table) player.socket->AwaitType(Message::Type::START_GAME_RESP, 20s);
+    std::vector<Player*> everyone;
+    for (auto* table : {&atA, &atB})
+        for (Player& player : *table) everyone.push_back(&player);
+    auto endings = std::async(std::launch::async, [&] { return PlayAllUntilOverOrClose(everyone); });
+
+    b->Pause();
+    EXPECT_TRUE(Eventually([&] { return Query("SELECT status FROM games WHERE node = 'b'") == std::vector<std::string>{"abandoned"}; }))
+        << "node a never settled the paused node's game";
+    b->Resume();
+    const auto ended = endings.get();
+    for (std::size_t i = 0; i < everyone.size(); ++i) {
+        // a's game went on for its players on a; everyone else's socket was closed.
+        const bool onAtA = i < 4 && everyone[i]->node == a.get();
+        EXPECT_EQ(ended[i], onAtA ? Ending::GameOver : Ending::Closed) << everyone[i]->id;
+    }
+    EXPECT_EQ(Query("SELECT node || ' ' || status FROM games ORDER BY node"),
+              (std::vector<std::string>{"a finished", "b abandoned"}));
+    ExpectMoneyWhole(FaultBeans);
+    EXPECT_NE(b->Log().find("taken for dead"), std::string::npos);
+    EveryoneJoinsANewGame({&atA, &atB});
+    ExpectMoneyWhole(FaultBeans);
+}
+
+// Redis answers nothing for longer than every node's heartbeat lasts: the nodes keep their
+// leases in the database, so no game ends and none is settled; the games play on once it is back.
+TEST_F(ClusterTest, AStalledRedisEndsNoGame) {
+    StartNodes(FaultSettings);
+    auto players = SpreadPlayers("stall");
     MatchAndReady(players);
     for (Player& player : players) player.socket->AwaitType(Message::Type::START_GAME_RESP, 20s);
-    // As if node b's heartbeats had stopped for a while: node a settles b's game, and b, finding
-    // itself taken for dead, ends it too; the game is paid out once.
-    redis->Command("DEL scmj:alive:b");
-    for (Player& player : players) EXPECT_TRUE(player.socket->AwaitClose(60s)) << player.id << " kept a socket to an ended game";
-    EXPECT_EQ(Query("SELECT status FROM games"), std::vector<std::string>{"abandoned"});
-    EXPECT_EQ(Query("SELECT COUNT(*) FROM game_ledger WHERE kind = 'payout'"), std::vector<std::string>{"4"});
-    EXPECT_EQ(Query("SELECT COUNT(*) FROM (SELECT seat FROM game_ledger GROUP BY seat HAVING SUM(amount) <> 0) s"),
-              std::vector<std::string>{"0"});
+    std::vector<Player*> seated;
+    for (Player& player : players) seated.push_back(&player);
+    auto endings = std::async(std::launch::async, [&] { return PlayAllUntilOverOrClose(seated); });
 
-    for (Player& player : players) Connect(player, *b);
+    const auto leases = [&] { return Query("SELECT MIN(expires_at) FROM node_leases"); };
+    const int64_t stalledAt = std::stoll(Query("SELECT CAST(EXTRACT(EPOCH FROM clock_timestamp()) * 1000 AS BIGINT)").front());
+    redis->Pause();
+    // Calls that need Redis fail at once instead of queueing behind each other's timeouts, and
+    // the rest of the HTTP API answers meanwhile.
+    std::vector<std::future<int32_t>> codeCalls;
+    for (int i = 0; i < 20; ++i)
+        codeCalls.push_back(std::async(std::launch::async, [&, i] {
+            return Post(a->port, "/api/v1/login/code", "phone=1350013" + std::to_string(1000 + i)).Code();
+        }));
+    auto profile = std::async(std::launch::async, [&] { return Get(a->port, "/api/v1/profile?token=" + players[0].token).Code(); });
+    for (auto& call : codeCalls) {
+        ASSERT_EQ(call.wait_for(60s), std::future_status::ready) << "a login code call hung on the stalled Redis";
+        EXPECT_EQ(call.get(), codes::ServerError);
+    }
+    ASSERT_EQ(profile.wait_for(60s), std::future_status::ready);
+    EXPECT_EQ(profile.get(), 0);
+    // The stall lasts until both leases were renewed five heartbeat lengths past its start, by
+    // the database's clock: every key the nodes keep in Redis has long expired meanwhile.
+    EXPECT_TRUE(Eventually([&] { return std::stoll(leases().front()) > stalledAt + 5 * 4000; }));
+    redis->Resume();
+
+    for (Ending ending : endings.get()) EXPECT_EQ(ending, Ending::GameOver);
+    for (auto* node : {a.get(), b.get()}) node->AwaitLog(std::regex("Redis answers the heartbeat again"));
+    EXPECT_EQ(Query("SELECT status FROM games"), std::vector<std::string>{"finished"});
+    for (auto* node : {a.get(), b.get()}) EXPECT_EQ(node->Log().find("taken for dead"), std::string::npos);
+    ExpectMoneyWhole(FaultBeans);
+    EveryoneJoinsANewGame({&players});
+}
+
+// PostgreSQL restarts while a game runs: its payments and its end reach the database on fresh
+// connections, and the players' money is free for the next game.
+TEST_F(ClusterTest, APostgresRestartMidGameLosesNoPaymentAndLocksNoMoney) {
+    char pattern[] = "/tmp/scmj-fault-pg-XXXXXX";
+    ASSERT_TRUE(::mkdtemp(pattern));
+    PrivatePostgres postgres(pattern);
+    TestPostgres::Column(postgres.Url("postgres"), "CREATE DATABASE fault");
+    database = postgres.Url("fault");
+    StartNodes(FaultSettings);
+    auto players = SpreadPlayers("restart");
     MatchAndReady(players);
-    for (const PlayLog& log : PlayAll(players)) ASSERT_TRUE(log.over);
-    EXPECT_EQ(Query("SELECT node || ' ' || status FROM games ORDER BY started_at"),
-              (std::vector<std::string>{"b abandoned", "b finished"}));
+    for (Player& player : players) player.socket->AwaitType(Message::Type::START_GAME_RESP, 20s);
+    std::vector<Player*> seated;
+    for (Player& player : players) seated.push_back(&player);
+    auto endings = std::async(std::launch::async, [&] { return PlayAllUntilOverOrClose(seated); });
+    postgres.Restart();
+    for (Ending ending : endings.get()) EXPECT_EQ(ending, Ending::GameOver);
+    ExpectMoneyWhole(FaultBeans);
+    EXPECT_EQ(Query("SELECT status FROM games"), std::vector<std::string>{"finished"});
+    EveryoneJoinsANewGame({&players});
+    ExpectMoneyWhole(FaultBeans);
+    // The nodes go before their database does.
+    TearDown();
 }
 
 TEST_F(ClusterTest, APlayerOfOneNodesGameResumesItOnTheOtherNode) {
@@ -279,21 +431,31 @@ TEST_F(ClusterTest, ABankruptPlayerRevivesThroughANodeThatDoesNotRunItsGame) {
 // An attacker gets no more codes or guesses for a number by spreading them over the nodes; a node
 // that cannot reach Redis to count them refuses the attempt instead of counting alone.
 TEST_F(ClusterTest, LoginLimitsHoldForAllNodesTogether) {
-    StartNodes(R"("codeWaitSeconds": 0, "limits": {"codesPerPhone": 3, "failedLoginsPerPhone": 5},
+    StartNodes(R"("codeWaitSeconds": 0, "limits": {"codesPerPhone": 3, "failedLoginsPerPeer": 5},
                   "timeouts": {"botWait": 600, "botThink": 0, "ready": 5, "resumeSnapshot": 0, "node": 4})");
     const std::string coded = "13500135000", guessed = "13500135001";
+    // All at once, half through each node: each limit's check and count are one step.
+    std::vector<std::future<HttpAnswer>> codeCalls, guesses;
+    for (int i = 0; i < 16; ++i) {
+        const uint16_t port = (i % 2 == 0 ? *a : *b).port;
+        codeCalls.push_back(std::async(std::launch::async, [=] { return Post(port, "/api/v1/login/code", "phone=" + coded); }));
+        // No code was sent to this number, so every guess that is judged is a failure.
+        guesses.push_back(std::async(std::launch::async, [=] {
+            return Post(port, "/api/v1/login/phone", "phone=" + guessed + "&code=000000");
+        }));
+    }
     int issued = 0, judged = 0;
-    for (int i = 0; i < 8; ++i) {
-        TestNode& node = i % 2 == 0 ? *a : *b;
-        auto code = Post(node.port, "/api/v1/login/code", "phone=" + coded);
+    for (auto& call : codeCalls) {
+        auto code = call.get();
         if (code.Code() == 0) {
             ++issued;
         } else {
             EXPECT_EQ(code.Code(), codes::TooManyAttempts);
             EXPECT_GT(code.Data<PhoneCodeResp>().waitSecs, 0);
         }
-        // No code was sent to this number, so every guess that is judged is a failure.
-        auto guess = Post(node.port, "/api/v1/login/phone", "phone=" + guessed + "&code=000000");
+    }
+    for (auto& call : guesses) {
+        auto guess = call.get();
         if (guess.Code() == codes::WrongCode)
             ++judged;
         else

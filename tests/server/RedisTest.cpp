@@ -3,6 +3,8 @@
 #include "server/ClusterLink.h"
 #include "server/Server.h"
 #include "server/detail/Redis.h"
+#include "server/detail/OutageLog.h"
+#include "support/LogCapture.h"
 #include "support/TestServer.h"
 
 namespace scmj::server::detail {
@@ -69,6 +71,24 @@ TEST(RedisTest, MessagesBetweenNodesKeepEveryFieldAndRefuseTruncatedBytes) {
     for (std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{5}, std::size_t{12}})
         EXPECT_FALSE(ClusterMessage::Decode(bytes.substr(0, size))) << size;
     EXPECT_FALSE(ClusterMessage::Decode(std::string(1, '\x7f') + bytes.substr(1)));
+}
+
+// An outage that fails five times a second logs one line, then one a period with the count it
+// stands for, and one when it ends.
+TEST(RedisTest, AnOutageIsLoggedOnceAPeriodAndAtItsEnd) {
+    testing::LogCapture log;
+    OutageLog outage(std::chrono::seconds(30));
+    const auto start = OutageLog::Clock::now();
+    for (int i = 0; i < 200; ++i) outage.Failed("the subscription broke", start + std::chrono::milliseconds(200 * i));
+    outage.Ended("subscribed again");
+    outage.Ended("subscribed again");
+    std::vector<std::string> lines;
+    for (const std::string& line : log.Lines())
+        if (line.find("subscri") != std::string::npos) lines.push_back(line);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_NE(lines[1].find("(150 times since the last line)"), std::string::npos) << lines[1];
+    EXPECT_NE(lines[2].find("subscribed again"), std::string::npos);
+    EXPECT_FALSE(outage.Down());
 }
 
 TEST(RedisTest, SeveralNodesRefuseToStartOnADatabaseFileOfTheirOwn) {

@@ -103,6 +103,36 @@ TEST_F(StoreTest, ARestartedNodeSettlesOnlyTheGamesItLeftRunning) {
     EXPECT_EQ(east.Balance(b, 2), 0);
 }
 
+// A node silent in Redis is not settled while its lease in the database holds; once it has run
+// out, the games are settled once and the node, when it comes back, finds itself fenced.
+TEST_F(StoreTest, ANodesGamesAreSettledOnlyOnceItsLeaseHasRunOutAndItIsFencedAfter) {
+    Store east(file, StartingBalances{0, 5000, 0}, 2, "east");
+    Store west(file, StartingBalances{0, 5000, 0}, 2, "west");
+    const int64_t a = west.AccountByUserId("a").id;
+    const NodeLease lease = west.RenewLease(0, 60000);
+    ASSERT_TRUE(lease.held);
+    west.StartGame(GameRow{"gw", "s", 1, "playing", {}}, 2, {{a, 1}});
+    west.ApplyGameWrite(GameWrite{"gw", 1, 3, {{1, a, 0, "play", -100}, {2, 0, 0, "play", 100}}, std::nullopt});
+    EXPECT_FALSE(east.SettleExpired("west"));
+    EXPECT_EQ(east.Game("gw")->status, "playing");
+    EXPECT_TRUE(west.RenewLease(lease.epoch, 60000).held);
+
+    // The lease runs out (renewed for no time at all).
+    ASSERT_TRUE(west.RenewLease(lease.epoch, -1).held);
+    EXPECT_EQ(east.SettleExpired("west"), 1);
+    EXPECT_EQ(east.Game("gw")->status, "abandoned");
+    EXPECT_EQ(east.Balance(a, 2), 4900);
+    EXPECT_EQ(east.SettleExpired("west"), 0) << "settled once";
+
+    // Back from a pause: the old lease is gone, and its game's writes change nothing.
+    EXPECT_FALSE(west.RenewLease(lease.epoch, 60000).held);
+    EXPECT_TRUE(west.ApplyGameWrite(GameWrite{"gw", 2, 5, {{1, a, 0, "play", 900}}, GameWrite::End{"finished", {}, {}}}).empty());
+    EXPECT_EQ(east.Balance(a, 2), 4900);
+    const NodeLease fresh = west.RenewLease(0, 60000);
+    EXPECT_GT(fresh.epoch, lease.epoch);
+    EXPECT_FALSE(east.SettleExpired("west"));
+}
+
 TEST_F(StoreTest, AFileMadeBeforeSchemaVersionsIsTakenOverAndMigrated) {
     if (TestPostgres::Selected()) GTEST_SKIP() << "a SQLite file of the first release";
     {
@@ -113,7 +143,7 @@ TEST_F(StoreTest, AFileMadeBeforeSchemaVersionsIsTakenOverAndMigrated) {
     TestSqlite(file, "DROP TABLE schema_version");
     TestSqlite(file, "ALTER TABLE games DROP COLUMN node");
     Store store(file);
-    EXPECT_EQ(store.SchemaVersion(), 2);
+    EXPECT_EQ(store.SchemaVersion(), 3);
     EXPECT_EQ(store.AccountByUserId("old").userId, "old");
     store.StartGame(GameRow{"g", "s", 1, "playing", {}}, 2, {{store.AccountByUserId("old").id, 1}});
     EXPECT_EQ(store.AbandonPlaying(), 1);

@@ -51,6 +51,10 @@ public:
         _pid = 0;
         return _status;
     }
+    // Sends `signal` without waiting (a pause, a resume).
+    void Signal(int signal) {
+        if (_pid > 0) ::kill(_pid, signal);
+    }
     bool Running() {
         if (_pid <= 0) return false;
         if (::waitpid(_pid, &_status, WNOHANG) == _pid) _pid = 0;
@@ -91,6 +95,9 @@ public:
         _process.AwaitOutput(std::regex("ready to accept connections", std::regex::icase));
     }
     std::string Url() const { return "unix://" + _socket.string(); }
+    // A stall: Redis holds every connection open and answers nothing until resumed.
+    void Pause() { _process.Signal(SIGSTOP); }
+    void Resume() { _process.Signal(SIGCONT); }
     // Runs a command through redis-cli; its output.
     std::string Command(const std::string& arguments) const {
         const std::string command = "redis-cli -s " + _socket.string() + " " + arguments;
@@ -114,7 +121,7 @@ public:
     TestNode(const std::string& name, const std::filesystem::path& config, const std::string& database, const std::string& redis,
              const std::filesystem::path& folder)
         : _process({SCMJ_EXECUTABLE, "server", "--config", config.string(), "--db", database, "--redis", redis, "--node", name,
-                    "--port", "0", "--log-level", "info"},
+                    "--port", "0", "--log-level", "info", "--journal", (folder / (name + ".journal")).string()},
                    folder / (name + ".log")) {
         port = static_cast<uint16_t>(std::stoi(_process.AwaitOutput(std::regex("listening on 127\\.0\\.0\\.1:(\\d+)"))));
     }
@@ -122,12 +129,39 @@ public:
     int Stop() { return _process.Kill(SIGTERM); }
     // Dead at once, without saving anything.
     void Kill() { _process.Kill(SIGKILL); }
+    // Frozen as a whole (no thread runs, no socket is read) until resumed.
+    void Pause() { _process.Signal(SIGSTOP); }
+    void Resume() { _process.Signal(SIGCONT); }
     std::string Log() const { return _process.Output(); }
+    void AwaitLog(const std::regex& line) { _process.AwaitOutput(line); }
 
     uint16_t port = 0;
 
 private:
     ChildProcess _process;
+};
+
+// A PostgreSQL cluster of one test's own, which the test may restart (the suite's shared one
+// serves other tests meanwhile). Reached on a unix socket in `folder`.
+class PrivatePostgres {
+public:
+    explicit PrivatePostgres(std::filesystem::path folder) : _folder(std::move(folder)) { Script("start"); }
+    ~PrivatePostgres() { Script("stop", false); }
+    PrivatePostgres(const PrivatePostgres&) = delete;
+    PrivatePostgres& operator=(const PrivatePostgres&) = delete;
+
+    // A fast restart: every session is ended, as an operator's restart ends them.
+    void Restart() { Script("restart"); }
+    std::string Url(const std::string& database) const {
+        return "postgresql:///" + database + "?host=" + _folder.string() + "&port=54329&user=scmj";
+    }
+
+private:
+    void Script(const std::string& action, bool mustWork = true) const {
+        const std::string command = std::string(SCMJ_TEST_POSTGRES_SCRIPT) + " " + action + " " + _folder.string() + " >/dev/null";
+        if (std::system(command.c_str()) != 0 && mustWork) throw std::runtime_error("test-postgres " + action + " failed");
+    }
+    std::filesystem::path _folder;
 };
 
 }  // namespace scmj::server::testing
