@@ -11,6 +11,7 @@
 #include "Secrets.h"
 #include "ServerLog.h"
 #include "wire/Codec.h"
+#include "detail/Utf8.h"
 
 namespace scmj::server {
 
@@ -88,19 +89,7 @@ NLoginProfile ProfileOf(const AccountRow& row) {
 }
 
 // Count of UTF-8 code points, or -1 for text that is not valid UTF-8.
-int CodePoints(const std::string& text) {
-    int count = 0;
-    for (std::size_t i = 0; i < text.size();) {
-        unsigned char c = static_cast<unsigned char>(text[i]);
-        std::size_t length = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-        if (length == 0 || i + length > text.size()) return -1;
-        for (std::size_t k = 1; k < length; ++k)
-            if ((static_cast<unsigned char>(text[i + k]) >> 6) != 2) return -1;
-        i += length;
-        ++count;
-    }
-    return count;
-}
+int CodePoints(const std::string& text) { return static_cast<int>(detail::Utf8CodePoints(text)); }
 
 }  // namespace
 

@@ -102,6 +102,16 @@ if redis.call('EXISTS', ARGV[1] .. 'alive:' .. fields['node']) == 0 then return 
 return {fields['node'], fields['play'], fields['season'], fields['game'] or '', fields['started'] or '0'}
 )";
 
+// KEYS[1] the account's socket counter, KEYS[2] its socket's node; ARGV node, lifetime ms.
+// Answers {registration, node before or ''}.
+constexpr const char* SocketScript = R"(
+local registration = redis.call('INCR', KEYS[1])
+redis.call('PEXPIRE', KEYS[1], ARGV[2])
+local before = redis.call('GET', KEYS[2]) or ''
+redis.call('SET', KEYS[2], ARGV[1], 'PX', ARGV[2])
+return {registration, before}
+)";
+
 // KEYS[1] the seat; ARGV play id, game id, start.
 constexpr const char* StartedScript = R"(
 if redis.call('HGET', KEYS[1], 'play') == ARGV[1] then redis.call('HSET', KEYS[1], 'game', ARGV[2], 'started', ARGV[3]) end
@@ -249,7 +259,7 @@ std::optional<ClusterMessage> ClusterMessage::Decode(const std::string& in) {
     ClusterMessage message;
     if (in.empty()) return std::nullopt;
     const auto kind = static_cast<uint8_t>(in[0]);
-    if (kind < static_cast<uint8_t>(Kind::Frame) || kind > static_cast<uint8_t>(Kind::Dropped)) return std::nullopt;
+    if (kind < static_cast<uint8_t>(Kind::Frame) || kind > static_cast<uint8_t>(Kind::Replaced)) return std::nullopt;
     message.kind = static_cast<Kind>(kind);
     std::size_t at = 1;
     if (!TakeText(in, at, message.from) || at + 8 > in.size()) return std::nullopt;
@@ -270,6 +280,10 @@ ClusterLink::ClusterLink(const ServerConfig& config, Store& store)
     _subscriber = std::make_unique<RedisConnection>(address, CommandTimeout());
     RedisReply claimed =
         _command->Run({"SET", Key("alive:" + _node), _instance, "NX", "PX", std::to_string(_ttl.count())});
+    // A key left by a process that is gone (its lease in the database ran out or was given back
+    // at its stop) does not keep the name.
+    if (claimed.IsNil() && !_store.LeaseHeld(_node))
+        claimed = _command->Run({"SET", Key("alive:" + _node), _instance, "PX", std::to_string(_ttl.count())});
     if (claimed.IsNil())
         throw std::runtime_error("a node named " + _node + " is running already (give each node its own --node)");
     // The lease in the database, under a new epoch: an earlier run under this name is fenced.
@@ -284,8 +298,9 @@ ClusterLink::~ClusterLink() { Stop(); }
 RedisConnection& ClusterLink::Command() { return *_command; }
 
 std::chrono::milliseconds ClusterLink::CommandTimeout() const {
-    // Well inside a heartbeat's period, so a stalled Redis never makes the node's own work late.
-    return std::clamp(_ttl / 4, std::chrono::milliseconds(100), std::chrono::milliseconds(1000));
+    // Redis decides no node's liveness (the lease in the database does), so the limit only bounds
+    // how long a caller waits on a stalled Redis.
+    return std::clamp(_ttl / 2, std::chrono::milliseconds(100), std::chrono::milliseconds(2000));
 }
 
 std::vector<std::string> ClusterLink::SeatingScript(const char* body) const { return {"EVAL", std::string(SeatFunction) + body}; }
@@ -329,14 +344,20 @@ void ClusterLink::Stop() {
         std::lock_guard lock(_askMutex);
     }
     _answered.notify_all();
-    try {
-        std::lock_guard lock(_commandMutex);
-        Forget(_node);
-        Command().Run({"SREM", Key("nodes"), _node});
-        Command().Run({"DEL", Key("alive:" + _node)});
-        Command().Run({"PUBLISH", Key("gone"), _node});
-    } catch (const std::exception& e) {
-        Logger().warn("leaving the cluster: {}", e.what());
+    // Once more after a call that failed a moment ago: a Redis that just answered late is given
+    // its time again before the node leaves without saying so.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        try {
+            std::lock_guard lock(_commandMutex);
+            Forget(_node);
+            Command().Run({"SREM", Key("nodes"), _node});
+            Command().Run({"DEL", Key("alive:" + _node)});
+            Command().Run({"PUBLISH", Key("gone"), _node});
+            break;
+        } catch (const std::exception& e) {
+            if (attempt == 1) Logger().warn("leaving the cluster: {}", e.what());
+            else std::this_thread::sleep_for(CommandTimeout());
+        }
     }
     try {
         _store.ReleaseLease(_epoch);
@@ -574,6 +595,21 @@ int32_t ClusterLink::Waiting(const std::string& season) {
 int32_t ClusterLink::Playing(const std::string& season) {
     std::lock_guard lock(_commandMutex);
     return static_cast<int32_t>(Command().Run({"EVAL", PlayingScript, "0", _prefix, season}).Int());
+}
+
+std::pair<uint64_t, std::string> ClusterLink::SocketOpened(int64_t account) {
+    const std::string id = std::to_string(account);
+    // As long as a token lives: an account with no socket for that long has no older one open.
+    const auto lifetime = std::chrono::duration_cast<std::chrono::milliseconds>(_config.tokenLifetime).count();
+    RedisReply reply;
+    {
+        std::lock_guard lock(_commandMutex);
+        reply = Command().Run({"EVAL", SocketScript, "2", Key("socket-count:" + id), Key("socket:" + id), _node,
+                               std::to_string(lifetime)});
+    }
+    std::string before = reply.elements.at(1).text;
+    if (before == _node) before.clear();
+    return {static_cast<uint64_t>(reply.elements.at(0).Int()), before};
 }
 
 std::optional<SeatRecord> ClusterLink::SeatOf(int64_t account) {

@@ -61,6 +61,9 @@ struct ClusterMessage {
         // To a player's socket node: the sender ended its game `play` the way a crash would (the
         // others had taken it for dead), so the player's socket closes as if that node had died.
         Dropped,
+        // To the node of an account's earlier socket: a socket of registration `seq` opened on the
+        // sender, and the older one closes.
+        Replaced,
     };
     Kind kind = Kind::Frame;
     std::string from;
@@ -142,6 +145,9 @@ public:
     // Players waiting in the season's queue, on every node.
     int32_t Waiting(const std::string& season);
 
+    // Records that the account's socket is now on this node; the registration's number (later
+    // ones are larger), and the node of the socket before when it was another node.
+    std::pair<uint64_t, std::string> SocketOpened(int64_t account);
     // The seat of a player, while the node of its game is alive.
     std::optional<SeatRecord> SeatOf(int64_t account);
     void GameStarted(int64_t account, const std::string& play, const std::string& game, int64_t startedAt);

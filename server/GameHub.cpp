@@ -1,5 +1,7 @@
 #include "GameHub.h"
 
+#include <charconv>
+
 #include <boost/asio/post.hpp>
 
 #include <future>
@@ -77,6 +79,7 @@ void GameHub::OnSocketOpen(const std::shared_ptr<SocketConnection>& connection) 
         }
         AccountState& state = _accounts[connection->Account()];
         previous = std::exchange(state.socket, connection);
+        state.socketRegistration = 0;
         room = state.room;
         // The player is back on this node: its frames no longer travel elsewhere.
         if (_cluster) _routes.erase(connection->Account());
@@ -85,10 +88,23 @@ void GameHub::OnSocketOpen(const std::shared_ptr<SocketConnection>& connection) 
     // One socket per account: a new one replaces the old.
     if (previous) previous->Close();
     if (room) room->SeatConnected(connection->Account());
-    if (_cluster && !room)
+    if (_cluster)
         // A game on another node takes the player's frames through this node from now on.
-        net::post(_matchStrand, [this, connection] {
+        net::post(_matchStrand, [this, connection, local = room != nullptr] {
             const int64_t account = connection->Account();
+            // One socket per account over all nodes: the one before, on another node, closes.
+            try {
+                auto [registration, before] = _cluster->SocketOpened(account);
+                {
+                    std::lock_guard lock(_mutex);
+                    auto it = _accounts.find(account);
+                    if (it != _accounts.end() && it->second.socket == connection) it->second.socketRegistration = registration;
+                }
+                if (!before.empty()) Remote(before, ClusterMessage::Kind::Replaced, account, {}, std::to_string(registration));
+            } catch (const std::exception& e) {
+                Logger().error("the socket of account {}: {}", account, e.what());
+            }
+            if (local) return;
             std::optional<SeatRecord> seat;
             try {
                 seat = _cluster->SeatOf(account);
@@ -524,6 +540,15 @@ void GameHub::OnClusterMessage(ClusterMessage message) {
                 socket = state.socket;
                 break;
             }
+            case Kind::Replaced: {
+                auto it = _accounts.find(account);
+                uint64_t registration = 0;
+                std::from_chars(message.seq.data(), message.seq.data() + message.seq.size(), registration);
+                // Only a socket registered before the sender's; a later one here stays.
+                if (it != _accounts.end() && it->second.socket && it->second.socketRegistration < registration)
+                    socket = it->second.socket;
+                break;
+            }
             case Kind::Connected: {
                 auto it = _accounts.find(account);
                 if (it == _accounts.end() || !it->second.room || it->second.room->PlayId() != message.play) break;
@@ -553,6 +578,12 @@ void GameHub::OnClusterMessage(ClusterMessage message) {
             return;
         case Kind::Dropped:
             if (socket) socket->Close();
+            return;
+        case Kind::Replaced:
+            if (socket) {
+                Logger().info("socket {} of account {} gives way to its socket on node {}", socket->Id(), account, message.from);
+                socket->Close({boost::beast::websocket::close_code::policy_error, "replaced"});
+            }
             return;
         case Kind::Connected:
             if (room) room->SeatConnected(account);

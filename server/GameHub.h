@@ -91,6 +91,8 @@ public:
 private:
     struct AccountState {
         std::shared_ptr<SocketConnection> socket;
+        // The socket's registration over all nodes (0 until known).
+        uint64_t socketRegistration = 0;
         std::shared_ptr<GameRoom> room;
         std::string matchingSeason;
         // The seat at a game of another node: that node and the play id.

@@ -295,7 +295,7 @@ bool Store::StoreCodeAfterWait(const std::string& phone, const LoginCodeRow& cod
         stored = session.Run(
                      "INSERT INTO login_codes(phone, code_hash, expires_at, sent_at, tries) VALUES ($1, $2, $3, $4, 0) "
                      "ON CONFLICT(phone) DO UPDATE SET code_hash = excluded.code_hash, expires_at = excluded.expires_at, "
-                     "sent_at = excluded.sent_at, tries = 0 WHERE login_codes.sent_at <= excluded.sent_at - $5",
+                     "sent_at = excluded.sent_at, tries = 0 WHERE $5 <= 0 OR login_codes.sent_at <= excluded.sent_at - $5",
                      {phone, code.codeHash, code.expiresAt, code.sentAt, waitMillis})
                      .changed == 1;
     });
@@ -590,6 +590,15 @@ std::optional<int> Store::SettleExpired(const std::string& node) {
         count = static_cast<int>(playing.Size());
     });
     return count;
+}
+
+bool Store::LeaseHeld(const std::string& node) {
+    const std::string now = NowSql(IsPostgres());
+    bool held = false;
+    _database->Use([&](SqlSession& session) {
+        held = !session.Run("SELECT 1 FROM node_leases WHERE node = $1 AND expires_at >= " + now, {node}).Empty();
+    });
+    return held;
 }
 
 void Store::ReleaseLease(int64_t epoch) {

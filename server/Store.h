@@ -212,6 +212,8 @@ public:
     // database's clock, raising its epoch in the same transaction so the node, should it come
     // back, finds itself fenced; the count of games settled, absent when the lease still holds.
     std::optional<int> SettleExpired(const std::string& node);
+    // Whether `node` holds a lease that has not run out.
+    bool LeaseHeld(const std::string& node);
     // Drops this node's lease (a clean stop): the others need not wait for it to expire.
     void ReleaseLease(int64_t epoch);
 

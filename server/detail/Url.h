@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "detail/Utf8.h"
+
 namespace scmj::server::detail {
 
 using Fields = std::map<std::string, std::string, std::less<>>;
@@ -36,7 +38,8 @@ inline std::optional<std::string> PercentDecode(std::string_view text) {
     return out;
 }
 
-// "a=1&b=2" into fields; the first of repeated names wins; absent when an escape is malformed.
+// "a=1&b=2" into fields; the first of repeated names wins; absent when an escape is malformed or
+// a name or value is not valid UTF-8.
 inline std::optional<Fields> ParseFields(std::string_view text) {
     Fields fields;
     while (!text.empty()) {
@@ -47,7 +50,7 @@ inline std::optional<Fields> ParseFields(std::string_view text) {
         std::size_t eq = pair.find('=');
         auto name = PercentDecode(pair.substr(0, eq));
         auto value = PercentDecode(eq == std::string_view::npos ? std::string_view() : pair.substr(eq + 1));
-        if (!name || !value) return std::nullopt;
+        if (!name || !value || !IsUtf8(*name) || !IsUtf8(*value)) return std::nullopt;
         fields.emplace(std::move(*name), std::move(*value));
     }
     return fields;

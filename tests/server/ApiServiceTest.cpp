@@ -339,6 +339,10 @@ TEST_F(ApiServiceTest, OrderTextsAreKeptWholeOrRefused) {
         {"gateway=" + std::string(33, 'g') + "&scene=shop", false},
         {"gateway=v0&scene=%FF%FE", false},
         {"gateway=%E4%B8&scene=shop", false},
+        // An encoded surrogate, an overlong "/", a code point past U+10FFFF.
+        {"gateway=v0&scene=%ED%A0%80", false},
+        {"gateway=v0&scene=a%C0%AFb", false},
+        {"gateway=v0&scene=%F4%90%80%80", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.form);

@@ -428,6 +428,20 @@ TEST_F(ClusterTest, ABankruptPlayerRevivesThroughANodeThatDoesNotRunItsGame) {
     EXPECT_TRUE(asked) << "the player never went bankrupt";
 }
 
+// One socket per account over all nodes: a socket opened on another node closes the one before,
+// and an older socket opened later elsewhere does not close the newer.
+TEST_F(ClusterTest, ASecondSocketOfAnAccountClosesTheFirstOnWhicheverNodeItLives) {
+    Player first{"twice"};
+    Connect(first, *a);
+    Player second{"twice", nullptr, first.token};
+    Connect(second, *b);
+    EXPECT_TRUE(first.socket->AwaitClose(30s)) << "the first socket stayed open on node a";
+    // The newer socket serves on.
+    auto joined = PayloadOf<JoinMatchResp>(second.socket->Await(second.socket->Send(Message::Type::JOIN_MATCH_REQ, JoinOf("scmj-1"))));
+    EXPECT_NE(joined.seat, MajTablePosition::Center);
+    EXPECT_FALSE(second.socket->Closed());
+}
+
 // An attacker gets no more codes or guesses for a number by spreading them over the nodes; a node
 // that cannot reach Redis to count them refuses the attempt instead of counting alone.
 TEST_F(ClusterTest, LoginLimitsHoldForAllNodesTogether) {
