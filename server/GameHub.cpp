@@ -5,7 +5,6 @@
 #include <boost/asio/post.hpp>
 
 #include <future>
-#include <sstream>
 
 #include <fmt/format.h>
 
@@ -1002,52 +1001,47 @@ std::optional<GamePlayingInfo> GameHub::Resume(int64_t account) {
     return info;
 }
 
-std::optional<std::string> GameHub::AskGameNode(int64_t account, const std::string& gameId, char question, int32_t turn) {
+std::optional<std::vector<uint8_t>> GameHub::AskGameNode(int64_t account, const std::string& gameId,
+                                                         const GameQuestion& question) {
     auto remote = RemoteSeat(account);
     if (!remote || remote->first.gameId != gameId) return std::nullopt;
     ClusterMessage ask;
     ask.account = account;
     ask.play = gameId;
-    const std::string text = question + std::to_string(turn);
-    ask.bytes.assign(text.begin(), text.end());
+    ask.bytes = Encode(question);
     auto answer = _cluster->Ask(remote->second.node, std::move(ask), std::chrono::milliseconds(3000));
-    if (!answer) {
-        Logger().warn("node {} did not answer about game {}", remote->second.node, gameId);
-        return std::nullopt;
-    }
-    return std::string(answer->begin(), answer->end());
+    if (!answer) Logger().warn("node {} did not answer about game {}", remote->second.node, gameId);
+    return answer;
 }
 
 void GameHub::AnswerAsk(ClusterMessage question) {
     // Store work follows (a revive moves money): off the link's receiving thread.
     net::post(_io, [this, question = std::move(question)] {
-        std::string asked(question.bytes.begin(), question.bytes.end()), answer;
+        auto asked = DecodeQuestion(question.bytes);
+        if (!asked) {
+            Logger().warn("an undecodable question from node {}", question.from);
+            return;
+        }
         auto room = RoomOf(question.account);
         auto info = room ? room->Info() : std::nullopt;
-        int32_t turn = 0;
-        bool valid = asked.size() >= 2;
-        try {
-            if (valid) turn = std::stoi(asked.substr(1));
-        } catch (const std::exception&) {
-            valid = false;
-        }
         // Only about a game this node runs for that player.
-        if (valid && info && info->gameId == question.play) {
-            if (asked[0] == 'b') {
-                if (auto need = room->Bankruptcy(question.account, turn))
-                    answer = fmt::format("{} {} {}", need->prop, need->owed, need->turn);
-            } else if (asked[0] == 'r') {
-                answer = std::to_string(room->ReviveDone(question.account, turn));
-            }
-        } else if (valid && asked[0] == 'r') {
-            answer = std::to_string(codes::NotBankrupt);
+        const bool here = info && info->gameId == question.play;
+        std::vector<uint8_t> answer;
+        if (const auto* bankruptcy = std::get_if<BankruptcyQuestion>(&*asked)) {
+            BankruptcyAnswer reply;
+            if (here)
+                if (auto need = room->Bankruptcy(question.account, bankruptcy->turn))
+                    reply.need = BankruptcyAnswer::Need{need->prop, need->owed, need->turn};
+            answer = Encode(reply);
+        } else if (const auto* revive = std::get_if<ReviveQuestion>(&*asked)) {
+            answer = Encode(ReviveAnswer{here ? room->ReviveDone(question.account, revive->turn) : codes::NotBankrupt});
         }
         ClusterMessage reply;
         reply.kind = ClusterMessage::Kind::Answer;
         reply.account = question.account;
         reply.play = question.play;
         reply.seq = question.seq;
-        reply.bytes.assign(answer.begin(), answer.end());
+        reply.bytes = std::move(answer);
         _cluster->Post(question.from, std::move(reply));
     });
 }
@@ -1055,12 +1049,10 @@ void GameHub::AnswerAsk(ClusterMessage question) {
 std::optional<ReviveNeed> GameHub::Bankruptcy(int64_t account, const std::string& gameId, int32_t turn) {
     auto room = RoomOf(account);
     if (!room && _cluster) {
-        auto answer = AskGameNode(account, gameId, 'b', turn);
-        ReviveNeed need;
-        if (!answer) return std::nullopt;
-        std::istringstream fields(*answer);
-        if (!(fields >> need.prop >> need.owed >> need.turn)) return std::nullopt;
-        return need;
+        auto answer = AskGameNode(account, gameId, BankruptcyQuestion{turn});
+        auto bankruptcy = answer ? DecodeBankruptcyAnswer(*answer) : std::nullopt;
+        if (!bankruptcy || !bankruptcy->need) return std::nullopt;
+        return ReviveNeed{bankruptcy->need->prop, bankruptcy->need->owed, bankruptcy->need->turn};
     }
     if (!room) return std::nullopt;
     auto info = room->Info();
@@ -1071,11 +1063,9 @@ std::optional<ReviveNeed> GameHub::Bankruptcy(int64_t account, const std::string
 int32_t GameHub::ReviveDone(int64_t account, const std::string& gameId, int32_t turn) {
     auto room = RoomOf(account);
     if (!room && _cluster) {
-        auto answer = AskGameNode(account, gameId, 'r', turn);
-        if (!answer) return codes::ServerError;
-        int32_t code = codes::NotBankrupt;
-        std::istringstream(*answer) >> code;
-        return code;
+        auto answer = AskGameNode(account, gameId, ReviveQuestion{turn});
+        auto revive = answer ? DecodeReviveAnswer(*answer) : std::nullopt;
+        return revive ? revive->code : codes::ServerError;
     }
     if (!room) return codes::NotBankrupt;
     auto info = room->Info();

@@ -19,6 +19,7 @@
 
 #include "ClusterLink.h"
 #include "GameJournal.h"
+#include "GameQuestions.h"
 #include "GameRoom.h"
 #include "ServerConfig.h"
 #include "SocketConnection.h"
@@ -137,9 +138,9 @@ private:
     // Whether `node` carries the socket of the account seated at this node's room `play`.
     // The seat of a game that runs on another node, once that game has started.
     std::optional<std::pair<GamePlayingInfo, SeatRecord>> RemoteSeat(int64_t account);
-    // A question of the HTTP API about a game of another node ('b' bankruptcy, 'r' revive done);
-    // the answer's text, absent when the game is not there or its node did not answer.
-    std::optional<std::string> AskGameNode(int64_t account, const std::string& gameId, char question, int32_t turn);
+    // A question of the HTTP API about a game of another node; the answer's bytes, absent when
+    // the game is not there or its node did not answer.
+    std::optional<std::vector<uint8_t>> AskGameNode(int64_t account, const std::string& gameId, const GameQuestion& question);
     void AnswerAsk(ClusterMessage question);
     std::shared_ptr<GameRoom> RoutedRoom(const std::string& node, int64_t account, const std::string& play);
     void OnMatchTimer(const std::string& seasonId, uint64_t generation);

@@ -142,6 +142,9 @@ TEST_F(StoreTest, AFileMadeBeforeSchemaVersionsIsTakenOverAndMigrated) {
     }
     TestSqlite(file, "DROP TABLE schema_version");
     TestSqlite(file, "ALTER TABLE games DROP COLUMN node");
+    TestSqlite(file, "DROP INDEX game_ledger_step");
+    TestSqlite(file, "ALTER TABLE game_ledger DROP COLUMN step");
+    TestSqlite(file, "DROP TABLE node_leases");
     Store store(file);
     EXPECT_EQ(store.SchemaVersion(), 3);
     EXPECT_EQ(store.AccountByUserId("old").userId, "old");
