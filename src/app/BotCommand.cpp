@@ -17,6 +17,9 @@ void AddBotCommand(CLI::App& app) {
     bot->add_option("--speed", options->speed, "fast: frames as fast as the work allows; real: 60 frames a second")
         ->check(CLI::IsMember({"fast", "real"}));
     bot->add_flag("--window", options->window, "Show the run (the first player's client) in a window");
+    bot->add_flag("--drawn", options->drawn,
+                  "Check the table as drawn too: every tile inside the view and its row, face up or down as the seat "
+                  "sees it, no overlaps, and visible in an offscreen picture");
     scmj::app::AddWindowOptions(*bot, options->windowOptions);
     bot->add_option("--account", options->account,
                     "Play as this account of the development login (further players as NAME-2, NAME-3, ...)");

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "app/CommandFailed.h"
+#include "app/DrawnTableCheck.h"
 #include "render/FontFile.h"
 #include "app/WindowOptionsCli.h"
 #include "engine/FrameLoop.h"
@@ -24,6 +25,7 @@
 #include "wire/MatchRecords.h"
 #include "engine/Scene.h"
 #include "net/Connection.h"
+#include "session/MajService.h"
 #include "session/PlaybackReader.h"
 #include "session/SceneType.h"
 #include "table/GameScene.h"
@@ -105,9 +107,23 @@ void Watch(const std::string& file, const scmj::app::WindowCommandOptions& optio
     }
 }
 
-// Plays the file through the game table headless, checking the table after every step.
-void Check(const std::string& file) {
-    const scmj::TablePlayback::Result result = scmj::TablePlayback::Run(file);
+// Plays the file through the game table headless, checking the table after every step; with
+// `drawn` the table as drawn too, its pictures of a difference beside the replay file.
+void Check(const std::string& file, bool drawn) {
+    scmj::TablePlayback::Options options;
+    std::unique_ptr<scmj::app::DrawnTableCheck> drawnCheck;
+    if (drawn) {
+        try {
+            drawnCheck = std::make_unique<scmj::app::DrawnTableCheck>(nullptr, std::filesystem::absolute(file).parent_path());
+        } catch (const std::exception& error) {
+            throw scmj::app::CommandFailed(std::string("--drawn needs OpenGL, even offscreen: ") + error.what());
+        }
+        options.drawn = [&drawnCheck](const scmj::MajGame& game, engine::Node& scene) {
+            const auto* service = scmj::MajService::Instance;
+            return drawnCheck->Check(game, scene, service && service->GameId() ? *service->GameId() : std::string());
+        };
+    }
+    const scmj::TablePlayback::Result result = scmj::TablePlayback::Run(file, options);
     std::cout << result.records << " records, " << result.checks << " checks, " << result.fullRedraws
               << " full redraws, " << result.frames << " frames\n";
     if (!result.failure.empty()) throw scmj::app::CommandFailed(result.failure);
@@ -126,6 +142,11 @@ void AddReplayCommand(CLI::App& app) {
     auto check = std::make_shared<bool>(false);
     replay->add_flag("--check", *check,
                      "Play the replay through the table headless and check the table after every step (exit status 1 on a difference)");
+    auto drawn = std::make_shared<bool>(false);
+    replay->add_flag("--drawn", *drawn,
+                     "With --check: check the table as drawn too (every tile in view, in its row, face up or down as "
+                     "the seat sees it, not overlapping, visible in an offscreen picture); a difference's picture goes "
+                     "beside the file");
     scmj::app::AddWindowOptions(*replay, window);
 
     auto dumpFile = std::make_shared<std::string>();
@@ -134,10 +155,11 @@ void AddReplayCommand(CLI::App& app) {
     dump->add_option("FILE", *dumpFile, "The replay file")->required();
     dump->callback([dumpFile] { Dump(*dumpFile); });
 
-    replay->callback([replay, file, headless, check, window] {
+    replay->callback([replay, file, headless, check, drawn, window] {
         if (replay->got_subcommand("dump")) return;
         if (file->empty()) throw CLI::RequiredError("FILE");
-        if (*check) Check(*file);
+        if (*drawn && !*check) throw CLI::ValidationError("--drawn", "goes with --check");
+        if (*check) Check(*file, *drawn);
         else if (*headless) Dump(*file);
         else Watch(*file, *window);
     });

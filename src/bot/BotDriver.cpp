@@ -348,7 +348,9 @@ void BotDriver::CheckTable(const MajService& service, const MajRender& render) {
     _checkedTurn = game->turn;
     const engine::Node* hand = render.GetNode().Root().FindDescendant("MajHandPoint0");
     if (!hand || !hand->Parent()) return Fail("the table has no hand of the player");
-    const auto found = TableInvariant::Check(*game, *hand->Parent());
+    auto found = TableInvariant::Check(*game, *hand->Parent());
+    if (engine::Scene* scene = engine::FrameLoop::Instance().ActiveScene(); !found && drawnCheck && scene)
+        found = drawnCheck(*game, scene->Root());
     if (!found) return;
     ++_differences;
     ++_gameDifferences;

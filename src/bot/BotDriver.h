@@ -16,6 +16,10 @@
 #include <string>
 #include <vector>
 
+namespace engine {
+class Node;
+}
+
 namespace scmj {
 
 class MajRender;
@@ -51,6 +55,9 @@ public:
     std::function<void(const std::string&)> onFailure;
     // Called for a table that does not show its snapshot (the game id, the turn, what differed).
     std::function<void(const std::string&)> onDifference;
+    // When set, the table as drawn is checked too, after the table invariant (DrawnTable and the
+    // offscreen renderer's pixels): the difference in words, or nothing.
+    std::function<std::optional<std::string>(const MajGame& game, engine::Node& scene)> drawnCheck;
 
     int Played() const { return _played; }
     int Failures() const { return _failures; }

@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "app/ClientWindow.h"
+#include "app/DrawnTableCheck.h"
 #include "app/CommandFailed.h"
 #include "app/WindowApp.h"
 #include "app/WindowOptionsCli.h"
@@ -48,6 +49,7 @@
 #include "server/ServerLog.h"
 #include "session/ClientStartup.h"
 #include "session/MJSceneManager.h"
+#include "session/MajService.h"
 #include "session/SceneType.h"
 #include "util/FrameRate.h"
 
@@ -142,6 +144,19 @@ void PlayHere(const BotOptions& options, const std::string& account, Totals& tot
     }
     auto& driver = loop.ProcessRoot().CreateChild("Bot").AddComponent<scmj::BotDriver>();
     driver.games = options.games;
+    std::unique_ptr<scmj::app::DrawnTableCheck> drawn;
+    if (options.drawn) {
+        try {
+            drawn = std::make_unique<scmj::app::DrawnTableCheck>(window ? &window->Renderer() : nullptr,
+                                                                 std::filesystem::current_path());
+        } catch (const std::exception& error) {
+            throw scmj::app::CommandFailed(std::string("--drawn needs OpenGL, even offscreen: ") + error.what());
+        }
+        driver.drawnCheck = [&drawn](const scmj::MajGame& game, engine::Node& scene) {
+            const auto* service = scmj::MajService::Instance;
+            return drawn->Check(game, scene, service && service->GameId() ? *service->GameId() : std::string());
+        };
+    }
     driver.onGame = [&](const scmj::BotDriver::GameResult& game) {
         std::lock_guard lock(print);
         totals.Played(game.gameId);
@@ -236,6 +251,7 @@ Child StartChild(const BotOptions& options, const std::string& api, const std::s
     std::vector<std::string> args = {"scmj", "bot", "--api", api, "--ws", ws, "--games", std::to_string(options.games),
                                      "--speed", options.speed, "--account", account,
                                      "--parent", std::to_string(getpid())};
+    if (options.drawn) args.push_back("--drawn");
     std::vector<char*> argv;
     for (auto& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);

@@ -23,6 +23,8 @@ struct BotOptions {
     std::optional<uint64_t> seed;
     std::string speed = "fast";
     bool window = false;
+    // Check the table as drawn too: its geometry and the pixels of an offscreen picture.
+    bool drawn = false;
     std::shared_ptr<scmj::app::WindowCommandOptions> windowOptions = std::make_shared<scmj::app::WindowCommandOptions>();
     // The development login's account to play as (a further client process gets its own).
     std::string account;

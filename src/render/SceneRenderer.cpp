@@ -165,6 +165,24 @@ const char* const ShadowFragmentSource = R"(#version 330 core
 void main() {}
 )";
 
+const char* const IdVertexSource = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 4) in mat4 iModel;
+layout(location = 8) in vec4 iColor;
+uniform mat4 uViewProjection;
+flat out vec4 vId;
+void main() {
+    vId = iColor;
+    gl_Position = uViewProjection * iModel * vec4(aPosition, 1.0);
+}
+)";
+
+const char* const IdFragmentSource = R"(#version 330 core
+flat in vec4 vId;
+out vec4 fragColor;
+void main() { fragColor = vId; }
+)";
+
 struct Instance {
     glm::mat4 model;
     glm::vec4 color;
@@ -233,6 +251,7 @@ struct SceneRenderer::State {
     // The digest of the light and the casters the shadow map holds.
     std::optional<std::uint64_t> shadowCasters;
     gl::GlProgram shadowProgram{ShadowVertexSource, ShadowFragmentSource};
+    gl::GlProgram idProgram{IdVertexSource, IdFragmentSource};
     std::unordered_map<std::string, GpuMesh> meshes;
     std::set<std::string> unknownMeshes;
     std::unordered_map<std::string, Texture> textures;
@@ -263,6 +282,9 @@ struct SceneRenderer::State {
     void Collect(engine::Node& node);
     // The camera and the groups of the frame's renderers.
     void CollectFrame(std::span<engine::Node* const> roots, glm::ivec2 size);
+    // The id pass's walk: `id` is the colour of the subtree being walked.
+    void CollectIds(engine::Node& node, const std::unordered_map<const engine::Node*, std::uint32_t>& ids,
+                    std::optional<std::uint32_t> id);
     void BindInstances(const GpuMesh& mesh, std::size_t first);
     void Upload(const std::vector<Instance>& instances);
 };
@@ -441,6 +463,30 @@ void SceneRenderer::State::Collect(engine::Node& node) {
     for (std::size_t i = 0; i < node.ChildCount(); ++i) Collect(node.Child(i));
 }
 
+void SceneRenderer::State::CollectIds(engine::Node& node,
+                                      const std::unordered_map<const engine::Node*, std::uint32_t>& ids,
+                                      std::optional<std::uint32_t> id) {
+    if (!node.ActiveInHierarchy()) return;
+    if (const auto found = ids.find(&node); found != ids.end()) id = found->second;
+    for (std::size_t i = 0; i < node.ComponentCount(); ++i) {
+        auto* renderer = dynamic_cast<engine::Renderer*>(&node.ComponentAt(i));
+        if (renderer == nullptr || !renderer->IsEnabled()) continue;
+        if (!id && renderer->material.transparent) continue;
+        const GpuMesh* mesh = Mesh(renderer->mesh);
+        if (mesh == nullptr) continue;
+        auto batch = std::find_if(batches.begin(), batches.end(), [&](const Batch& b) { return b.mesh == mesh; });
+        if (batch == batches.end()) {
+            batches.push_back(Batch{mesh, {}, false, {}, {}});
+            batch = batches.end() - 1;
+        }
+        const std::uint32_t value = id.value_or(0);
+        const glm::vec4 color(static_cast<float>(value & 0xff) / 255.0f, static_cast<float>((value >> 8) & 0xff) / 255.0f,
+                              static_cast<float>((value >> 16) & 0xff) / 255.0f, 1.0f);
+        batch->instances.push_back(Instance{node.LocalToWorldMatrix(), color, glm::vec4(0)});
+    }
+    for (std::size_t i = 0; i < node.ChildCount(); ++i) CollectIds(node.Child(i), ids, id);
+}
+
 void SceneRenderer::State::Upload(const std::vector<Instance>& instances) {
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
     const auto bytes = static_cast<GLsizeiptr>(instances.size() * sizeof(Instance));
@@ -533,6 +579,52 @@ std::uint64_t SceneRenderer::Prepare(std::span<engine::Node* const> roots, glm::
         for (const bool casts : batch.casts) digest.Mix(casts);
     }
     return digest.Value();
+}
+
+void SceneRenderer::RenderIds(std::span<engine::Node* const> roots, glm::ivec2 size,
+                              const std::unordered_map<const engine::Node*, std::uint32_t>& ids) {
+    State& s = *_state;
+    size = glm::max(size, glm::ivec2(1));
+    engine::Camera* camera = nullptr;
+    for (engine::Node* root : roots)
+        if (root != nullptr && camera == nullptr) camera = FindCamera(*root, true);
+    glViewport(0, 0, size.x, size.y);
+    glClearColor(0, 0, 0, 1);
+    glClearDepth(1);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (camera == nullptr) return;
+    s.batches.clear();
+    for (engine::Node* root : roots)
+        if (root != nullptr) s.CollectIds(*root, ids, std::nullopt);
+    // The camera looks as it does on a screen of this size; the window's own size comes back after.
+    const glm::vec2 screen = camera->screenSize;
+    camera->screenSize = glm::vec2(size);
+    const glm::mat4 viewProjection = camera->ProjectionMatrix() * camera->ViewMatrix();
+    camera->screenSize = screen;
+    s.upload.clear();
+    s.ranges.clear();
+    for (const auto& batch : s.batches) {
+        s.ranges.push_back(Range{0, 0, s.upload.size()});
+        s.upload.insert(s.upload.end(), batch.instances.begin(), batch.instances.end());
+    }
+    s.Upload(s.upload);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    s.idProgram.Use();
+    glUniformMatrix4fv(s.idProgram.Uniform("uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
+    for (std::size_t b = 0; b < s.batches.size(); ++b) {
+        s.BindInstances(*s.batches[b].mesh, s.ranges[b].first);
+        glDrawElementsInstanced(GL_TRIANGLES, s.batches[b].mesh->indexCount, GL_UNSIGNED_INT, nullptr,
+                                static_cast<GLsizei>(s.batches[b].instances.size()));
+    }
+    // The next frame's grouping starts afresh.
+    s.batches.clear();
+    s.collected = false;
+    glBindVertexArray(0);
+    glDisable(GL_DEPTH_TEST);
 }
 
 RenderStats SceneRenderer::Render(std::span<engine::Node* const> roots, glm::ivec2 size) {

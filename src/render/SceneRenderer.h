@@ -12,7 +12,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <cstdint>
 #include <span>
+#include <unordered_map>
 #include <string>
 #include <string_view>
 
@@ -56,6 +58,13 @@ public:
     // equal digests, equal pictures. Nothing is drawn; the window leaves a frame like the last one
     // undrawn.
     std::uint64_t Prepare(std::span<engine::Node* const> roots, glm::ivec2 size);
+
+    // Draws every active renderer below `roots`, unlit and in one flat colour, into the current draw
+    // framebuffer of `size` pixels as it stands (no multisampling of its own): the subtrees of the
+    // nodes in `ids` in the colour of their id (red, green and blue its low 24 bits), every other
+    // solid renderer black and see-through ones not at all. Tells which model covers which pixel.
+    void RenderIds(std::span<engine::Node* const> roots, glm::ivec2 size,
+                   const std::unordered_map<const engine::Node*, std::uint32_t>& ids);
 
     // Samples per pixel of the drawing (1 where multisampling is not granted or the tier is light).
     int Samples() const;

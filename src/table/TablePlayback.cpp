@@ -39,7 +39,7 @@ TablePlayback::Result TablePlayback::Run(const std::filesystem::path& file, cons
     auto connection = std::make_unique<Connection>();
     GameScene game;
     loop.RegisterScene(static_cast<int>(SceneType::Hall), [](engine::Scene&) {});
-    loop.RegisterScene(static_cast<int>(SceneType::Game), [&game](engine::Scene& scene) { game = GameScene::Build(scene); });
+    loop.RegisterScene(static_cast<int>(SceneType::Game), [&game, &options](engine::Scene& scene) { game = GameScene::Build(scene, options.parts); });
     loop.LoadScene(static_cast<int>(SceneType::Game));
     auto step = [&] {
         loop.Step(options.frameStep);
@@ -80,8 +80,14 @@ TablePlayback::Result TablePlayback::Run(const std::filesystem::path& file, cons
         if (!current) continue;
         if (options.check) {
             ++result.checks;
-            if (auto found = TableInvariant::Check(*current, *game.table.root))
-                result.difference = fmt::format("record {} (turn {}): {}", result.records, current->turn, *found);
+            const std::string at = fmt::format("record {} (game {} turn {})", result.records,
+                                               game.service->GameId().value_or("-"), current->turn);
+            if (auto found = TableInvariant::Check(*current, *game.table.root)) {
+                result.difference = fmt::format("{}: {}", at, *found);
+            } else if (options.drawn) {
+                if (auto drawn = options.drawn(*current, loop.ActiveScene()->Root()))
+                    result.difference = fmt::format("{}: {}", at, *drawn);
+            }
         }
         if (!result.difference && options.atRest && options.atRest(*current, loop.ActiveScene()->Root())) break;
     }

@@ -4,6 +4,7 @@
 // dispatch one at a time, and each is given the frames it takes to be drawn before the next one
 // comes. With the check, the table invariant is tested whenever the table is still.
 #include "engine/Component.h"
+#include "table/TableScene.h"
 
 #include <cstdint>
 #include <memory>
@@ -36,7 +37,12 @@ struct TablePlayback {
     };
     struct Options {
         bool check = true;
+        // With the check, a check of the table as drawn after the table invariant (DrawnTable, the
+        // offscreen renderer's pixels): the difference in words, or nothing.
+        std::function<std::optional<std::string>(const MajGame& game, engine::Node& scene)> drawn;
         float frameStep = 1.0f / 30;
+        // Parts of the table scene built by these factories instead (tests plant faults with them).
+        TableScene::PartFactories parts;
         // Records (counted from 1) to leave out, as if they had been lost.
         std::function<bool(int record)> skip;
         // Records sent in one frame before the table is given time to draw them: more than one

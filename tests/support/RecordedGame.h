@@ -15,6 +15,7 @@
 #include <array>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace scmj::test {
 
@@ -81,6 +82,18 @@ inline rules::SeasonRules SeasonOfSeed(uint64_t seed) {
     if (seed % 3 == 1) season.ghosts = seed % 2 == 0 ? std::vector<int32_t>{0x25} : std::vector<int32_t>{0x25, 0x13};
     if (seed % 4 == 2) season.baseScore = 5;
     return season;
+}
+
+// The first `count` seeds from `from` on whose games exchange three tiles across the table.
+inline std::vector<uint64_t> AcrossExchangeSeeds(uint64_t from, size_t count) {
+    std::vector<uint64_t> seeds;
+    for (uint64_t seed = from; seeds.size() < count && seed < from + 200; ++seed) {
+        const std::array<int64_t, 4> balances{100000, 100000, 100000, 100000};
+        rules::Game game(SeasonOfSeed(seed), seed, static_cast<MajTablePosition>(seed % 4 + 1), balances);
+        const MajGame dealt = game.SnapshotFor(MajTablePosition::East);
+        if ((dealt.tableData->dice1 + dealt.tableData->dice2) % 4 == 3) seeds.push_back(seed);
+    }
+    return seeds;
 }
 
 // Plays the game of `seed` to its end with bots on every seat and writes the replay of `seat`.

@@ -1,10 +1,11 @@
 // Bot games of the reference rules, recorded as the server records them, replayed snapshot by
-// snapshot through the whole game scene with its real parts; the table invariant is checked
-// whenever the table is still.
+// snapshot through the whole game scene with its real parts; the table invariant, and in the
+// twenty games the table as drawn too, are checked whenever the table is still.
 #include "support/RecordedGame.h"
 #include "support/TempFolder.h"
 
 #include "engine/Resources.h"
+#include "table/DrawnTable.h"
 #include "table/TablePlayback.h"
 
 #include <fmt/format.h>
@@ -19,7 +20,7 @@ protected:
     scmj::testing::TempFolder folder;
 };
 
-TEST_F(RecordedGameTest, TwentyRecordedGamesAreDrawnStepByStepWithoutDifferenceOrFullRedraw) {
+TEST_F(RecordedGameTest, TwentyRecordedGamesAreDrawnStepByStepAsTheirSeatsSeeThemWithoutFullRedraw) {
     RecordedGame total;
     // Seeds 1 to 19, and 195, in which an added kong is robbed (rare among the bots' games).
     std::vector<uint64_t> seeds;
@@ -29,7 +30,11 @@ TEST_F(RecordedGameTest, TwentyRecordedGamesAreDrawnStepByStepWithoutDifferenceO
         const RecordedGame recorded = RecordBotGame(folder.Path(), seed, static_cast<MajTablePosition>(seed % 4 + 1));
         ASSERT_GT(recorded.moves, 20) << "seed " << seed;
         total.Add(recorded);
-        const TablePlayback::Result played = TablePlayback::Run(recorded.file);
+        TablePlayback::Options options;
+        options.drawn = [](const MajGame& game, engine::Node& scene) {
+            return DrawnTable::CheckScene(game, scene, {640, 360});
+        };
+        const TablePlayback::Result played = TablePlayback::Run(recorded.file, options);
         ASSERT_EQ(played.failure, "") << "seed " << seed;
         ASSERT_EQ(played.difference.value_or(""), "") << "seed " << seed;
         EXPECT_EQ(played.checks, recorded.moves + 1) << "seed " << seed;
