@@ -3,6 +3,7 @@
 #include "engine/Camera.h"
 #include "engine/Node.h"
 #include "engine/Renderer.h"
+#include "table/ClaimMark.h"
 #include "table/MajTileScript.h"
 #include "table/RenderFlowerKongScript.h"
 #include "table/RenderOpsScript.h"
@@ -232,7 +233,12 @@ std::optional<DrawnTable::Difference> DrawnTable::Check(const MajGame& game, con
             }
             const glm::vec3 place = model->Position();
             const glm::vec3 local = row.anchor->InverseTransformPoint(place);
-            if (!Inside(region, local))
+            // The tile the offered claims would take stands lifted off its row while their buttons
+            // are up; it belongs to the row where it comes to rest.
+            const bool claimable = row.row == Row::Pool || row.row == Row::Meld;
+            const glm::vec3 lift(0, size.y * ClaimMark::Lift, 0);
+            if (!Inside(region, local) &&
+                !(claimable && Inside(region, row.anchor->InverseTransformPoint(place - lift))))
                 return differ(fmt::format("it stands at ({:.3f}, {:.3f}, {:.3f}), outside its row ({:.3f}, {:.3f}, {:.3f} "
                                           "from the row's start)",
                                           place.x, place.y, place.z, local.x, local.y, local.z));
